@@ -1,0 +1,138 @@
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/state/notifier.h"
+#include "core/state/provider_scope.h"
+
+using korvane::Notifier;
+using korvane::Provider;
+using korvane::ProviderFamily;
+using korvane::ProviderRef;
+using korvane::ProviderScope;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Service {
+  explicit Service(std::string n) : name(std::move(n)) { g_log.push_back("create " + name); }
+  ~Service() { g_log.push_back("destroy " + name); }
+  std::string name;
+};
+
+const Provider<Service> firstProvider{"first", [](ProviderRef& ref) {
+                                        ref.onDispose([] { g_log.push_back("dispose first a"); });
+                                        ref.onDispose([] { g_log.push_back("dispose first b"); });
+                                        return std::make_unique<Service>("first");
+                                      }};
+
+const Provider<Service> secondProvider{"second", [](ProviderRef& ref) {
+                                         auto& first = ref.scope().read(firstProvider);
+                                         ref.onDispose([] { g_log.push_back("dispose second"); });
+                                         return std::make_unique<Service>("second uses " + first.name);
+                                       }};
+
+const ProviderFamily<Service, std::string> itemProvider{"item", [](ProviderRef& ref, const std::string& id) {
+                                                          ref.onDispose([id] { g_log.push_back("dispose item " + id); });
+                                                          return std::make_unique<Service>("item " + id);
+                                                        }};
+
+class ProviderScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+};
+
+}  // namespace
+
+TEST_F(ProviderScopeTest, CreatesOnFirstReadAndKeepsTheInstance) {
+  ProviderScope scope;
+  EXPECT_FALSE(scope.exists(firstProvider));
+  EXPECT_TRUE(g_log.empty());
+  auto& a = scope.read(firstProvider);
+  auto& b = scope.read(firstProvider);
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"create first"}));
+}
+
+TEST_F(ProviderScopeTest, EndOfScopeDisposesInReverseCreationOrder) {
+  {
+    ProviderScope scope;
+    scope.read(secondProvider);  // creates first, then second
+  }
+  EXPECT_EQ(g_log, (std::vector<std::string>{"create first", "create second uses first", "dispose second",
+                                             "destroy second uses first", "dispose first b", "dispose first a",
+                                             "destroy first"}));
+}
+
+TEST_F(ProviderScopeTest, InvalidationDisposesAndRebuildsOnNextRead) {
+  ProviderScope scope;
+  QSignalSpy spy(&scope, &ProviderScope::invalidated);
+  auto* before = &scope.read(firstProvider);
+  scope.invalidate(firstProvider);
+  EXPECT_FALSE(scope.exists(firstProvider));
+  EXPECT_EQ(spy.count(), 1);
+  scope.read(firstProvider);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"create first", "dispose first b", "dispose first a", "destroy first",
+                                             "create first"}));
+  (void)before;
+}
+
+TEST_F(ProviderScopeTest, FamiliesShareByKeyAndDisposeWithTheLastHolder) {
+  ProviderScope scope;
+  auto a1 = scope.get(itemProvider, std::string("a"));
+  auto a2 = scope.get(itemProvider, std::string("a"));
+  auto b = scope.get(itemProvider, std::string("b"));
+  EXPECT_EQ(a1.get(), a2.get());
+  EXPECT_NE(a1.get(), b.get());
+  a1.reset();
+  EXPECT_TRUE(scope.familyMemberExists(itemProvider, std::string("a")));
+  a2.reset();
+  EXPECT_FALSE(scope.familyMemberExists(itemProvider, std::string("a")));
+  auto again = scope.get(itemProvider, std::string("a"));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"create item a", "create item b", "dispose item a", "destroy item a",
+                                             "create item a"}));
+}
+
+TEST_F(ProviderScopeTest, FamilyHandleMayOutliveTheScope) {
+  std::shared_ptr<Service> kept;
+  {
+    ProviderScope scope;
+    kept = scope.get(itemProvider, std::string("x"));
+  }
+  kept.reset();
+  EXPECT_EQ(g_log.back(), "destroy item x");
+}
+
+TEST_F(ProviderScopeTest, FailedCreateLeavesNothingBehind) {
+  static int attempts = 0;
+  static const Provider<Service> flaky{"flaky", [](ProviderRef& ref) -> std::unique_ptr<Service> {
+                                         ref.onDispose([] { g_log.push_back("dispose flaky"); });
+                                         if (attempts++ == 0) throw std::runtime_error("first try fails");
+                                         return std::make_unique<Service>("flaky");
+                                       }};
+  ProviderScope scope;
+  EXPECT_THROW(scope.read(flaky), std::runtime_error);
+  EXPECT_FALSE(scope.exists(flaky));
+  EXPECT_EQ(scope.read(flaky).name, "flaky");
+}
+
+namespace {
+class Counter : public Notifier<int> {
+ public:
+  void set(int v) { setState(v); }
+};
+}  // namespace
+
+TEST(Notifier, EmitsOnlyOnChange) {
+  Counter counter;
+  QSignalSpy spy(&counter, &korvane::NotifierBase::changed);
+  counter.set(0);
+  counter.set(2);
+  counter.set(2);
+  counter.set(3);
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(counter.state(), 3);
+}
