@@ -11,6 +11,7 @@
 
 #include "host_api/entry_point.h"
 #include "host_api/method_channels.h"
+#include "host_api/startup_probe.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     std::fputs("Failed to create view controller.\n", stderr);
     return 1;
   }
+  StartupProbe::installIfRequested(&window);
   window.show();
   return QApplication::exec();
 }
