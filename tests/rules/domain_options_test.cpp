@@ -33,9 +33,9 @@ TEST(DomainOptions, CurrencyFromLabelComparesExactlyAndFallsBackToUsd) {
     std::optional<QString> label;
     AppCurrency expected;
   } cases[] = {
-      {u("سوري"), AppCurrency::syp},      {u("دولار"), AppCurrency::usd}, {u("SYP"), AppCurrency::usd},
-      {u("USD"), AppCurrency::usd},       {u(""), AppCurrency::usd},      {u(" سوري"), AppCurrency::usd},
-      {u("سوري "), AppCurrency::usd},     {std::nullopt, AppCurrency::usd},
+      {u("سوري"), AppCurrency::syp},  {u("دولار"), AppCurrency::usd},   {u("SYP"), AppCurrency::usd},
+      {u("USD"), AppCurrency::usd},   {u(""), AppCurrency::usd},        {u(" سوري"), AppCurrency::usd},
+      {u("سوري "), AppCurrency::usd}, {std::nullopt, AppCurrency::usd},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AppCurrency::fromLabel(c.label), c.expected) << (c.label ? c.label->toStdString() : "<none>");

@@ -10,9 +10,7 @@ using namespace korvane;
 
 namespace {
 QString u(const char* text) { return QString::fromUtf8(text); }
-std::optional<QString> opt(const char* text) {
-  return text ? std::optional<QString>(u(text)) : std::nullopt;
-}
+std::optional<QString> opt(const char* text) { return text ? std::optional<QString>(u(text)) : std::nullopt; }
 }  // namespace
 
 TEST(RoutePaths, BuildersTable) {
@@ -94,12 +92,9 @@ TEST(RoutePaths, IdsAreEncodedAsOneSegmentAndDecodedWhenParsed) {
     const char* id;
     const char* segment;
   } cases[] = {
-      {"a/b", "a%2Fb"},
-      {"../../login", "%2E%2E%2F%2E%2E%2Flogin"},
-      {"..", "%2E%2E"},
-      {"x?y#z", "x%3Fy%23z"},
-      {"50%", "50%25"},
-      {"مشروع 1", "%D9%85%D8%B4%D8%B1%D9%88%D8%B9%201"},
+      {"a/b", "a%2Fb"},       {"../../login", "%2E%2E%2F%2E%2E%2Flogin"},
+      {"..", "%2E%2E"},       {"x?y#z", "x%3Fy%23z"},
+      {"50%", "50%25"},       {"مشروع 1", "%D9%85%D8%B4%D8%B1%D9%88%D8%B9%201"},
       {"A-b_c~9", "A-b_c~9"},
   };
   for (const auto& c : cases) {
@@ -117,8 +112,7 @@ TEST(RoutePaths, IdsAreEncodedAsOneSegmentAndDecodedWhenParsed) {
     EXPECT_EQ(workshop.projectId, id) << c.id;
     EXPECT_EQ(workshop.activeSection(), u("workshops")) << c.id;
     EXPECT_EQ(RoutePaths::workshopPaymentsPath(id, id).split(u("/"), Qt::SkipEmptyParts).size(), 5) << c.id;
-    EXPECT_EQ(RoutePaths::supplierInvoiceDetailPath(id, id, id).split(u("/"), Qt::SkipEmptyParts).size(), 7)
-        << c.id;
+    EXPECT_EQ(RoutePaths::supplierInvoiceDetailPath(id, id, id).split(u("/"), Qt::SkipEmptyParts).size(), 7) << c.id;
     EXPECT_EQ(RoutePaths::projectStatementDetailPath(id, id).split(u("/"), Qt::SkipEmptyParts).size(), 4) << c.id;
   }
 }

@@ -5,8 +5,8 @@
 // print. Values compare by member; the member order is the order of every
 // currency choice list.
 
-#include <QString>
 #include <QHashFunctions>
+#include <QString>
 
 #include <array>
 #include <optional>

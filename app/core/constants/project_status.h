@@ -4,8 +4,8 @@
 // active project can be edited. Values compare by member; the member order
 // is the order of the choice list.
 
-#include <QString>
 #include <QHashFunctions>
+#include <QString>
 
 #include <array>
 #include <optional>

@@ -3,8 +3,8 @@
 // The type of a project, stored and sent by its Arabic label. Values compare
 // by member; the member order is the order of the choice list.
 
-#include <QString>
 #include <QHashFunctions>
+#include <QString>
 
 #include <array>
 #include <optional>

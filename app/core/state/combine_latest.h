@@ -24,57 +24,56 @@ namespace korvane {
 // Cancelling the result cancels the first subscription, then the second, and
 // forgets the stored values. An exception thrown by combine is not caught
 // here; it reaches whoever delivered the source event.
-template <typename A, typename B, typename F,
-          typename R = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>>
+template <typename A, typename B, typename F, typename R = std::decay_t<std::invoke_result_t<F&, const A&, const B&>>>
 Stream<R> combineLatestStreams(Stream<A> first, Stream<B> second, F combine) {
-  return Stream<R>([first = std::move(first), second = std::move(second),
-                    combine = std::move(combine)](const StreamSink<R>& sink) {
-    struct State {
-      std::optional<A> latestFirst;
-      std::optional<B> latestSecond;
-      Subscription firstSubscription;
-      Subscription secondSubscription;
-      F combine;
-      explicit State(F fn) : combine(std::move(fn)) {}
-    };
-    auto state = std::make_shared<State>(combine);
-    std::weak_ptr<State> weak = state;
+  return Stream<R>(
+      [first = std::move(first), second = std::move(second), combine = std::move(combine)](const StreamSink<R>& sink) {
+        struct State {
+          std::optional<A> latestFirst;
+          std::optional<B> latestSecond;
+          Subscription firstSubscription;
+          Subscription secondSubscription;
+          F combine;
+          explicit State(F fn) : combine(std::move(fn)) {}
+        };
+        auto state = std::make_shared<State>(combine);
+        std::weak_ptr<State> weak = state;
 
-    const auto emit = [sink](State& s) {
-      if (!s.latestFirst || !s.latestSecond) return;
-      sink.add(s.combine(*s.latestFirst, *s.latestSecond));
-    };
-    const auto passError = [sink](std::exception_ptr e) { sink.addError(std::move(e)); };
+        const auto emit = [sink](State& s) {
+          if (!s.latestFirst || !s.latestSecond) return;
+          sink.add(s.combine(*s.latestFirst, *s.latestSecond));
+        };
+        const auto passError = [sink](std::exception_ptr e) { sink.addError(std::move(e)); };
 
-    state->firstSubscription = first.listen(
-        [weak, emit](const A& value) {
-          // Held for the whole event, so a cancel from inside combine or the
-          // listener cannot free the state under us.
-          if (auto s = weak.lock()) {
-            s->latestFirst = value;
-            emit(*s);
-          }
-        },
-        passError, [] {});
-    state->secondSubscription = second.listen(
-        [weak, emit](const B& value) {
-          if (auto s = weak.lock()) {
-            s->latestSecond = value;
-            emit(*s);
-          }
-        },
-        passError, [] {});
+        state->firstSubscription = first.listen(
+            [weak, emit](const A& value) {
+              // Held for the whole event, so a cancel from inside combine or the
+              // listener cannot free the state under us.
+              if (auto s = weak.lock()) {
+                s->latestFirst = value;
+                emit(*s);
+              }
+            },
+            passError, [] {});
+        state->secondSubscription = second.listen(
+            [weak, emit](const B& value) {
+              if (auto s = weak.lock()) {
+                s->latestSecond = value;
+                emit(*s);
+              }
+            },
+            passError, [] {});
 
-    return std::function<void()>([state] {
-      // Moved out before cancelling, so that a cancel that re-enters finds nothing left.
-      Subscription firstSubscription = std::move(state->firstSubscription);
-      Subscription secondSubscription = std::move(state->secondSubscription);
-      firstSubscription.cancel();
-      secondSubscription.cancel();
-      state->latestFirst.reset();
-      state->latestSecond.reset();
-    });
-  });
+        return std::function<void()>([state] {
+          // Moved out before cancelling, so that a cancel that re-enters finds nothing left.
+          Subscription firstSubscription = std::move(state->firstSubscription);
+          Subscription secondSubscription = std::move(state->secondSubscription);
+          firstSubscription.cancel();
+          secondSubscription.cancel();
+          state->latestFirst.reset();
+          state->latestSecond.reset();
+        });
+      });
 }
 
 }  // namespace korvane

@@ -40,10 +40,10 @@ std::optional<QDateTime> parseDate(const QString& text) {
   // ISO 8601 as the date-time readers of the platform accept it: the date
   // with or without hyphens, an optional time after a blank or "T", and an
   // optional zone designator after the time.
-  static const QRegularExpression kIsoDateTime(QStringLiteral(
-      "^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
-      "(?:[ T]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
-      "( ?[zZ]| ?([-+])([0-9]{2})(?::?([0-9]{2}))?)?)?$"));
+  static const QRegularExpression kIsoDateTime(
+      QStringLiteral("^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
+                     "(?:[ T]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
+                     "( ?[zZ]| ?([-+])([0-9]{2})(?::?([0-9]{2}))?)?)?$"));
   const QRegularExpressionMatch match = kIsoDateTime.match(trimmed);
   if (!match.hasMatch()) return std::nullopt;
 

@@ -18,8 +18,8 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 // half to even on the exact value (what to_chars guarantees).
 std::string fixedDigits(double magnitude, int decimals) {
   std::array<char, 400> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed,
-                              decimals);
+  auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, decimals);
   return std::string(buffer.data(), result.ptr);
 }
 

@@ -29,8 +29,7 @@ TextEditValue ThousandsSeparatorFormatter::formatEditUpdate(const TextEditValue&
   const QString& input = newValue.text;
   // A field filled from a stored negative amount starts with "-"; dropping it
   // on the first keystroke would silently flip the sign of the amount.
-  const bool keepLeadingMinus =
-      oldValue.text.startsWith(QLatin1Char('-')) && input.startsWith(QLatin1Char('-'));
+  const bool keepLeadingMinus = oldValue.text.startsWith(QLatin1Char('-')) && input.startsWith(QLatin1Char('-'));
 
   QString clean;
   clean.reserve(input.size());
