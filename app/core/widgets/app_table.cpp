@@ -1,0 +1,857 @@
+#include "core/widgets/app_table.h"
+
+#include <QAbstractScrollArea>
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_skeleton.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/kit_icons.h"
+#include "core/widgets/window_breakpoint.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kCellPadX = 12;
+constexpr qreal kHeaderRule = 2.5;
+constexpr qreal kFooterRule = 1.5;
+
+QColor role(QRgb argb) { return AppColors::color(argb); }
+
+// A widget counts as no marker when it is absent or takes no width.
+bool isMarker(const QWidget* w) { return w && w->sizeHint().width() > 0 && w->maximumWidth() > 0; }
+
+// Places `content` in `area`: vertically centred, horizontally centred or at
+// the start side, as wide as it asks (or the whole width when it expands).
+void placeContent(QWidget* content, const QRect& area, bool centred, bool rtl) {
+  if (!content || area.width() <= 0) return;
+  const QSize hint = content->sizeHint();
+  // A centred column centres its content at the width it asks for.
+  const bool expands = !centred && (content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+  const int w = expands ? area.width() : std::min(area.width(), std::max(hint.width(), 0));
+  int h = content->hasHeightForWidth() ? content->heightForWidth(w) : hint.height();
+  h = std::clamp(h, 0, area.height());
+  int x;
+  if (centred) {
+    x = area.left() + (area.width() - w) / 2;
+  } else {
+    x = rtl ? area.right() + 1 - w : area.left();
+  }
+  content->setGeometry(x, area.top() + (area.height() - h) / 2, w, h);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Wide layout
+
+namespace {
+
+class WideHost;
+
+// One cell of a body row: 52 px, padded, with a line under it (but the
+// last row's).
+class RowCell : public QWidget {
+ public:
+  RowCell(WideHost* host, int row, int column, bool centred, bool lastRow, QWidget* parent)
+      : QWidget(parent), m_host(host), m_row(row), m_column(column), m_centred(centred), m_lastRow(lastRow) {
+    setFont(appFont(14));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, role(AppColors::ink));
+    setPalette(pal);
+    setObjectName(QStringLiteral("tableCell_%1_%2").arg(row).arg(column));
+  }
+
+  void setContent(QWidget* marker, QWidget* content) {
+    m_marker = marker;
+    m_content = content;
+    if (m_marker) m_marker->setParent(this);
+    if (m_content) m_content->setParent(this);
+    layoutContent();
+  }
+
+  int row() const { return m_row; }
+  int column() const { return m_column; }
+  void setLastRow(bool last) { m_lastRow = last; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layoutContent(); }
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void layoutContent() {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QRect area = rect().adjusted(kCellPadX, 0, -kCellPadX, 0);
+    if (m_marker) {
+      const QSize m = m_marker->sizeHint();
+      const int mw = std::min(m.width(), area.width());
+      const int mh = std::min(m.height(), area.height());
+      m_marker->setGeometry(rtl ? area.right() + 1 - mw : area.left(), area.top() + (area.height() - mh) / 2, mw, mh);
+      const int used = mw + 6;
+      area = rtl ? area.adjusted(0, 0, -used, 0) : area.adjusted(used, 0, 0, 0);
+    }
+    placeContent(m_content, area, m_centred, rtl);
+  }
+
+  WideHost* m_host;
+  int m_row;
+  int m_column;
+  bool m_centred;
+  bool m_lastRow;
+  QWidget* m_marker = nullptr;
+  QWidget* m_content = nullptr;
+};
+
+// A header cell: label (12.5 bold ink, cut with an ellipsis) and, when the
+// table sorts, its indicator.
+class HeaderCell : public QWidget {
+ public:
+  HeaderCell(const AppTableColumn& column, int index, bool sortable, bool sorted, bool ascending,
+             std::function<void(int)> onSort, QWidget* parent)
+      : QWidget(parent),
+        m_label(column.label),
+        m_centred(column.centered),
+        m_index(index),
+        m_sortable(sortable),
+        m_sorted(sorted),
+        m_ascending(ascending),
+        m_onSort(std::move(onSort)) {
+    setObjectName(QStringLiteral("tableHeader_%1").arg(index));
+    setFont(appFont(12.5, AppFontWeight::bold));
+    if (m_sortable) setCursor(Qt::PointingHandCursor);
+  }
+
+  QString glyph() const {
+    if (!m_sortable) return {};
+    if (m_sorted) return m_ascending ? KitIcons::arrowUp : KitIcons::arrowDown;
+    return KitIcons::unfoldMore;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF area = QRectF(rect()).adjusted(kCellPadX, 0, -kCellPadX, 0);
+    const qreal iconPx = m_sorted ? 14 : 11;
+    const qreal iconSpace = m_sortable ? 4 + iconPx : 0;
+    const QFontMetricsF fm(font());
+    const QString text = fm.elidedText(m_label, Qt::ElideRight, std::max<qreal>(0, area.width() - iconSpace));
+    const qreal textW = fm.horizontalAdvance(text);
+    const qreal total = textW + iconSpace;
+    // Start of the run on the start side; centred columns centre the run.
+    qreal start = m_centred ? (area.width() - total) / 2 : 0;
+    auto physical = [&](qreal from, qreal w) { return rtl ? area.right() - from - w : area.left() + from; };
+    p.setPen(role(AppColors::ink));
+    p.setFont(font());
+    p.drawText(QRectF(physical(start, textW), 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+    if (m_sortable) {
+      QColor c = role(AppColors::ink);
+      if (!m_sorted) c.setAlphaF(0.5f);
+      p.setPen(c);
+      p.setFont(iconFont(iconPx));
+      p.drawText(QRectF(physical(start + textW + 4, iconPx), (height() - iconPx) / 2, iconPx, iconPx),
+                 Qt::AlignCenter, glyph());
+    }
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (m_sortable && m_onSort && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+      m_onSort(m_index);
+    }
+  }
+
+ private:
+  QString m_label;
+  bool m_centred;
+  int m_index;
+  bool m_sortable;
+  bool m_sorted;
+  bool m_ascending;
+  std::function<void(int)> m_onSort;
+};
+
+// A clipping pane whose one child (the content) is moved to scroll.
+class Pane : public QWidget {
+ public:
+  explicit Pane(QWidget* parent) : QWidget(parent), content(new QWidget(this)) {}
+  QWidget* content;
+};
+
+// Common ground of the wide table's parts, so cells can report to it.
+class WideHost : public QWidget {
+ public:
+  using QWidget::QWidget;
+  virtual void hoverRow(int row) = 0;
+  virtual void tapRow(int row) = 0;
+  virtual std::optional<int> hovered() const = 0;
+};
+
+void RowCell::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (m_host->hovered() == m_row) p.fillRect(rect(), AppColors::withOpacity(AppColors::wash, 0.6));
+  if (!m_lastRow) p.fillRect(QRect(0, height() - 1, width(), 1), role(AppColors::line));
+}
+
+void RowCell::enterEvent(QEnterEvent*) { m_host->hoverRow(m_row); }
+
+void RowCell::mouseReleaseEvent(QMouseEvent* event) {
+  // The pinned cell takes no tap.
+  if (m_column > 0 && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    m_host->tapRow(m_row);
+  }
+}
+
+// The body: pinned pane, 1 px rule, scrolling pane; vertical scrolling
+// shared, horizontal scrolling for the scrolling pane only.
+class BodyArea : public QAbstractScrollArea {
+ public:
+  BodyArea(std::function<void()> onScroll, std::function<void()> onLeave, QWidget* parent)
+      : QAbstractScrollArea(parent), m_onScroll(std::move(onScroll)), m_onLeave(std::move(onLeave)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setObjectName(QStringLiteral("tableBody"));
+  }
+
+  std::function<void()> onResize;
+
+ protected:
+  void scrollContentsBy(int, int) override { m_onScroll(); }
+  void leaveEvent(QEvent* event) override {
+    QAbstractScrollArea::leaveEvent(event);
+    m_onLeave();
+  }
+  bool viewportEvent(QEvent* event) override {
+    // The viewport changes size with the area and when a scroll bar comes or goes.
+    if (event->type() == QEvent::Resize && onResize) onResize();
+    return QAbstractScrollArea::viewportEvent(event);
+  }
+
+ private:
+  std::function<void()> m_onScroll;
+  std::function<void()> m_onLeave;
+};
+
+}  // namespace
+
+class AppTable::WideTable : public WideHost {
+ public:
+  explicit WideTable(QWidget* parent) : WideHost(parent) {
+    setObjectName(QStringLiteral("tableWide"));
+    m_headerPinned = new QWidget(this);
+    m_headerStrip = new Pane(this);
+    m_headerStrip->setObjectName(QStringLiteral("tableHeaderStrip"));
+    m_body = new BodyArea([this] { onBodyScrolled(); }, [this] { hoverRow(-1); }, this);
+    m_body->onResize = [this] { layoutBody(); };
+    m_pinned = new Pane(m_body->viewport());
+    m_divider = new QWidget(m_body->viewport());
+    m_divider->setAutoFillBackground(true);
+    QPalette pal = m_divider->palette();
+    pal.setColor(QPalette::Window, role(AppColors::line));
+    m_divider->setPalette(pal);
+    m_scrolling = new Pane(m_body->viewport());
+    m_scrolling->setObjectName(QStringLiteral("tableScrollingPane"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  }
+
+  void setConfig(const AppTableConfig& config) {
+    m_config = &config;
+    clearRows();
+    buildHeader();
+    buildFooter();
+    m_rows.assign(std::max(0, config.rowCount), Row{});
+    if (m_hovered && *m_hovered >= config.rowCount) m_hovered.reset();
+    updateGeometry();
+    layoutAll();
+    refreshActionsPanel();
+  }
+
+  // WideHost
+  void hoverRow(int row) override {
+    const std::optional<int> next = row >= 0 ? std::optional<int>(row) : std::nullopt;
+    if (next == m_hovered) return;
+    const std::optional<int> previous = m_hovered;
+    m_hovered = next;
+    repaintRow(previous);
+    repaintRow(m_hovered);
+    refreshActionsPanel();
+  }
+  void tapRow(int row) override {
+    if (m_config->onRowTap) m_config->onRowTap(row);
+  }
+  std::optional<int> hovered() const override { return m_hovered; }
+
+  QScrollBar* horizontal() const { return m_body->horizontalScrollBar(); }
+  QScrollBar* vertical() const { return m_body->verticalScrollBar(); }
+  qreal headerOffset() const { return m_headerOffset; }
+  QWidget* actionsPanel() const { return m_actionsPanel; }
+  int bodyHeight() const { return m_body->height(); }
+  QWidget* cell(int row, int column) const {
+    if (row < 0 || row >= int(m_rows.size())) return nullptr;
+    const Row& r = m_rows[row];
+    if (column == 0) return r.pinned;
+    if (column - 1 < int(r.cells.size())) return r.cells[column - 1];
+    return nullptr;
+  }
+
+  QSize sizeHint() const override {
+    const int rows = m_config ? m_config->rowCount : 0;
+    const int body = std::min(rows * kRowHeight, kUnboundedBodyHeight);
+    return QSize(qCeil(pinnedWidth() + 1 + scrollSum()) + 2, qCeil(chromeHeight()) + body);
+  }
+  QSize minimumSizeHint() const override { return QSize(0, qCeil(chromeHeight()) + kRowHeight); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layoutAll(); }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(outer, 8, 8);
+    p.fillPath(shape, role(AppColors::white));
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(QRectF(0, 0, width(), 1 + kHeaderHeight), role(AppColors::wash));
+    p.fillRect(QRectF(0, 1 + kHeaderHeight, width(), kHeaderRule), role(AppColors::line));
+    if (hasFooter()) {
+      const qreal footerTop = height() - 1 - kFooterHeight;
+      p.fillRect(QRectF(0, footerTop - kFooterRule, width(), kFooterRule), role(AppColors::line));
+      p.fillRect(QRectF(0, footerTop, width(), kFooterHeight + 1), role(AppColors::wash));
+    }
+    p.restore();
+    p.setPen(QPen(role(AppColors::line), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+  }
+
+ private:
+  struct Row {
+    QWidget* pinned = nullptr;
+    std::vector<QWidget*> cells;
+  };
+
+  bool hasFooter() const { return m_config && !m_config->footerCells.isEmpty(); }
+  qreal chromeHeight() const {
+    return 2 + kHeaderHeight + kHeaderRule + (hasFooter() ? kFooterRule + kFooterHeight : 0);
+  }
+  qreal pinnedWidth() const { return m_config && !m_config->columns.isEmpty() ? m_config->columns[0].width : 0; }
+  qreal scrollSum() const {
+    qreal s = 0;
+    if (m_config) {
+      for (int c = 1; c < m_config->columns.size(); ++c) s += m_config->columns[c].width;
+    }
+    return s;
+  }
+  int columnCount() const { return m_config ? int(m_config->columns.size()) : 0; }
+  bool rtl() const { return layoutDirection() == Qt::RightToLeft; }
+
+  // Width of scrolling column c (1-based), the last one widened to fill.
+  qreal columnWidth(int c) const {
+    qreal w = m_config->columns[c].width;
+    if (c == columnCount() - 1) w += std::max<qreal>(0, m_scrollVisible - scrollSum());
+    return w;
+  }
+  qreal scrollContentWidth() const { return columnCount() > 1 ? std::max(scrollSum(), m_scrollVisible) : 0; }
+
+  // x of a box [start, start + w) measured from the start side of a
+  // container `containerW` wide.
+  int physicalX(qreal start, qreal w, qreal containerW) const {
+    return qRound(rtl() ? containerW - start - w : start);
+  }
+
+  void clearRows() {
+    for (Row& r : m_rows) {
+      delete r.pinned;
+      for (QWidget* c : r.cells) delete c;
+    }
+    m_rows.clear();
+    delete m_actionsPanel;
+    m_actionsPanel = nullptr;
+  }
+
+  void buildHeader() {
+    delete m_headerPinnedCell;
+    m_headerPinnedCell = nullptr;
+    qDeleteAll(m_headerCells);
+    m_headerCells.clear();
+    if (columnCount() == 0) return;
+    const bool sortable = bool(m_config->onSort);
+    auto make = [&](int c, QWidget* parent) {
+      auto* cell = new HeaderCell(m_config->columns[c], c, sortable, m_config->sortColumn == c,
+                                  m_config->sortAscending, m_config->onSort, parent);
+      cell->show();
+      return cell;
+    };
+    m_headerPinnedCell = make(0, m_headerPinned);
+    for (int c = 1; c < columnCount(); ++c) m_headerCells.push_back(make(c, m_headerStrip->content));
+  }
+
+  void buildFooter() {
+    delete m_footer;
+    m_footer = nullptr;
+    if (!hasFooter()) return;
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("tableFooter"));
+    auto* row = new QHBoxLayout(m_footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const AppTableFooterCell& cell : m_config->footerCells) {
+      auto* holder = new QWidget(m_footer);
+      auto* pad = new QHBoxLayout(holder);
+      pad->setContentsMargins(kCellPadX, 0, kCellPadX, 0);
+      if (cell.child) {
+        if (QWidget* child = cell.child()) pad->addWidget(child, 0, Qt::AlignCenter);
+      }
+      row->addWidget(holder, std::max(1, cell.flex));
+    }
+    m_footer->show();
+  }
+
+  void layoutAll() {
+    if (!m_config) return;
+    const int w = width();
+    const int inner = w - 2;
+    const int pinned = qRound(pinnedWidth());
+    const int headerTop = 1;
+    m_headerPinned->setGeometry(physicalX(0, pinned, inner) + 1, headerTop, pinned, kHeaderHeight);
+    if (m_headerPinnedCell) m_headerPinnedCell->setGeometry(0, 0, pinned, kHeaderHeight);
+    const int stripW = std::max(0, inner - pinned - 1);
+    m_headerStrip->setGeometry(physicalX(pinned + 1, stripW, inner) + 1, headerTop, stripW, kHeaderHeight);
+
+    const int bodyTop = qCeil(1 + kHeaderHeight + kHeaderRule);
+    const int bodyBottom = hasFooter() ? qFloor(height() - 1 - kFooterHeight - kFooterRule) : height() - 1;
+    m_body->setGeometry(1, bodyTop, inner, std::max(0, bodyBottom - bodyTop));
+    if (m_footer) m_footer->setGeometry(1, height() - 1 - kFooterHeight, inner, kFooterHeight);
+    layoutBody();
+  }
+
+  // Sizes of the panes and contents, scroll ranges, then the visible rows.
+  void layoutBody() {
+    if (!m_config) return;
+    QWidget* vp = m_body->viewport();
+    const int vw = vp->width();
+    const int vh = vp->height();
+    const int pinned = qRound(pinnedWidth());
+    m_scrollVisible = std::max(0, vw - pinned - 1);
+    const int contentH = std::max(0, m_config->rowCount) * kRowHeight;
+
+    m_pinned->setGeometry(physicalX(0, pinned, vw), 0, pinned, vh);
+    m_divider->setGeometry(physicalX(pinned, 1, vw), 0, 1, vh);
+    m_scrolling->setGeometry(physicalX(pinned + 1, m_scrollVisible, vw), 0, int(m_scrollVisible), vh);
+
+    const int scrollW = qCeil(scrollContentWidth());
+    m_pinned->content->resize(pinned, contentH);
+    m_scrolling->content->resize(scrollW, contentH);
+    m_headerStrip->content->resize(scrollW, kHeaderHeight);
+
+    m_body->verticalScrollBar()->setRange(0, std::max(0, contentH - vh));
+    m_body->verticalScrollBar()->setPageStep(vh);
+    m_body->verticalScrollBar()->setSingleStep(kRowHeight / 2);
+    m_body->horizontalScrollBar()->setRange(0, std::max(0, scrollW - int(m_scrollVisible)));
+    m_body->horizontalScrollBar()->setPageStep(int(m_scrollVisible));
+    m_body->horizontalScrollBar()->setSingleStep(20);
+
+    // Header cells (the last one widened).
+    qreal start = 0;
+    for (int c = 1; c < columnCount(); ++c) {
+      const qreal cw = columnWidth(c);
+      m_headerCells[c - 1]->setGeometry(physicalX(start, cw, scrollW), 0, qRound(cw), kHeaderHeight);
+      start += cw;
+    }
+    for (int r = 0; r < int(m_rows.size()); ++r) placeRow(r);
+    positionContents();
+    materialiseVisibleRows();
+    followBody();
+  }
+
+  void placeRow(int r) {
+    Row& row = m_rows[r];
+    if (!row.pinned) return;
+    const int y = r * kRowHeight;
+    row.pinned->setGeometry(0, y, qRound(pinnedWidth()), kRowHeight);
+    const int scrollW = m_scrolling->content->width();
+    qreal start = 0;
+    for (int c = 1; c < columnCount(); ++c) {
+      const qreal cw = columnWidth(c);
+      row.cells[c - 1]->setGeometry(physicalX(start, cw, scrollW), y, qRound(cw), kRowHeight);
+      start += cw;
+    }
+  }
+
+  void positionContents() {
+    const int v = m_body->verticalScrollBar()->value();
+    const int h = m_body->horizontalScrollBar()->value();
+    m_pinned->content->move(0, -v);
+    const int paneW = m_scrolling->width();
+    const int contentW = m_scrolling->content->width();
+    m_scrolling->content->move(rtl() ? paneW - contentW + h : -h, -v);
+  }
+
+  void materialiseVisibleRows() {
+    if (m_rows.empty()) return;
+    const int v = m_body->verticalScrollBar()->value();
+    const int vh = std::max(m_body->viewport()->height(), kRowHeight);
+    const int first = std::clamp(v / kRowHeight, 0, int(m_rows.size()) - 1);
+    const int last = std::clamp((v + vh) / kRowHeight, 0, int(m_rows.size()) - 1);
+    for (int r = first; r <= last; ++r) {
+      if (!m_rows[r].pinned) buildRow(r);
+    }
+  }
+
+  void buildRow(int r) {
+    Row& row = m_rows[r];
+    const bool lastRow = r == m_config->rowCount - 1;
+    auto* pinned = new RowCell(this, r, 0, m_config->columns[0].centered, lastRow, m_pinned->content);
+    QWidget* marker = m_config->leadingBuilder ? m_config->leadingBuilder(r) : nullptr;
+    if (marker && !isMarker(marker)) {
+      delete marker;
+      marker = nullptr;
+    }
+    pinned->setContent(marker, m_config->cellBuilder ? m_config->cellBuilder(r, 0) : nullptr);
+    row.pinned = pinned;
+    for (int c = 1; c < columnCount(); ++c) {
+      auto* cell = new RowCell(this, r, c, m_config->columns[c].centered, lastRow, m_scrolling->content);
+      cell->setContent(nullptr, m_config->cellBuilder ? m_config->cellBuilder(r, c) : nullptr);
+      if (m_config->onRowTap) cell->setCursor(Qt::PointingHandCursor);
+      row.cells.push_back(cell);
+    }
+    placeRow(r);
+    pinned->show();
+    for (QWidget* c : row.cells) c->show();
+  }
+
+  void onBodyScrolled() {
+    positionContents();
+    materialiseVisibleRows();
+    followBody();
+    placeActionsPanel();
+  }
+
+  // The header strip follows the body's horizontal position, never the
+  // other way round.
+  void followBody() {
+    if (m_syncing) return;
+    const qreal maxExtent = std::max(0, m_headerStrip->content->width() - m_headerStrip->width());
+    const qreal target = std::clamp<qreal>(m_body->horizontalScrollBar()->value(), 0, maxExtent);
+    if (std::abs(m_headerOffset - target) < 0.5) return;
+    m_syncing = true;
+    m_headerOffset = target;
+    const int paneW = m_headerStrip->width();
+    const int contentW = m_headerStrip->content->width();
+    m_headerStrip->content->move(rtl() ? qRound(paneW - contentW + target) : qRound(-target), 0);
+    m_syncing = false;
+  }
+
+  void repaintRow(std::optional<int> r) {
+    if (!r || *r < 0 || *r >= int(m_rows.size()) || !m_rows[*r].pinned) return;
+    m_rows[*r].pinned->update();
+    for (QWidget* c : m_rows[*r].cells) c->update();
+  }
+
+  void refreshActionsPanel() {
+    delete m_actionsPanel;
+    m_actionsPanel = nullptr;
+    if (!m_hovered || *m_hovered >= m_config->rowCount || !m_config->rowActionsBuilder) return;
+    QWidget* actions = m_config->rowActionsBuilder(*m_hovered);
+    if (!actions) return;
+    auto* panel = new QWidget(m_body->viewport());
+    panel->setObjectName(QStringLiteral("rowActionsPanel"));
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, role(AppColors::page));
+    panel->setPalette(pal);
+    auto* shadow = new QGraphicsDropShadowEffect(panel);
+    shadow->setColor(QColor(0, 0, 0, qRound(255 * 0.04)));
+    shadow->setOffset(4, 0);
+    shadow->setBlurRadius(8);
+    panel->setGraphicsEffect(shadow);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(kCellPadX, 0, kCellPadX, 0);
+    row->addWidget(actions, 0, Qt::AlignVCenter | Qt::AlignLeft);
+    m_actionsPanel = panel;
+    placeActionsPanel();
+    panel->show();
+    panel->raise();
+  }
+
+  void placeActionsPanel() {
+    if (!m_actionsPanel || !m_hovered) return;
+    const int w = std::min(m_actionsPanel->sizeHint().width(), std::max(0, int(m_scrollVisible)));
+    const QRect pane = m_scrolling->geometry();
+    // At the end side of the visible scrolling area: its left edge right to left.
+    const int x = rtl() ? pane.left() : pane.right() + 1 - w;
+    const int y = *m_hovered * kRowHeight - m_body->verticalScrollBar()->value();
+    m_actionsPanel->setGeometry(x, y, w, kRowHeight);
+  }
+
+  const AppTableConfig* m_config = nullptr;
+  QWidget* m_headerPinned;
+  Pane* m_headerStrip;
+  HeaderCell* m_headerPinnedCell = nullptr;
+  std::vector<HeaderCell*> m_headerCells;
+  BodyArea* m_body;
+  Pane* m_pinned;
+  QWidget* m_divider;
+  Pane* m_scrolling;
+  QWidget* m_footer = nullptr;
+  QWidget* m_actionsPanel = nullptr;
+  std::vector<Row> m_rows;
+  std::optional<int> m_hovered;
+  qreal m_scrollVisible = 0;
+  qreal m_headerOffset = 0;
+  bool m_syncing = false;
+};
+
+// ---------------------------------------------------------------------------
+// Narrow layout and loading placeholder
+
+namespace {
+
+class NarrowCard : public QWidget {
+ public:
+  NarrowCard(const AppTableConfig& config, int row, QWidget* parent) : QWidget(parent), m_row(row) {
+    setObjectName(QStringLiteral("tableCard_%1").arg(row));
+    setFont(appFont(14));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, role(AppColors::ink));
+    setPalette(pal);
+    m_onTap = config.onRowTap;
+    if (m_onTap) setCursor(Qt::PointingHandCursor);
+
+    const int n = int(config.columns.size());
+    auto cell = [&](int c) -> QWidget* {
+      return config.cellBuilder && c < n ? config.cellBuilder(row, c) : nullptr;
+    };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    if (config.leadingBuilder) {
+      QWidget* marker = config.leadingBuilder(row);
+      if (marker && isMarker(marker)) {
+        auto* markerBox = new QVBoxLayout;
+        markerBox->setContentsMargins(0, 2, 0, 0);
+        markerBox->addWidget(marker);
+        markerBox->addStretch(1);
+        top->addLayout(markerBox);
+        top->addSpacing(8);
+      } else {
+        delete marker;
+      }
+    }
+    auto* block = new QVBoxLayout;
+    block->setSpacing(0);
+    if (n >= 2) {
+      if (QWidget* w = cell(1)) block->addWidget(w, 0, Qt::AlignLeading);
+      block->addSpacing(4);
+    }
+    if (QWidget* w = cell(0)) block->addWidget(w, 0, Qt::AlignLeading);
+    block->addStretch(1);
+    top->addLayout(block, 1);
+    top->addSpacing(8);
+    auto* group = new QHBoxLayout;
+    group->setSpacing(0);
+    if (n >= 3) {
+      if (QWidget* w = cell(2)) group->addWidget(w, 0, Qt::AlignTop);
+    }
+    if (n >= 4) {
+      group->addSpacing(8);
+      if (QWidget* w = cell(3)) group->addWidget(w, 0, Qt::AlignTop);
+    }
+    if (config.rowActionsBuilder) {
+      group->addSpacing(8);
+      if (QWidget* w = config.rowActionsBuilder(row)) group->addWidget(w, 0, Qt::AlignTop);
+    }
+    top->addLayout(group);
+    column->addLayout(top);
+
+    if (n >= 5) {
+      column->addSpacing(12);
+      auto* rule = new QWidget(this);
+      rule->setObjectName(QStringLiteral("tableCardRule"));
+      rule->setFixedHeight(1);
+      rule->setAutoFillBackground(true);
+      QPalette rp = rule->palette();
+      rp.setColor(QPalette::Window, role(AppColors::line));
+      rule->setPalette(rp);
+      column->addWidget(rule);
+      column->addSpacing(8);
+      for (int c = 4; c < n; ++c) {
+        if (c > 4) column->addSpacing(4);
+        if (QWidget* w = cell(c)) column->addWidget(w, 0, Qt::AlignLeading);
+      }
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(role(AppColors::line), 1));
+    p.setBrush(m_pressed ? role(AppColors::line) : role(AppColors::wash));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (m_onTap && event->button() == Qt::LeftButton) {
+      m_pressed = true;
+      update();
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const bool wasPressed = std::exchange(m_pressed, false);
+    update();
+    if (wasPressed && m_onTap && rect().contains(event->position().toPoint())) m_onTap(m_row);
+  }
+
+ private:
+  int m_row;
+  bool m_pressed = false;
+  std::function<void(int)> m_onTap;
+};
+
+class TableSkeleton : public QWidget {
+ public:
+  explicit TableSkeleton(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tableSkeleton"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    for (int i = 0; i < AppTable::kSkeletonRows; ++i) column->addWidget(new AppSkeletonTableRow(4, this));
+    column->addStretch(1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(role(AppColors::line), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+AppTable::AppTable(QWidget* parent)
+    : QWidget(parent), m_breakpoint(new BreakpointWatcher(this)), m_layout(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("appTable"));
+  m_layout->setContentsMargins(0, 0, 0, 0);
+  m_layout->setSpacing(0);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
+  rebuild();
+}
+
+AppTable::~AppTable() {
+  // The wide table reads the configuration while it is torn down.
+  delete m_content;
+}
+
+void AppTable::setConfig(AppTableConfig config) {
+  m_config = std::move(config);
+  rebuild();
+}
+
+QWidget* AppTable::textCell(const QString& text) {
+  auto* label = new ElidedLabel(text);
+  label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return label;
+}
+
+void AppTable::rebuild() {
+  Mode mode;
+  if (m_config.isLoading) {
+    mode = Mode::loading;
+  } else if (m_config.rowCount > 0 && !m_config.columns.isEmpty()) {
+    mode = m_breakpoint->isWide() ? Mode::wide : Mode::narrow;
+  } else {
+    mode = Mode::empty;
+  }
+
+  // The wide grid stays while the table stays wide, keeping its scroll
+  // positions and hovered row across the page's rebuilds.
+  if (mode == Mode::wide && m_mode == Mode::wide && m_wide) {
+    m_wide->setConfig(m_config);
+    updateGeometry();
+    return;
+  }
+  delete m_content;
+  m_mode = mode;
+  switch (mode) {
+    case Mode::loading:
+      m_content = new TableSkeleton(this);
+      break;
+    case Mode::wide: {
+      auto* wide = new WideTable(this);
+      m_wide = wide;
+      m_content = wide;
+      wide->setConfig(m_config);
+      break;
+    }
+    case Mode::narrow: {
+      auto* list = new QWidget(this);
+      list->setObjectName(QStringLiteral("tableCards"));
+      auto* column = new QVBoxLayout(list);
+      column->setContentsMargins(0, 0, 0, 0);
+      column->setSpacing(12);
+      for (int r = 0; r < m_config.rowCount; ++r) column->addWidget(new NarrowCard(m_config, r, list));
+      list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+      m_content = list;
+      break;
+    }
+    case Mode::empty: {
+      EmptyState* empty = m_config.emptyState ? m_config.emptyState() : nullptr;
+      if (!empty) empty = EmptyState::noData();
+      empty->setParent(this);
+      m_content = empty;
+      break;
+    }
+  }
+  m_layout->addWidget(m_content);
+  m_content->show();
+  updateGeometry();
+}
+
+QScrollBar* AppTable::bodyHorizontalScrollBar() const { return m_mode == Mode::wide && m_wide ? m_wide->horizontal() : nullptr; }
+QScrollBar* AppTable::bodyVerticalScrollBar() const { return m_mode == Mode::wide && m_wide ? m_wide->vertical() : nullptr; }
+std::optional<qreal> AppTable::headerOffset() const {
+  if (m_mode != Mode::wide || !m_wide) return std::nullopt;
+  return m_wide->headerOffset();
+}
+std::optional<int> AppTable::hoveredRow() const {
+  if (m_mode != Mode::wide || !m_wide) return std::nullopt;
+  return m_wide->hovered();
+}
+QWidget* AppTable::rowActionsPanel() const { return m_mode == Mode::wide && m_wide ? m_wide->actionsPanel() : nullptr; }
+int AppTable::bodyHeight() const { return m_mode == Mode::wide && m_wide ? m_wide->bodyHeight() : 0; }
+QWidget* AppTable::cellWidget(int row, int column) const {
+  return m_mode == Mode::wide && m_wide ? m_wide->cell(row, column) : nullptr;
+}
+
+}  // namespace korvane

@@ -1,0 +1,103 @@
+#pragma once
+
+// The one table of the list pages. Wide windows (820 px or more) get a grid
+// with a fixed header, a pinned first column and a horizontally scrolling
+// rest; narrow windows get a list of cards. The page hands over a complete
+// configuration on every rebuild (setConfig); the table asks the builders
+// for the widgets of the rows it shows and owns what they return.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QScrollBar;
+class QVBoxLayout;
+
+namespace korvane {
+
+class BreakpointWatcher;
+class EmptyState;
+
+struct AppTableColumn {
+  QString label;
+  qreal width = 120;      // logical pixels, wide layout
+  bool centered = false;  // header and cells centred, else at the start side
+};
+
+struct AppTableFooterCell {
+  int flex = 1;                   // share of the footer width, at least 1
+  std::function<QWidget*()> child;
+};
+
+struct AppTableConfig {
+  QList<AppTableColumn> columns;  // at least one; column 0 is pinned
+  int rowCount = 0;
+  // The content of one cell; asked in no particular order.
+  std::function<QWidget*(int row, int column)> cellBuilder;
+  // When given, every header sorts its column.
+  std::function<void(int column)> onSort;
+  std::optional<int> sortColumn;
+  bool sortAscending = true;
+  bool isLoading = false;
+  // The empty state to show when there are no rows; the default when none.
+  std::function<EmptyState*()> emptyState;
+  std::function<QWidget*(int row)> rowActionsBuilder;
+  // A small marker before the first cell's content; nullptr or a widget of
+  // zero width means no marker.
+  std::function<QWidget*(int row)> leadingBuilder;
+  std::function<void(int row)> onRowTap;
+  QList<AppTableFooterCell> footerCells;
+};
+
+class AppTable : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeaderHeight = 44;
+  static constexpr int kRowHeight = 52;
+  static constexpr int kUnboundedBodyHeight = 260;
+  static constexpr int kFooterHeight = 42;
+  static constexpr int kSkeletonRows = 6;
+
+  enum class Mode { loading, wide, narrow, empty };
+
+  explicit AppTable(QWidget* parent = nullptr);
+  ~AppTable() override;
+
+  void setConfig(AppTableConfig config);
+  const AppTableConfig& config() const { return m_config; }
+
+  Mode mode() const { return m_mode; }
+
+  // The default cell: one line of text in ink, size 14, cut with an ellipsis.
+  static QWidget* textCell(const QString& text);
+
+  // Wide layout: the body's scroll bars, the header's horizontal offset, the
+  // hovered row and its row actions panel (null when none is shown), and the
+  // body's height. Null / none in the other layouts.
+  QScrollBar* bodyHorizontalScrollBar() const;
+  QScrollBar* bodyVerticalScrollBar() const;
+  std::optional<qreal> headerOffset() const;
+  std::optional<int> hoveredRow() const;
+  QWidget* rowActionsPanel() const;
+  int bodyHeight() const;
+  // The widget showing the cell (row, column) in the wide layout, if built.
+  QWidget* cellWidget(int row, int column) const;
+
+ private:
+  void rebuild();
+
+  AppTableConfig m_config;
+  Mode m_mode = Mode::empty;
+  BreakpointWatcher* m_breakpoint;
+  QVBoxLayout* m_layout;
+  QPointer<QWidget> m_content;
+  class WideTable;
+  QPointer<WideTable> m_wide;
+};
+
+}  // namespace korvane

@@ -1,0 +1,200 @@
+#include "core/widgets/row_actions.h"
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/action_chip_button.h"
+#include "core/widgets/kit_icons.h"
+#include "core/widgets/window_breakpoint.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr qreal kMenuIconPx = 20;
+constexpr int kMenuIconPad = 4;
+
+// One entry of the open menu: icon, 8 px, label; 48 px high.
+class MenuEntry : public QAbstractButton {
+ public:
+  MenuEntry(const QString& glyph, const QString& label, QRgb colour, QWidget* parent)
+      : QAbstractButton(parent), m_glyph(glyph), m_colour(AppColors::color(colour)) {
+    setText(label);
+    setFont(appFont(13, AppFontWeight::semibold));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+  }
+
+  QSize sizeHint() const override {
+    const qreal w = QFontMetricsF(font()).horizontalAdvance(text()) + 14 + 8;
+    return QSize(qCeil(w) + 2 * 16, 48);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse()) p.fillRect(rect(), AppColors::color(AppColors::wash));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const qreal textW = QFontMetricsF(font()).horizontalAdvance(text());
+    const QRectF iconRect(rtl ? width() - 16 - 14 : 16, (height() - 14) / 2.0, 14, 14);
+    const QRectF textRect(rtl ? iconRect.left() - 8 - textW : iconRect.right() + 8, 0, textW + 1, height());
+    p.setPen(m_colour);
+    p.setFont(iconFont(14));
+    p.drawText(iconRect, Qt::AlignCenter, m_glyph);
+    p.setFont(font());
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+  }
+
+ private:
+  QString m_glyph;
+  QColor m_colour;
+};
+
+// The menu panel: a pop-up with rounded corners and a thin border.
+class MenuPanel : public QFrame {
+ public:
+  explicit MenuPanel(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("rowActionsPopup"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 8, 1, 8);
+    column->setSpacing(0);
+  }
+
+  std::function<void()> chosen;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppColors::color(AppColors::line), 1));
+    p.setBrush(AppColors::color(AppColors::white));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+  }
+
+  void hideEvent(QHideEvent* event) override {
+    QFrame::hideEvent(event);
+    // The choice runs once the menu is gone, never while it is on screen.
+    if (auto run = std::exchange(chosen, nullptr)) QTimer::singleShot(0, [run] { run(); });
+  }
+};
+
+}  // namespace
+
+RowActionsMenu::RowActionsMenu(std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent)
+    : QWidget(parent), m_onEdit(std::move(onEdit)), m_onDelete(std::move(onDelete)) {
+  setObjectName(QStringLiteral("rowActionsMenu"));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  if (!m_onEdit && !m_onDelete) {
+    setFixedSize(0, 0);
+    return;
+  }
+  setToolTip(QStringLiteral("إجراءات"));
+  setCursor(Qt::PointingHandCursor);
+}
+
+QSize RowActionsMenu::sizeHint() const {
+  if (!m_onEdit && !m_onDelete) return QSize(0, 0);
+  const int side = int(kMenuIconPx) + 2 * kMenuIconPad;
+  return QSize(side, side);
+}
+
+void RowActionsMenu::paintEvent(QPaintEvent*) {
+  if (!m_onEdit && !m_onDelete) return;
+  QPainter p(this);
+  p.setPen(AppColors::color(AppColors::ink));
+  p.setFont(iconFont(kMenuIconPx));
+  p.drawText(rect(), Qt::AlignCenter, KitIcons::moreVert);
+}
+
+void RowActionsMenu::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
+}
+
+void RowActionsMenu::open() {
+  if (!m_onEdit && !m_onDelete) return;
+  if (m_popup) m_popup->close();
+  auto* panel = new MenuPanel(this);
+  panel->setLayoutDirection(layoutDirection());
+  auto addEntry = [panel](const QString& name, const QString& glyph, const QString& label, QRgb colour,
+                          std::function<void()> callback) {
+    auto* entry = new MenuEntry(glyph, label, colour, panel);
+    entry->setObjectName(name);
+    panel->layout()->addWidget(entry);
+    QObject::connect(entry, &QAbstractButton::clicked, panel, [panel, callback] {
+      panel->chosen = callback;
+      panel->close();
+    });
+  };
+  if (m_onEdit) addEntry(QStringLiteral("rowActionEdit"), KitIcons::pencil, QStringLiteral("تعديل"), AppColors::ink, m_onEdit);
+  if (m_onDelete) addEntry(QStringLiteral("rowActionDelete"), KitIcons::bin, QStringLiteral("حذف"), AppColors::danger, m_onDelete);
+  panel->adjustSize();
+
+  // Over the icon, its start edge on the icon's start edge, kept on screen.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  QPoint topLeft = mapToGlobal(QPoint(rtl ? width() - panel->width() : 0, 0));
+  if (const QScreen* s = screen()) {
+    const QRect area = s->availableGeometry();
+    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - panel->width())));
+    topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - panel->height())));
+  }
+  panel->move(topLeft);
+  m_popup = panel;
+  panel->show();
+}
+
+RowActions::RowActions(std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent)
+    : QWidget(parent),
+      m_onEdit(std::move(onEdit)),
+      m_onDelete(std::move(onDelete)),
+      m_breakpoint(new BreakpointWatcher(this)),
+      m_layout(new QHBoxLayout(this)) {
+  setObjectName(QStringLiteral("rowActions"));
+  m_layout->setContentsMargins(0, 0, 0, 0);
+  m_layout->setSpacing(0);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
+  rebuild();
+}
+
+bool RowActions::isWide() const { return m_breakpoint->isWide(); }
+
+void RowActions::rebuild() {
+  delete m_content;
+  m_content = new QWidget(this);
+  auto* row = new QHBoxLayout(m_content);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  if (isWide()) {
+    if (m_onEdit) {
+      auto* edit = new ActionChipButton(QStringLiteral("تعديل"), KitIcons::pencil, false, m_content);
+      edit->setObjectName(QStringLiteral("rowActionEdit"));
+      connect(edit, &QAbstractButton::clicked, this, [cb = m_onEdit] { cb(); });
+      row->addWidget(edit);
+    }
+    if (m_onDelete) {
+      row->addSpacing(6);
+      auto* remove = new ActionChipButton(QStringLiteral("حذف"), KitIcons::bin, true, m_content);
+      remove->setObjectName(QStringLiteral("rowActionDelete"));
+      connect(remove, &QAbstractButton::clicked, this, [cb = m_onDelete] { cb(); });
+      row->addWidget(remove);
+    }
+  } else {
+    row->addWidget(new RowActionsMenu(m_onEdit, m_onDelete, m_content));
+  }
+  m_layout->addWidget(m_content);
+  updateGeometry();
+}
+
+}  // namespace korvane

@@ -1,0 +1,329 @@
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "core/widgets/app_skeleton.h"
+#include "core/widgets/app_table.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/row_actions.h"
+#include "table_shots.h"
+
+namespace korvane {
+namespace {
+
+using test::hostWindow;
+using test::shot;
+
+QList<AppTableColumn> columns(int n, qreal width = 140) {
+  QList<AppTableColumn> out;
+  const char* names[] = {"البيان", "التاريخ", "المبلغ", "العملة", "الجهة", "ملاحظات", "المرجع"};
+  for (int i = 0; i < n; ++i) out.append({QString::fromUtf8(names[i % 7]), width, i == 2});
+  return out;
+}
+
+AppTableConfig config(int rows, int cols, qreal width = 140) {
+  AppTableConfig c;
+  c.columns = columns(cols, width);
+  c.rowCount = rows;
+  c.cellBuilder = [](int r, int col) { return AppTable::textCell(QStringLiteral("خلية %1-%2").arg(r).arg(col)); };
+  return c;
+}
+
+QString cellText(const AppTable& table, int row, int column) {
+  QWidget* cell = table.cellWidget(row, column);
+  if (!cell) return {};
+  auto* label = cell->findChild<ElidedLabel*>();
+  return label ? label->text() : QString();
+}
+
+TEST(AppTable, LoadingShowsSixSkeletonRowsWhateverTheRowCount) {
+  for (int rows : {0, 3, 100}) {
+    auto* table = new AppTable;
+    AppTableConfig c = config(rows, 4);
+    c.isLoading = true;
+    table->setConfig(c);
+    auto window = hostWindow(table, 1000, 600);
+    EXPECT_EQ(table->mode(), AppTable::Mode::loading);
+    EXPECT_EQ(table->findChildren<AppSkeletonTableRow*>().size(), 6);
+    if (rows == 3) shot(window.get(), QStringLiteral("table_loading_wide"));
+  }
+}
+
+TEST(AppTable, NoRowsShowsTheGivenOrDefaultEmptyState) {
+  auto* table = new AppTable;
+  table->setConfig(config(0, 3));
+  auto window = hostWindow(table, 1000, 500);
+  auto* empty = table->findChild<EmptyState*>();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->title(), QStringLiteral("لا توجد بيانات بعد"));
+  EXPECT_EQ(empty->subtitle(), QStringLiteral("ابدأ بإضافة أول عنصر لعرضه هنا."));
+  shot(window.get(), QStringLiteral("table_empty_default"));
+
+  AppTableConfig c = config(0, 3);
+  c.emptyState = [] { return EmptyState::noMatches(); };
+  table->setConfig(c);
+  empty = table->findChild<EmptyState*>();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->title(), QStringLiteral("لا نتائج مطابقة"));
+  shot(window.get(), QStringLiteral("table_empty_nomatch"));
+}
+
+TEST(AppTable, WindowWidthChoosesGridOrCards) {
+  struct Case {
+    int width;
+    AppTable::Mode mode;
+  };
+  for (const Case& c : {Case{819, AppTable::Mode::narrow}, Case{820, AppTable::Mode::wide},
+                        Case{1200, AppTable::Mode::wide}, Case{400, AppTable::Mode::narrow}}) {
+    auto* table = new AppTable;
+    table->setConfig(config(3, 4));
+    auto window = hostWindow(table, c.width, 700);
+    EXPECT_EQ(table->mode(), c.mode) << c.width;
+  }
+  // Crossing the breakpoint rebuilds in the other layout.
+  auto* table = new AppTable;
+  table->setConfig(config(3, 4));
+  auto window = hostWindow(table, 1000, 700);
+  EXPECT_EQ(table->mode(), AppTable::Mode::wide);
+  window->resize(700, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(table->mode(), AppTable::Mode::narrow);
+  window->resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(table->mode(), AppTable::Mode::wide);
+}
+
+TEST(AppTable, LastColumnAbsorbsSpareWidthWithoutScrolling) {
+  auto* table = new AppTable;
+  table->setConfig(config(4, 4, 100));
+  auto window = hostWindow(table, 1000, 500);
+  ASSERT_EQ(table->mode(), AppTable::Mode::wide);
+  EXPECT_EQ(table->bodyHorizontalScrollBar()->maximum(), 0);
+  // The last column's cell reaches the far (left) end of the body.
+  QWidget* last = table->cellWidget(0, 3);
+  ASSERT_NE(last, nullptr);
+  EXPECT_GT(last->width(), 100);
+  EXPECT_EQ(last->mapTo(table, QPoint(0, 0)).x(), 1);
+  EXPECT_EQ(table->cellWidget(0, 1)->width(), 100);
+  shot(window.get(), QStringLiteral("table_wide_fill"));
+}
+
+TEST(AppTable, HeaderFollowsTheBodysHorizontalScroll) {
+  auto* table = new AppTable;
+  table->setConfig(config(8, 7, 220));
+  auto window = hostWindow(table, 900, 600);
+  QScrollBar* bar = table->bodyHorizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(table->headerOffset(), 0.0);
+  bar->setValue(150);
+  EXPECT_EQ(table->headerOffset(), 150.0);
+  // The header and the body cells of one column stay in line.
+  auto* header = table->findChild<QWidget*>(QStringLiteral("tableHeader_2"));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->mapTo(table, QPoint(0, 0)).x(), table->cellWidget(0, 2)->mapTo(table, QPoint(0, 0)).x());
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(table->headerOffset(), qreal(bar->maximum()));
+  shot(window.get(), QStringLiteral("table_wide_scrolled"));
+}
+
+TEST(AppTable, BodyIsCappedInsideAScrollingPageAndFillsABoundedArea) {
+  // Inside a scrolling page: 20 rows give a 260 px body that scrolls.
+  auto* table = new AppTable;
+  table->setConfig(config(20, 4));
+  auto* page = new QScrollArea;
+  page->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addWidget(table);
+  column->addStretch(1);
+  page->setWidget(content);
+  auto window = hostWindow(page, 1000, 900);
+  EXPECT_EQ(table->bodyHeight(), 260);
+  EXPECT_GT(table->bodyVerticalScrollBar()->maximum(), 0);
+  shot(window.get(), QStringLiteral("table_wide_capped"));
+
+  // In a bounded area the body takes the remaining height.
+  auto* bounded = new AppTable;
+  bounded->setConfig(config(20, 4));
+  auto window2 = hostWindow(bounded, 1000, 700);
+  EXPECT_GT(bounded->bodyHeight(), 500);
+}
+
+TEST(AppTable, BuildsOnlyTheRowsOnScreen) {
+  auto* table = new AppTable;
+  int built = 0;
+  AppTableConfig c = config(10000, 5);
+  c.cellBuilder = [&built](int r, int col) {
+    ++built;
+    return AppTable::textCell(QStringLiteral("%1-%2").arg(r).arg(col));
+  };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  EXPECT_LT(built, 5 * 20);
+  EXPECT_EQ(cellText(*table, 0, 0), QStringLiteral("0-0"));
+  table->bodyVerticalScrollBar()->setValue(52 * 5000);
+  EXPECT_EQ(cellText(*table, 5001, 4), QStringLiteral("5001-4"));
+  EXPECT_EQ(table->cellWidget(9000, 1), nullptr);
+}
+
+TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
+  auto* table = new AppTable;
+  AppTableConfig c = config(6, 4);
+  std::vector<int> edited;
+  c.rowActionsBuilder = [&edited](int r) { return new RowActions([&edited, r] { edited.push_back(r); }, [] {}); };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  QWidget* cell = table->cellWidget(3, 2);
+  ASSERT_NE(cell, nullptr);
+  QTest::mouseMove(cell, cell->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(table->hoveredRow(), 3);
+  QWidget* panel = table->rowActionsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  auto* scrolling = table->findChild<QWidget*>(QStringLiteral("tableScrollingPane"));
+  EXPECT_EQ(panel->geometry().left(), scrolling->geometry().left());
+  EXPECT_EQ(panel->mapTo(table, QPoint(0, 0)).y(), cell->mapTo(table, QPoint(0, 0)).y());
+  shot(window.get(), QStringLiteral("table_wide_hover"));
+  auto* edit = panel->findChild<QWidget*>(QStringLiteral("rowActionEdit"));
+  ASSERT_NE(edit, nullptr);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  EXPECT_EQ(edited, std::vector<int>{3});
+
+  // Leaving the body hides them.
+  QTest::mouseMove(window.get(), QPoint(5, 5));
+  QApplication::processEvents();
+  EXPECT_EQ(table->hoveredRow(), std::nullopt);
+  EXPECT_EQ(table->rowActionsPanel(), nullptr);
+
+  // Without a builder nothing is shown.
+  table->setConfig(config(6, 4));
+  cell = table->cellWidget(2, 1);
+  QTest::mouseMove(cell, cell->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(table->hoveredRow(), 2);
+  EXPECT_EQ(table->rowActionsPanel(), nullptr);
+}
+
+TEST(AppTable, TapsComeFromScrollingCellsAndWholeCards) {
+  std::vector<int> taps;
+  AppTableConfig c = config(4, 4);
+  c.onRowTap = [&taps](int r) { taps.push_back(r); };
+  auto* table = new AppTable;
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
+  EXPECT_TRUE(taps.empty());
+  QTest::mouseClick(table->cellWidget(1, 2), Qt::LeftButton);
+  QTest::mouseClick(table->cellWidget(2, 3), Qt::LeftButton);
+  EXPECT_EQ(taps, (std::vector<int>{1, 2}));
+
+  taps.clear();
+  window->resize(600, 800);
+  QApplication::processEvents();
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  auto* card = table->findChild<QWidget*>(QStringLiteral("tableCard_3"));
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 4));
+  EXPECT_EQ(taps, std::vector<int>{3});
+}
+
+TEST(AppTable, CardsOrderTheFirstColumnsAndListTheRestUnderARule) {
+  for (int n : {3, 6}) {
+    auto* table = new AppTable;
+    AppTableConfig c = config(2, n);
+    c.rowActionsBuilder = [](int) { return new RowActions([] {}, [] {}); };
+    table->setConfig(c);
+    auto window = hostWindow(table, 600, 500);
+    auto* card = table->findChild<QWidget*>(QStringLiteral("tableCard_0"));
+    ASSERT_NE(card, nullptr);
+    QList<ElidedLabel*> labels = card->findChildren<ElidedLabel*>();
+    auto find = [&](int col) -> ElidedLabel* {
+      for (ElidedLabel* l : labels) {
+        if (l->text() == QStringLiteral("خلية 0-%1").arg(col)) return l;
+      }
+      return nullptr;
+    };
+    ElidedLabel* c0 = find(0);
+    ElidedLabel* c1 = find(1);
+    ElidedLabel* c2 = find(2);
+    ASSERT_TRUE(c0 && c1 && c2);
+    EXPECT_LT(c1->y(), c0->y());                  // column 1 over column 0
+    EXPECT_LT(c2->x(), c0->x());                  // column 2 at the end (left)
+    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("tableCardRule")) != nullptr, n >= 5);
+    if (n == 6) {
+      EXPECT_GT(find(4)->y(), c0->y());
+      EXPECT_GT(find(5)->y(), find(4)->y());
+      EXPECT_EQ(find(6), nullptr);
+    }
+    EXPECT_NE(card->findChild<RowActionsMenu*>(), nullptr);
+    shot(window.get(), QStringLiteral("table_narrow_%1cols").arg(n));
+  }
+}
+
+TEST(AppTable, ZeroWidthLeadingMarkerLeavesTheFirstCellAlone) {
+  AppTableConfig c = config(2, 3);
+  c.leadingBuilder = [](int r) -> QWidget* {
+    if (r == 0) {
+      auto* none = new QWidget;
+      none->setFixedSize(0, 0);
+      return none;
+    }
+    auto* dot = new QLabel(QStringLiteral("●"));
+    dot->setObjectName(QStringLiteral("marker"));
+    return dot;
+  };
+  auto* table = new AppTable;
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 400);
+  QWidget* first = table->cellWidget(0, 0);
+  QWidget* second = table->cellWidget(1, 0);
+  EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("marker")), nullptr);
+  auto* marker = second->findChild<QLabel*>(QStringLiteral("marker"));
+  ASSERT_NE(marker, nullptr);
+  auto* content = second->findChild<ElidedLabel*>();
+  // Right to left: marker at the right, 6 px, then the content.
+  EXPECT_EQ(marker->geometry().left() - content->geometry().right() - 1, 6);
+  EXPECT_EQ(first->findChild<ElidedLabel*>()->geometry().right(), first->width() - 1 - 12);
+  shot(window.get(), QStringLiteral("table_wide_markers"));
+}
+
+TEST(AppTable, HeaderTapsSortAndShowTheDirection) {
+  std::vector<int> sorted;
+  AppTableConfig c = config(3, 4);
+  c.onSort = [&sorted](int col) { sorted.push_back(col); };
+  c.sortColumn = 2;
+  c.sortAscending = false;
+  auto* table = new AppTable;
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 400);
+  auto* header0 = table->findChild<QWidget*>(QStringLiteral("tableHeader_0"));
+  auto* header2 = table->findChild<QWidget*>(QStringLiteral("tableHeader_2"));
+  QTest::mouseClick(header2, Qt::LeftButton);
+  QTest::mouseClick(header0, Qt::LeftButton);
+  EXPECT_EQ(sorted, (std::vector<int>{2, 0}));
+  shot(window.get(), QStringLiteral("table_wide_sorted"));
+}
+
+TEST(AppTable, FooterCellsShareTheWidthByFlex) {
+  AppTableConfig c = config(3, 4);
+  c.footerCells = {{1, [] { return new QLabel(QStringLiteral("الإجمالي")); }},
+                   {3, [] { return new QLabel(QStringLiteral("1,250 $")); }}};
+  auto* table = new AppTable;
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 500);
+  auto* footer = table->findChild<QWidget*>(QStringLiteral("tableFooter"));
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->height(), 42);
+  QList<QWidget*> cells = footer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(cells.size(), 2);
+  EXPECT_NEAR(cells[1]->width(), 3 * cells[0]->width(), 3);
+  EXPECT_GT(cells[0]->x(), cells[1]->x());  // first cell at the right
+  shot(window.get(), QStringLiteral("table_wide_footer"));
+}
+
+}  // namespace
+}  // namespace korvane
