@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/app_shortcut_registry.h"
+#include "core/widgets/modal_layer.h"
 
 namespace korvane {
 
@@ -69,6 +70,8 @@ bool isSubmitKey(const QKeyEvent& event) {
 
 AppKeyboardShortcuts::AppKeyboardShortcuts(QWidget* child, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("appKeyboardShortcuts"));
+  // Modals, dialogs and toasts open inside this layer, above the content.
+  setProperty(ModalLayer::kOverlayHostProperty, true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

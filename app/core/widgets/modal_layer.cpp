@@ -99,7 +99,16 @@ void paintSoftShadow(QPainter& painter, const QRectF& rect, qreal cornerRadius, 
   painter.drawPixmap(rect.topLeft() + shadow.offset - QPointF(margin, margin), pixmap);
 }
 
-ModalLayer::ModalLayer(QWidget* context, QColor barrier) : QWidget(context ? context->window() : nullptr), m_barrier(barrier) {
+QWidget* ModalLayer::overlayHostOf(const QWidget* context) {
+  if (context == nullptr) return nullptr;
+  for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
+    if (w->property(kOverlayHostProperty).toBool()) return const_cast<QWidget*>(w);
+    if (w->isWindow()) break;
+  }
+  return context->window();
+}
+
+ModalLayer::ModalLayer(QWidget* context, QColor barrier) : QWidget(overlayHostOf(context)), m_barrier(barrier) {
   setObjectName(QStringLiteral("modalLayer"));
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
@@ -269,6 +278,31 @@ bool ModalLayer::focusNextPrevChild(bool next) {
       return true;
     }
   }
+}
+
+DialogPanel::DialogPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("dialogPanel"));
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void DialogPanel::setCornerRadius(qreal radius) {
+  m_radius = radius;
+  update();
+}
+
+void DialogPanel::setBorder(QColor colour, qreal width) {
+  m_border = colour;
+  m_borderWidth = width;
+  update();
+}
+
+void DialogPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal inset = m_borderWidth / 2;
+  painter.setPen(m_borderWidth > 0 ? QPen(m_border, m_borderWidth) : Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
 }
 
 }  // namespace korvane

@@ -53,6 +53,12 @@ class ModalLayer : public QWidget {
   void setPopAllowed(std::function<bool()> allowed) { m_popAllowed = std::move(allowed); }
   bool isClosing() const { return m_closing; }
 
+  // Where layers and toasts of `context` go: the nearest ancestor marked as
+  // overlay host (the keyboard layer around the routed content, so that the
+  // theme of the root reaches them), else its top-level window.
+  static QWidget* overlayHostOf(const QWidget* context);
+  static constexpr const char* kOverlayHostProperty = "korvaneOverlayHost";
+
   // The open layer that holds `widget` (itself a layer or inside one).
   static ModalLayer* enclosing(const QWidget* widget);
   // Open layers of the window of `widget`, bottom to top.
@@ -91,6 +97,26 @@ class ModalLayer : public QWidget {
   bool m_closing = false;
   bool m_pressOnBarrier = false;
   std::function<bool()> m_popAllowed;
+};
+
+// The white surface of a dialog: rounded corners and an optional border.
+class DialogPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DialogPanel(QWidget* parent = nullptr);
+  void setCornerRadius(qreal radius);
+  qreal cornerRadius() const { return m_radius; }
+  // A width of 0 draws no border.
+  void setBorder(QColor colour, qreal width);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  qreal m_radius = 12;
+  QColor m_border = Qt::transparent;
+  qreal m_borderWidth = 0;
 };
 
 // Paints a blurred drop shadow of a rounded rectangle (as a style sheet's

@@ -1,0 +1,148 @@
+#include "core/widgets/app_modal.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_keyboard_shortcuts.h"
+#include "core/widgets/app_shortcut_registry.h"
+
+namespace korvane {
+
+namespace {
+
+struct FrameStyle {
+  qreal radius;
+  qreal borderWidth;
+  SoftShadow shadow;
+  int padX;
+  int padY;
+};
+
+FrameStyle frameStyle(bool compact) {
+  if (compact) return {24, 0, {QColor::fromRgba(0x1A000000), QPointF(0, 0), 40}, 20, 20};
+  return {12, 1, {QColor::fromRgba(0x33000000), QPointF(0, 10), 30}, 26, 24};
+}
+
+bool isMultiLineText(const QWidget* w) {
+  return qobject_cast<const QPlainTextEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr;
+}
+
+}  // namespace
+
+ModalFrame::ModalFrame(QWidget* context, const QString& title, const Builder& builder) : ModalLayer(context) {
+  setObjectName(QStringLiteral("modalFrame"));
+  m_compact = isNarrowWidth(width());
+  const FrameStyle style = frameStyle(m_compact);
+
+  auto* panel = new DialogPanel(this);
+  panel->setObjectName(QStringLiteral("modalPanel"));
+  panel->setCornerRadius(style.radius);
+  if (style.borderWidth > 0) panel->setBorder(AppColors::color(AppColors::line), style.borderWidth);
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->setContentsMargins(style.padX, style.padY, style.padX, style.padY);
+  panelLayout->setSpacing(0);
+
+  m_scroll = new QScrollArea(panel);
+  m_scroll->setObjectName(QStringLiteral("modalScroll"));
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(true);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->viewport()->setAutoFillBackground(false);
+  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  panelLayout->addWidget(m_scroll);
+
+  m_content = new QWidget;
+  m_content->setObjectName(QStringLiteral("modalContent"));
+  auto* column = new QVBoxLayout(m_content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_title = new QLabel(title, m_content);
+  m_title->setObjectName(QStringLiteral("modalTitle"));
+  m_title->setWordWrap(true);
+  m_title->setFont(appFont(18, AppFontWeight::bold));
+  QPalette pal = m_title->palette();
+  pal.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
+  m_title->setPalette(pal);
+  column->addWidget(m_title);
+  column->addSpacing(18);
+  if (builder) {
+    m_form = builder(m_content);
+    if (m_form) column->addWidget(m_form);
+  }
+  column->addStretch(1);
+  m_scroll->setWidget(m_content);
+  m_content->installEventFilter(this);
+
+  setPanelShadow(style.shadow, style.radius);
+  setPanel(panel);
+
+  // Registered while open: Esc closes the most recent one, Enter saves.
+  AppShortcutRegistry::registerModal(m_content);
+  connect(this, &ModalLayer::closed, this, [this] { AppShortcutRegistry::unregisterModal(m_content); });
+  qApp->installEventFilter(this);
+}
+
+ModalFrame::~ModalFrame() {
+  qApp->removeEventFilter(this);
+  AppShortcutRegistry::unregisterModal(m_content);
+}
+
+void ModalFrame::placePanel() {
+  QWidget* p = panel();
+  if (p == nullptr || m_content == nullptr) return;
+  const FrameStyle style = frameStyle(m_compact);
+  const int available = width() - 2 * AppModal::kWindowMargin;
+  const int panelWidth = qMax(0, qMin(AppModal::kMaxWidth, available));
+  const int innerWidth = qMax(0, panelWidth - 2 * style.padX);
+  const int contentHeight =
+      m_content->hasHeightForWidth() ? m_content->heightForWidth(innerWidth) : m_content->sizeHint().height();
+  const int maxHeight = qMin(static_cast<int>(std::floor(height() * AppModal::kMaxHeightFactor)),
+                             height() - 2 * AppModal::kWindowMargin);
+  const int panelHeight = qMax(0, qMin(contentHeight + 2 * style.padY, maxHeight));
+  p->setGeometry((width() - panelWidth) / 2, (height() - panelHeight) / 2, panelWidth, panelHeight);
+}
+
+bool ModalFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+    placePanel();
+    update();
+  }
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && !isClosing()) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (target != nullptr && (target == this || isAncestorOf(target)) && isSubmitKey(*key)) {
+      // A multi-line text keeps Enter for its new lines.
+      if (isMultiLineText(QApplication::focusWidget())) return false;
+      key->accept();
+      if (type == QEvent::KeyPress && AppShortcutRegistry::isEditingText()) AppShortcutRegistry::pressTopModalSave();
+      // Taken in both cases: Enter on a focused button presses nothing.
+      return true;
+    }
+  }
+  return ModalLayer::eventFilter(watched, event);
+}
+
+ModalFrame* AppModal::open(QWidget* context, const QString& title, const Builder& builder) {
+  return new ModalFrame(context, title, builder);
+}
+
+bool AppModal::close(const QWidget* inside, const QVariant& result) {
+  // Only a frame of AppModal, never a confirmation or picker layer above it.
+  for (const QWidget* w = inside; w != nullptr; w = w->parentWidget()) {
+    if (auto* frame = qobject_cast<ModalFrame*>(const_cast<QWidget*>(w))) return frame->closeWith(result);
+  }
+  return false;
+}
+
+}  // namespace korvane
