@@ -84,6 +84,38 @@ class MethodChannel {
   QHash<QString, MethodHandler> m_methods;
 };
 
+// A stream of events from the host (such as connectivity changes). Listening
+// starts it; the handle that listen() gives back stops it when destroyed.
+using EventSink = std::function<void(const QVariant& event)>;
+using EventErrorSink = std::function<void(const ChannelError& error)>;
+
+class EventSubscription {
+ public:
+  EventSubscription() = default;
+  explicit EventSubscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
+  EventSubscription(EventSubscription&& other) noexcept : m_cancel(std::exchange(other.m_cancel, {})) {}
+  EventSubscription& operator=(EventSubscription&& other) noexcept {
+    if (this != &other) {
+      cancel();
+      m_cancel = std::exchange(other.m_cancel, {});
+    }
+    return *this;
+  }
+  EventSubscription(const EventSubscription&) = delete;
+  EventSubscription& operator=(const EventSubscription&) = delete;
+  ~EventSubscription() { cancel(); }
+
+  void cancel() {
+    if (auto cancel = std::exchange(m_cancel, {})) cancel();
+  }
+
+ private:
+  std::function<void()> m_cancel;
+};
+
+// Starts delivering events to the sink; the returned function stops it.
+using EventSource = std::function<std::function<void()>(EventSink onEvent)>;
+
 // The registry the host fills before the application starts. Registration
 // order is kept so that it can be checked.
 class MethodChannelRegistry {
@@ -99,6 +131,24 @@ class MethodChannelRegistry {
   bool hasChannel(const QString& name) const { return m_channels.contains(name); }
   QStringList channelNames() const { return m_order; }
 
+  void registerEventChannel(const QString& name, EventSource source) {
+    if (!m_eventChannels.contains(name)) m_eventOrder.append(name);
+    m_eventChannels.insert(name, std::make_shared<EventSource>(std::move(source)));
+  }
+  bool hasEventChannel(const QString& name) const { return m_eventChannels.contains(name); }
+  QStringList eventChannelNames() const { return m_eventOrder; }
+
+  // Listens to an event channel. A channel that does not exist reports
+  // CHANNEL_NOT_FOUND to onError at once and delivers nothing.
+  EventSubscription listen(const QString& channel, EventSink onEvent, EventErrorSink onError = {}) const {
+    const auto it = m_eventChannels.constFind(channel);
+    if (it == m_eventChannels.constEnd()) {
+      if (onError) onError(ChannelError(kChannelNotFound, QStringLiteral("no event channel named '%1'").arg(channel)));
+      return EventSubscription();
+    }
+    return EventSubscription((*it.value())(std::move(onEvent)));
+  }
+
   // The reply is asynchronous: a value, or a ChannelError carried by the future.
   QFuture<QVariant> invoke(const QString& channel, const QString& method,
                            const ChannelArguments& arguments = {}) const {
@@ -112,6 +162,8 @@ class MethodChannelRegistry {
  private:
   QHash<QString, std::shared_ptr<MethodChannel>> m_channels;
   QStringList m_order;
+  QHash<QString, std::shared_ptr<EventSource>> m_eventChannels;
+  QStringList m_eventOrder;
 };
 
 }  // namespace korvane::host

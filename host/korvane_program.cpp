@@ -1,0 +1,54 @@
+#include "korvane_program.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+#include "host_api/entry_point.h"
+#include "main_window.h"
+#include "platform/win32_api.h"
+#include "single_instance.h"
+#include "utils.h"
+
+namespace korvane::host {
+namespace {
+
+void setUpProgramResources() {
+  QCoreApplication::setApplicationName(QStringLiteral("korvane"));
+  QCoreApplication::setApplicationVersion(QLatin1String(kProgramVersion));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane/app_icon.png")));
+}
+
+}  // namespace
+
+int runKorvane() {
+  if (!platform::attachParentConsole() && platform::isDebuggerPresent()) attachDebugConsole();
+
+  // Released on every way out of this function.
+  platform::ComScope com;
+  setUpProgramResources();
+
+  // Two copies must not open the same database.
+  SingleInstance instance(QStringLiteral("korvane"));
+  if (!instance.claim()) {
+    if (instance.activateRunningCopy()) return 0;
+    std::fputs(kAlreadyRunningMessage, stderr);
+    return 1;
+  }
+
+  EngineProject project{QString::fromLatin1(kDataFolderName)};
+  project.entrypointArguments = commandLineArgumentsUtf8();
+
+  MainWindow window(project);
+  if (!window.createWindow(kWindowTitle, LogicalPoint{10, 10}, LogicalSize{1280, 720})) return 1;
+  instance.onActivationRequested([&window] {
+    if (window.windowHandle() != nullptr) platform::bringToFront(window.windowHandle());
+  });
+
+  window.setQuitWhenClosed(true);
+  const platform::MessageLoopResult result = platform::runMessageLoop();
+  return result.failed ? 1 : result.exitCode;
+}
+
+}  // namespace korvane::host
