@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host_api/entry_point.h"
+#include "host_api/startup_probe.h"
 #include "main_window.h"
 #include "platform/win32_api.h"
 #include "single_instance.h"
@@ -45,6 +46,11 @@ int runKorvane() {
   instance.onActivationRequested([&window] {
     if (window.windowHandle() != nullptr) platform::bringToFront(window.windowHandle());
   });
+
+#ifndef _WIN32
+  // Start-up measurement: reports the window's first paint when asked to.
+  StartupProbe::installIfRequested(window.windowHandle());
+#endif
 
   window.setQuitWhenClosed(true);
   const platform::MessageLoopResult result = platform::runMessageLoop();

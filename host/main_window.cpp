@@ -16,7 +16,10 @@ bool MainWindow::onWindowCreated() {
   // from the message loop.
   auto controller = std::make_unique<ViewController>(frame.width(), frame.height(), m_project);
   m_viewController = std::move(controller);
-  if (m_viewController->engine() == nullptr || m_viewController->view() == nullptr) return false;
+  if (m_viewController->engine() == nullptr || m_viewController->view() == nullptr) {
+    m_viewController.reset();
+    return false;
+  }
 
   registerNativePlugins(m_viewController->engine());
   embedChild(m_viewController->view()->nativeWindow());

@@ -113,6 +113,8 @@ class NativeWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override {
+    // Deletes this object: nothing of it may be touched afterwards.
+    if (event->type() == QEvent::DeferredDelete) return QWidget::event(event);
     ++m_depth;
     const bool handled = dispatch(event);
     --m_depth;
