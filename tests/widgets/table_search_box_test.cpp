@@ -1,0 +1,83 @@
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "core/widgets/app_shortcut_registry.h"
+#include "core/widgets/search_box.h"
+#include "table_shots.h"
+
+namespace korvane {
+namespace {
+
+struct Calls {
+  QStringList texts;
+  QElapsedTimer sinceLastKey;
+  qint64 delayOfFirst = -1;
+};
+
+TEST(SearchBox, ReportsOnlyTheLastTextOfABurstAfterTheDebounce) {
+  Calls calls;
+  auto* box = new SearchBox(
+      [&calls](const QString& t) {
+        if (calls.texts.isEmpty()) calls.delayOfFirst = calls.sinceLastKey.elapsed();
+        calls.texts << t;
+      },
+      QStringLiteral("بحث..."));
+  auto window = test::hostWindow(box, 900, 80);
+  test::shot(window.get(), QStringLiteral("search_box_empty"));
+  for (const char* key : {"a", "b", "c", "d", "e"}) {
+    QTest::keyClicks(box->field(), QString::fromLatin1(key));
+    calls.sinceLastKey.start();
+  }
+  EXPECT_TRUE(calls.texts.isEmpty());
+  EXPECT_TRUE(box->clearAction()->isVisible());
+  test::shot(window.get(), QStringLiteral("search_box_typed"));
+  QTRY_COMPARE_WITH_TIMEOUT(calls.texts.size(), 1, 2000);
+  EXPECT_EQ(calls.texts, QStringList{QStringLiteral("abcde")});
+  EXPECT_GE(calls.delayOfFirst, 290);
+
+  // The clear button goes through the same debounce with the empty text.
+  box->clearAction()->trigger();
+  calls.sinceLastKey.start();
+  EXPECT_EQ(box->field()->text(), QString());
+  EXPECT_FALSE(box->clearAction()->isVisible());
+  QTRY_COMPARE_WITH_TIMEOUT(calls.texts.size(), 2, 2000);
+  EXPECT_EQ(calls.texts.last(), QString());
+  EXPECT_GE(calls.sinceLastKey.elapsed(), 290);
+}
+
+TEST(SearchBox, ClosingWithinTheDebounceReportsNothing) {
+  int calls = 0;
+  auto* box = new SearchBox([&calls](const QString&) { ++calls; }, QStringLiteral("بحث"));
+  auto window = test::hostWindow(box, 900, 80);
+  QTest::keyClicks(box->field(), QStringLiteral("xyz"));
+  window.reset();
+  QTest::qWait(450);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(SearchBox, RegistersItsFieldForAltSWhileItLives) {
+  auto* box = new SearchBox([](const QString&) {}, QStringLiteral("بحث"));
+  auto window = test::hostWindow(box, 900, 80);
+  QLineEdit* field = box->field();
+  EXPECT_TRUE(AppShortcutRegistry::searchFields().contains(field));
+  window->activateWindow();
+  AppShortcutRegistry::focusSearchField(window.get());
+  QTRY_VERIFY(field->hasFocus());
+  window.reset();
+  EXPECT_TRUE(AppShortcutRegistry::searchFields().isEmpty());
+}
+
+TEST(SearchBox, StaysBetween220And320Wide) {
+  auto* box = new SearchBox([](const QString&) {}, QStringLiteral("بحث"));
+  auto window = test::hostWindow(box, 1200, 80);
+  EXPECT_EQ(box->width(), 320);
+  window->resize(200, 80);
+  QApplication::processEvents();
+  EXPECT_GE(box->width(), 220);
+}
+
+}  // namespace
+}  // namespace korvane
