@@ -14,6 +14,11 @@
 
 namespace korvane::test {
 
+// Lets size changes travel up the layouts (one level per pass).
+inline void settle() {
+  for (int i = 0; i < 4; ++i) QApplication::processEvents();
+}
+
 // A shown right-to-left top-level window holding `child` in a layout.
 inline std::unique_ptr<QWidget> hostWindow(QWidget* child, int width, int height) {
   auto window = std::make_unique<QWidget>();
@@ -27,14 +32,14 @@ inline std::unique_ptr<QWidget> hostWindow(QWidget* child, int width, int height
   if (child) layout->addWidget(child);
   window->resize(width, height);
   window->show();
-  QApplication::processEvents();
+  settle();
   return window;
 }
 
 // Saves a snapshot under $KORVANE_SHOTS (or the temporary folder) and
 // returns the image.
 inline QImage shot(QWidget* widget, const QString& name) {
-  QApplication::processEvents();
+  settle();
   const QPixmap pixmap = widget->grab();
   QString dir = qEnvironmentVariable("KORVANE_SHOTS");
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/korvane_shots");
