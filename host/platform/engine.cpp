@@ -88,6 +88,8 @@ bool Engine::run() {
 
 void Engine::runEntryPoint() {
   if (m_entry(&m_context) != 0) {
+    // No frame is shown of an application that did not start.
+    m_entryFailed = true;
     std::fputs("The application failed to start.\n", stderr);
     platform::postQuitMessage(1);
   }
@@ -119,6 +121,7 @@ void Engine::forceRedraw() {
 
 void Engine::drawFrame() {
   m_frameScheduled = false;
+  if (m_entryFailed) return;
   if (m_view != nullptr && m_view->widget() != nullptr) {
     // Painting into an image draws the frame whether the window shows or not.
     (void)m_view->widget()->grab();

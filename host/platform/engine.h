@@ -112,6 +112,7 @@ class Engine {
   std::vector<std::unique_ptr<PluginRegistrar>> m_registrars;
   std::function<void()> m_nextFrameCallback;
   bool m_frameScheduled = false;
+  bool m_entryFailed = false;
   int m_systemFontReloads = 0;
   // Context of the work queued on the event loop, which dies with the engine.
   QObject m_queue;
