@@ -1,6 +1,10 @@
-// The secure store against a real keychain service: a private session bus
-// with its own keyring daemon, so that nothing of the user's is touched.
+// The secure store against a real keychain service. The round trip runs in a
+// copy of this test program inside a private session bus with its own keyring
+// daemon, so that nothing of the user's is touched and the bus going away
+// ends only that copy.
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -13,54 +17,57 @@
 namespace korvane::host {
 namespace {
 
-class KeychainTest : public test::TempDirTest {
+constexpr const char* kInsideSession = "KORVANE_KEYCHAIN_SESSION";
+
+class KeychainTest : public test::TempDirTest {};
+
+TEST_F(KeychainTest, WritesReadsAndDeletesAndAMissingEntryReadsAsNoValue) {
+  const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+  const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+  const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+  if (runSession.isEmpty() || keyring.isEmpty() || dbusSend.isEmpty()) {
+    GTEST_SKIP() << "no session bus or keyring daemon here";
+  }
+  ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
+  QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), m_dir.path());
+  env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+  env.insert(QString::fromLatin1(kInsideSession), QStringLiteral("1"));
+  QProcess session;
+  session.setProcessEnvironment(env);
+  session.start(runSession,
+                {QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                 QStringLiteral("printf test-password | \"$1\" --unlock --components=secrets >/dev/null && "
+                                "exec \"$0\" --gtest_filter=KeychainSessionTest.*"),
+                 QCoreApplication::applicationFilePath(), keyring});
+  ASSERT_TRUE(session.waitForFinished(60000));
+  const QByteArray output = session.readAllStandardOutput();
+  EXPECT_EQ(session.exitCode(), 0) << output.toStdString() << session.readAllStandardError().toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Runs only inside the private session made above.
+class KeychainSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
-    if (busDaemon.isEmpty() || keyring.isEmpty() || dbusSend.isEmpty()) {
-      GTEST_SKIP() << "no session bus or keyring daemon here";
-    }
-
-    m_bus.start(busDaemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(m_bus.waitForStarted());
-    ASSERT_TRUE(m_bus.waitForReadyRead(10000));
-    const QByteArray address = m_bus.readLine().trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    qputenv("HOME", QFile::encodeName(m_dir.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
-
-    m_keyring.start(keyring, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                              QStringLiteral("--components=secrets")});
-    ASSERT_TRUE(m_keyring.waitForStarted());
-    m_keyring.write("test-password");
-    m_keyring.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(secretServiceOnBus(dbusSend), 15000);
-
+    if (qEnvironmentVariable(kInsideSession) != QStringLiteral("1")) GTEST_SKIP() << "runs inside its own session";
+    QTRY_VERIFY_WITH_TIMEOUT(secretServiceOnBus(), 15000);
     m_registrar.name = QStringLiteral("test");
     m_registrar.messenger = &m_messenger;
     registerSecureStoragePlugin(&m_registrar);
   }
 
-  // Whether the keyring daemon has taken its name on the private bus.
-  static bool secretServiceOnBus(const QString& dbusSend) {
+  // Whether the keyring daemon has taken its name on the bus.
+  static bool secretServiceOnBus() {
     QProcess ask;
-    ask.start(dbusSend, {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                         QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                         QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                         QStringLiteral("string:org.freedesktop.secrets")});
+    ask.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+               QStringLiteral("string:org.freedesktop.secrets")});
     return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true");
-  }
-
-  void TearDown() override {
-    for (QProcess* process : {&m_keyring, &m_bus}) {
-      if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(5000);
-      }
-    }
   }
 
   QVariant call(const QString& method, const ChannelArguments& arguments) {
@@ -69,13 +76,11 @@ class KeychainTest : public test::TempDirTest {
     return future.result();
   }
 
-  QProcess m_bus;
-  QProcess m_keyring;
   MethodChannelRegistry m_messenger;
   PluginRegistrar m_registrar;
 };
 
-TEST_F(KeychainTest, WritesReadsAndDeletesAndAMissingEntryReadsAsNoValue) {
+TEST_F(KeychainSessionTest, RoundTrip) {
   const QString key = QStringLiteral("korvane.lock_pin_hash");
   EXPECT_FALSE(call(channels::kSecureRead, {{channels::kArgKey, key}}).isValid());
   call(channels::kSecureWrite, {{channels::kArgKey, key}, {channels::kArgValue, QStringLiteral("قيمة-1")}});

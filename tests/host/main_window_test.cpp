@@ -60,12 +60,12 @@ TEST_F(MainWindowTest, StaysHiddenUntilTheApplicationHasDrawnItsFirstFrame) {
   EXPECT_EQ(native->geometry(), QRect(10, 10, 1280, 720));
 
   QTRY_VERIFY(native->isVisible());
-  QTRY_VERIFY(recorded().contains(QStringLiteral("shown")));
+  QTRY_VERIFY(recorded().contains(QStringLiteral("shown 1280x720")));
   if (!qEnvironmentVariableIsEmpty("KORVANE_HOST_GRAB")) native->grab().save(qEnvironmentVariable("KORVANE_HOST_GRAB"));
   const QStringList lines = recorded();
   const qsizetype entry = lines.indexOf(QStringLiteral("entry window-visible=0"));
   const qsizetype paint = lines.indexOf(QStringLiteral("paint window-visible=0"));
-  const qsizetype shown = lines.indexOf(QStringLiteral("shown"));
+  const qsizetype shown = lines.indexOf(QStringLiteral("shown 1280x720"));
   EXPECT_EQ(lines.mid(0, 2), QStringList({QStringLiteral("arg 6f6e65"), QStringLiteral("arg 74776f")}));
   ASSERT_GE(entry, 0) << lines.join(QLatin1Char('|')).toStdString();
   ASSERT_GT(paint, entry) << lines.join(QLatin1Char('|')).toStdString();
@@ -85,6 +85,17 @@ TEST_F(MainWindowTest, TheViewFillsTheClientAreaAfterAResize) {
     native->resize(size);
     QTRY_COMPARE(view(window)->geometry(), QRect(QPoint(0, 0), size));
   }
+}
+
+TEST_F(MainWindowTest, ADpiChangeMovesTheWindowToTheSuggestedRectangle) {
+  MainWindow window(fakeAppProject());
+  ASSERT_TRUE(window.createWindow(kTitle, LogicalPoint{10, 10}, LogicalSize{1280, 720}));
+  QWidget* native = window.windowHandle();
+  QTRY_VERIFY(native->isVisible());
+  platform::Rect suggested{40, 30, 40 + 1000, 30 + 600};
+  platform::sendMessage(native, platform::kWmDpiChanged, (120u << 16) | 120u, reinterpret_cast<platform::LParam>(&suggested));
+  QTRY_COMPARE(native->geometry(), QRect(40, 30, 1000, 600));
+  QTRY_COMPARE(view(window)->geometry(), QRect(0, 0, 1000, 600));
 }
 
 TEST_F(MainWindowTest, ActivationGivesTheKeyboardFocusToTheView) {

@@ -100,9 +100,24 @@ TEST_F(ProgramTest, TheApplicationGetsItsArgumentsInOrderAndClosingTheWindowExit
                                 arg(""),
                                 arg("last"),
                                 QStringLiteral("entry window-visible=0"),
+                                QStringLiteral("program korvane 1.0.0+1 icon=1"),
                                 QStringLiteral("paint window-visible=0"),
-                                QStringLiteral("shown")};
+                                QStringLiteral("shown 1280x720")};
   EXPECT_EQ(lines(record), expected);
+}
+
+TEST_F(ProgramTest, OnAScaledScreenTheWindowIsScaledOnceNotTwice) {
+  const QString program = installProgram(QStringLiteral("app"), true);
+  const QString record = path(QStringLiteral("record.txt"));
+  QProcess process;
+  QProcessEnvironment env = environment(record, true);
+  // 150 %: Qt scales the window's logical pixels by itself.
+  env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  process.setProcessEnvironment(env);
+  process.start(program, {});
+  ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(lines(record).contains(QStringLiteral("shown 1280x720"))) << lines(record).join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ProgramTest, AFailingEntryPointEndsTheRunWithOne) {
@@ -124,7 +139,7 @@ TEST_F(ProgramTest, ASecondCopyHandsOverToTheRunningOneAndOpensNothing) {
   first.setProcessEnvironment(environment(firstRecord, false));
   first.start(program, {});
   ASSERT_TRUE(first.waitForStarted(kTimeoutMs));
-  QTRY_VERIFY_WITH_TIMEOUT(lines(firstRecord).contains(QStringLiteral("shown")), kTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(lines(firstRecord).contains(QStringLiteral("shown 1280x720")), kTimeoutMs);
 
   const QString secondRecord = path(QStringLiteral("second.txt"));
   QProcess second;

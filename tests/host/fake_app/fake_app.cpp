@@ -4,10 +4,12 @@
 //   arg <hex of the UTF-8 bytes>   each entry-point argument, in order
 //   entry window-visible=<0|1>     the entry point ran
 //   paint window-visible=<0|1>     the first paint of the view
-//   shown                          the window became visible
+//   program <name> <version> icon=<0|1>   what the host set up
+//   shown <width>x<height>         the window became visible, its size
 // With KORVANE_FAKE_APP_CLOSE=1 it closes the window once it is shown; with
 // KORVANE_FAKE_APP_RESULT=<n> the entry point answers n.
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -57,6 +59,9 @@ extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* cont
     record("arg " + QByteArray::fromStdString(argument).toHex());
   }
   record("entry window-visible=" + visibleFlag(view));
+  record("program " + QCoreApplication::applicationName().toUtf8() + ' ' +
+         QCoreApplication::applicationVersion().toUtf8() + " icon=" +
+         (QApplication::windowIcon().isNull() ? "0" : "1"));
 
   auto* layout = new QVBoxLayout(view);
   auto* label = new QLabel(QStringLiteral("fake application"), view);
@@ -69,7 +74,8 @@ extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* cont
   QObject::connect(poll, &QTimer::timeout, view, [view, poll] {
     if (!view->window()->isVisible()) return;
     poll->stop();
-    record("shown");
+    const QSize size = view->window()->size();
+    record("shown " + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()));
     if (qEnvironmentVariable("KORVANE_FAKE_APP_CLOSE") == QStringLiteral("1")) view->window()->close();
   });
   poll->start();
