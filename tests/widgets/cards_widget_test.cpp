@@ -1,0 +1,268 @@
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QVariantAnimation>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "core/widgets/action_chip_button.h"
+#include "core/widgets/app_card.h"
+#include "core/widgets/app_skeleton.h"
+#include "core/widgets/card_grid.h"
+#include "core/widgets/equal_height_row.h"
+#include "core/widgets/money_displays.h"
+#include "core/widgets/proj_item_card.h"
+#include "core/widgets/row_actions.h"
+#include "core/widgets/stamp_row.h"
+#include "core/widgets/status_badge.h"
+#include "table_shots.h"
+
+namespace korvane {
+namespace {
+
+using test::hostWindow;
+using test::settle;
+using test::shot;
+
+ProjItemCardConfig sampleCard(int i, bool rich = false) {
+  ProjItemCardConfig c;
+  c.title = QStringLiteral("مشروع البرج السكني %1").arg(i);
+  if (rich) c.subtitle = QStringLiteral("دمشق - المزة، هيكل وإكساء");
+  c.chips = [] {
+    return QList<QWidget*>{StatusBadge::fromProjectStatus(ProjectStatus::active),
+                           new StatusBadge(QStringLiteral("هيكل"), BadgeVariant::type)};
+  };
+  if (rich) {
+    c.stats = {dualStat(QStringLiteral("المقبوض"), {.usd = 12500, .syp = 3500000}, MiniStatTone::ok),
+               dualStat(QStringLiteral("المصروف"), {.usd = 8000, .syp = 1200000}),
+               dualStat(QStringLiteral("الرصيد"), {.usd = -500, .syp = 0}, MiniStatTone::no),
+               dualStat(QStringLiteral("أتعاب التنفيذ"), {.usd = 900, .syp = 10000})};
+  }
+  return c;
+}
+
+QList<QWidget*> cards(int n) {
+  QList<QWidget*> out;
+  for (int i = 0; i < n; ++i) out.append(new ProjItemCard(sampleCard(i)));
+  return out;
+}
+
+TEST(CardGrid, ColumnsAndCardWidthsFollowTheGridWidth) {
+  struct Case {
+    int width;
+    int columns;
+    int cardWidth;
+  };
+  for (const Case& c : {Case{400, 1, 400}, Case{844, 2, 414}, Case{1300, 4, 313}}) {
+    auto* grid = new CardGrid(cards(4));
+    auto window = hostWindow(grid, c.width + 32, 1400);
+    ASSERT_TRUE(grid->metrics().has_value()) << c.width;
+    EXPECT_EQ(grid->metrics()->columns, c.columns) << c.width;
+    EXPECT_EQ(grid->cards()[0]->width(), c.cardWidth) << c.width;
+  }
+}
+
+TEST(CardGrid, SevenCardsInThreeColumnsLeaveTheLastAtTheStartEdge) {
+  auto* grid = new CardGrid(cards(7));
+  auto window = hostWindow(grid, 1000 + 32, 900);
+  ASSERT_EQ(grid->metrics()->columns, 3);
+  ASSERT_EQ(grid->rows().size(), 3);
+  EXPECT_EQ(grid->rows()[0]->slotChildren().size(), 3);
+  EXPECT_EQ(grid->rows()[2]->slotChildren().size(), 1);
+  QWidget* last = grid->cards()[6];
+  EXPECT_EQ(last->width(), grid->cards()[0]->width());
+  // Right to left: the first card of a row and the lone last card share the right edge.
+  EXPECT_EQ(last->geometry().right(), grid->cards()[0]->geometry().right());
+  EXPECT_GT(last->geometry().left(), grid->cards()[1]->geometry().left());
+  shot(window.get(), QStringLiteral("cards_grid_seven"));
+}
+
+TEST(CardGrid, EmptyShowsNothing) {
+  auto* grid = new CardGrid(QList<QWidget*>{});
+  auto window = hostWindow(grid, 900, 400);
+  EXPECT_FALSE(grid->metrics().has_value());
+  EXPECT_TRUE(grid->rows().isEmpty());
+}
+
+TEST(CardGrid, CardsOfARowShareTheTallestHeight) {
+  QList<QWidget*> list{new ProjItemCard(sampleCard(0, true)), new ProjItemCard(sampleCard(1)),
+                       new ProjItemCard(sampleCard(2))};
+  auto* grid = new CardGrid(list);
+  auto window = hostWindow(grid, 1000 + 32, 700);
+  const int tall = list[0]->height();
+  EXPECT_GT(tall, list[1]->heightForWidth(list[1]->width()) + 30);
+  EXPECT_EQ(list[1]->height(), tall);
+  EXPECT_EQ(list[2]->height(), tall);
+  shot(window.get(), QStringLiteral("cards_grid_equal_wide"));
+  window->resize(600, 900);
+  settle();
+  EXPECT_EQ(grid->metrics()->columns, 2);
+  shot(window.get(), QStringLiteral("cards_grid_narrow"));
+}
+
+TEST(EqualHeightRow, PlacesRightToLeftAndSizesUnbounded) {
+  auto* a = new QLabel(QStringLiteral("أ"));
+  auto* b = new QLabel(QStringLiteral("ب\nب\nب"));
+  auto* row = new EqualHeightRow({{100, a}, {50, b}}, 10);
+  auto* holder = new QWidget;
+  holder->setLayoutDirection(Qt::RightToLeft);
+  row->setParent(holder);
+  holder->resize(400, 300);
+  holder->show();
+  row->setGeometry(0, 0, 300, row->heightForWidth(300));
+  settle();
+  EXPECT_EQ(a->x(), 200);
+  EXPECT_EQ(b->x(), 140);
+  EXPECT_EQ(a->height(), b->height());
+  EXPECT_EQ(row->sizeHint().width(), 160);
+  row->setWidths({-20, 50});
+  EXPECT_EQ(a->width(), 0);
+  delete holder;
+}
+
+TEST(ProjItemCard, StatusSetsAccentOpacityAndBackground) {
+  struct Case {
+    ItemCardStatus status;
+    bool gold;
+    QRgb accent;
+    qreal opacity;
+    QRgb background;
+  };
+  for (const Case& c : {Case{ItemCardStatus::finished, false, 0xFF94A3B8, 0.65, 0xFFFAFAFA},
+                        Case{ItemCardStatus::paused, false, 0xFFD97706, 0.8, 0xFFFFFFFF},
+                        Case{ItemCardStatus::normal, false, 0xFF556B2F, 1.0, 0xFFFFFFFF},
+                        Case{ItemCardStatus::normal, true, 0xFFBCA371, 1.0, 0xFFFFFFFF}}) {
+    ProjItemCardConfig config = sampleCard(1);
+    config.status = c.status;
+    config.goldAccent = c.gold;
+    auto* card = new ProjItemCard(config);
+    auto window = hostWindow(card, 500, 200);
+    EXPECT_EQ(card->accentColour(), QColor::fromRgba(c.accent));
+    EXPECT_DOUBLE_EQ(card->opacity(), c.opacity);
+    EXPECT_EQ(card->background(), QColor::fromRgba(c.background));
+    // The accent bar stands at the right (start) edge.
+    const QImage image = card->grab().toImage();
+    const QColor bar = image.pixelColor(image.width() - 3, image.height() / 2);
+    EXPECT_NEAR(bar.red(), QColor::fromRgba(c.accent).red(), 60);
+  }
+}
+
+TEST(ProjItemCard, HoverLiftsAFinishedCardToFullOpacity) {
+  ProjItemCardConfig config = sampleCard(1, true);
+  config.status = ItemCardStatus::finished;
+  config.onEdit = [] {};
+  config.onDelete = [] {};
+  auto* card = new ProjItemCard(config);
+  auto window = hostWindow(card, 1000, 300);
+  shot(window.get(), QStringLiteral("cards_finished_rest"));
+  QTest::mouseMove(card, card->rect().center());
+  settle();
+  ASSERT_TRUE(card->isHovered());
+  card->transition()->setCurrentTime(150);
+  EXPECT_GT(card->opacity(), 0.65);
+  EXPECT_LT(card->opacity(), 1.0);
+  card->transition()->setCurrentTime(ProjItemCard::kTransitionMs);
+  EXPECT_DOUBLE_EQ(card->opacity(), 1.0);
+  auto* actions = card->findChild<RowActions*>(QStringLiteral("cardActions"));
+  ASSERT_NE(actions, nullptr);
+  auto* reveal = actions->findChild<QVariantAnimation*>(QStringLiteral("revealAnimation"));
+  reveal->setCurrentTime(200);
+  EXPECT_FALSE(actions->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(actions->graphicsEffect())->opacity(), 1.0);
+  // Actions stand 12 px from the left and top edges.
+  EXPECT_EQ(actions->pos(), QPoint(12, 12));
+  shot(window.get(), QStringLiteral("cards_finished_hover"));
+}
+
+TEST(ProjItemCard, ActionsOnlyWhenGivenInEitherWidth) {
+  for (int width : {1000, 600}) {
+    auto* bare = new ProjItemCard(sampleCard(1));
+    auto window = hostWindow(bare, width, 200);
+    EXPECT_EQ(bare->findChild<ActionChipButton*>(), nullptr);
+    EXPECT_EQ(bare->findChild<RowActionsMenu*>(), nullptr);
+  }
+  ProjItemCardConfig config = sampleCard(1);
+  int deletes = 0;
+  config.onDelete = [&deletes] { ++deletes; };
+  auto* card = new ProjItemCard(config);
+  auto window = hostWindow(card, 600, 200);
+  auto* menu = card->findChild<RowActionsMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  shot(window.get(), QStringLiteral("cards_narrow_menu"));
+  window->resize(1000, 200);
+  settle();
+  EXPECT_EQ(card->findChild<RowActionsMenu*>(), nullptr);
+  auto chips = card->findChildren<ActionChipButton*>();
+  ASSERT_EQ(chips.size(), 1);
+  EXPECT_EQ(chips[0]->text(), QStringLiteral("حذف"));
+}
+
+TEST(ProjItemCard, TapAnywhereRunsTheTapAction) {
+  ProjItemCardConfig config = sampleCard(1);
+  int taps = 0;
+  config.onTap = [&taps] { ++taps; };
+  auto* card = new ProjItemCard(config);
+  auto window = hostWindow(card, 600, 300);
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 5));
+  auto* title = card->findChild<QWidget*>(QStringLiteral("cardTitle"));
+  QTest::mouseClick(title, Qt::LeftButton);
+  EXPECT_EQ(taps, 2);
+}
+
+TEST(DualStat, UsdLineCarriesTheUsdAmount) {
+  const MiniStat stat = dualStat(QStringLiteral("المدفوع"), {.usd = 150, .syp = 2000000});
+  MiniStatView view(stat);
+  auto* dual = qobject_cast<CurrencyDual*>(view.value());
+  ASSERT_NE(dual, nullptr);
+  dual->usdLine()->animation()->setCurrentTime(1500);
+  dual->sypLine()->animation()->setCurrentTime(1500);
+  EXPECT_EQ(dual->usdLine()->text(), QStringLiteral("150 $"));
+  EXPECT_EQ(dual->sypLine()->text(), QStringLiteral("2,000,000 ل.س"));
+}
+
+QList<StampItem> stamps() {
+  return {{QStringLiteral("إجمالي المقبوض"), [] { return new CurrencyDual(12500, 3500000); }, StampTone::normal},
+          {QStringLiteral("إجمالي المصروف"), [] { return new CurrencyDual(8000, 1200000); }, StampTone::negative},
+          {QStringLiteral("عدد الدفعات"), [] { return new QLabel(QStringLiteral("14")); }, StampTone::positive}};
+}
+
+TEST(StampRow, WideCellsShareTheWidthBetweenRules) {
+  auto* strip = new StampRow(stamps());
+  auto window = hostWindow(strip, 1032, 400);
+  ASSERT_TRUE(strip->isWide());
+  ASSERT_EQ(strip->width(), 1000);
+  EXPECT_EQ(strip->rules().size(), 2);
+  for (QWidget* cell : strip->cells()) EXPECT_NEAR(cell->width(), (1000 - 2) / 3.0, 1);
+  const int h = strip->cells()[0]->height();
+  for (QWidget* cell : strip->cells()) EXPECT_EQ(cell->height(), h);
+  shot(window.get(), QStringLiteral("stamp_row_wide"));
+}
+
+TEST(StampRow, NarrowStacksCellsWithSeparators) {
+  auto* strip = new StampRow(stamps(), true);
+  auto window = hostWindow(strip, 700, 600);
+  ASSERT_FALSE(strip->isWide());
+  EXPECT_EQ(strip->rules().size(), 2);
+  EXPECT_LT(strip->cells()[0]->y(), strip->cells()[1]->y());
+  EXPECT_EQ(strip->cells()[0]->width(), strip->width());
+  shot(window.get(), QStringLiteral("stamp_row_narrow"));
+}
+
+TEST(StampRow, NoItemsTakesNoSpace) {
+  StampRow strip({});
+  EXPECT_EQ(strip.sizeHint(), QSize(0, 0));
+}
+
+TEST(Cards, CardSectionHeaderAndSkeletonRender) {
+  auto* holder = new QWidget;
+  auto* column = new QVBoxLayout(holder);
+  column->addWidget(new SectionHeader(QStringLiteral("المشاريع"), new QLabel(QStringLiteral("عرض الكل"))));
+  column->addWidget(new AppCard(new QLabel(QStringLiteral("محتوى البطاقة"))));
+  column->addWidget(new AppSkeletonCard);
+  auto window = hostWindow(holder, 900, 400);
+  shot(window.get(), QStringLiteral("cards_misc"));
+  EXPECT_EQ(holder->findChild<SectionHeader*>()->title(), QStringLiteral("المشاريع"));
+}
+
+}  // namespace
+}  // namespace korvane
