@@ -1,0 +1,87 @@
+#include "core/database/app_database.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <future>
+
+#include "core/database/daos/sync_dao.h"
+
+namespace korvane {
+
+AppDatabase::AppDatabase(QObject* parent) : AppDatabase(defaultFilePath(), parent) {}
+
+AppDatabase::AppDatabase(const QString& filePath, QObject* parent)
+    : QObject(parent), m_filePath(filePath), m_worker(DatabaseWorker::acquire(filePath)) {
+  // Told on the worker thread; forwarded to this object's thread.
+  m_listenerId = m_worker->addListener([this](TableSet tables) {
+    QMetaObject::invokeMethod(this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
+  });
+}
+
+AppDatabase::~AppDatabase() { close(); }
+
+QString AppDatabase::defaultFilePath() {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  QDir().mkpath(documents);
+  return QDir(documents).filePath(QStringLiteral("korvane.sqlite"));
+}
+
+void AppDatabase::close() {
+  if (!m_worker) return;
+  m_worker->removeListener(m_listenerId);
+  // Jobs queued by this object refer to it and its DAOs: let them finish
+  // before it goes, also when another object on the same file keeps the
+  // worker running.
+  std::promise<void> drained;
+  auto done = drained.get_future();
+  m_worker->post([&drained](Connection*, std::exception_ptr) { drained.set_value(); });
+  done.wait();
+  m_worker.reset();  // the last holder stops the worker and closes the file
+}
+
+std::exception_ptr AppDatabase::closedError() {
+  return std::make_exception_ptr(DatabaseException("the database is closed"));
+}
+
+QFuture<void> AppDatabase::customStatement(Sql sql) {
+  return submit<void>([sql](Connection& c) {
+    Tx tx(c, 0);
+    tx.execute(sql);
+    c.announce(tx.written());
+  });
+}
+
+QFuture<void> AppDatabase::wipeAllData() {
+  return transaction([](Tx& tx) {
+    static const std::vector<Sql> deletes = [] {
+      std::vector<Sql> out;
+      const auto& tables = korvane::allTables();
+      // Children before parents: the reverse of the schema order.
+      for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+        out.push_back(Sql::fromDeclarations("DELETE FROM " + schema::quoted(it->name.c_str())));
+      return out;
+    }();
+    for (const auto& sql : deletes) tx.execute(sql);
+  });
+}
+
+#define KORVANE_INDEX_GETTER_DEF(getter, name, statement)               \
+  const IndexSpec& AppDatabase::getter() const {                        \
+    static const IndexSpec& spec = [] () -> const IndexSpec& {          \
+      for (const auto& i : allIndexes())                                \
+        if (std::string_view(i.sqlName) == name) return i;              \
+      return allIndexes().front();                                      \
+    }();                                                                \
+    return spec;                                                        \
+  }
+KORVANE_ALL_INDEXES(KORVANE_INDEX_GETTER_DEF)
+#undef KORVANE_INDEX_GETTER_DEF
+
+SyncDao& AppDatabase::syncDao() {
+  if (!m_syncDao) m_syncDao = std::make_unique<SyncDao>(*this);
+  return *m_syncDao;
+}
+
+}  // namespace korvane

@@ -1,0 +1,223 @@
+#pragma once
+
+// The one database object of the run. It owns the worker (one thread, one
+// SQLite connection) and hands out the table objects, the index definitions
+// and the DAOs. Work reaches the file only as jobs:
+//
+//   QFuture<R> db.transaction([=](Tx& tx) -> R { … });   // one SQLite transaction
+//   QFuture<R> db.run([=](Tx& tx) -> R { … });           // no transaction (reads)
+//   Stream<T>  db.watch<T>({TableId::workshops}, [=](Tx& tx) -> T { … });
+//
+// After a transaction commits, tablesChanged() is emitted on the UI thread
+// with the tables it wrote; live queries (watch) run again on it. A rolled
+// back transaction announces nothing.
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "core/database/database_worker.h"
+#include "core/database/live_query.h"
+#include "core/database/sql.h"
+#include "core/database/tables/schema.h"
+#include "core/database/tx.h"
+#include "core/state/stream.h"
+
+namespace korvane {
+
+class SyncDao;
+
+class AppDatabase : public QObject {
+  Q_OBJECT
+
+ public:
+  // The database file in the user's Documents folder.
+  explicit AppDatabase(QObject* parent = nullptr);
+  // A database on another file (tests, tools).
+  explicit AppDatabase(const QString& filePath, QObject* parent = nullptr);
+  ~AppDatabase() override;
+
+  static QString defaultFilePath();
+  static constexpr int schemaVersion() { return kSchemaVersion; }
+  QString filePath() const { return m_filePath; }
+
+  // Runs body on the worker inside one SQLite transaction; commits when it
+  // returns, rolls everything back when it throws and fails the future with
+  // that same exception.
+  template <typename F>
+  auto transaction(F body) -> QFuture<std::invoke_result_t<F&, Tx&>> {
+    using R = std::invoke_result_t<F&, Tx&>;
+    return submit<R>([body = std::move(body)](Connection& c) mutable -> R { return inTransaction<R>(c, body); });
+  }
+
+  // Runs body on the worker without opening a transaction: each statement
+  // commits on its own. Meant for reads.
+  template <typename F>
+  auto run(F body) -> QFuture<std::invoke_result_t<F&, Tx&>> {
+    using R = std::invoke_result_t<F&, Tx&>;
+    return submit<R>([body = std::move(body)](Connection& c) mutable -> R {
+      Tx tx(c, 0);
+      try {
+        if constexpr (std::is_void_v<R>) {
+          body(tx);
+          c.announce(tx.written());
+        } else {
+          R result = body(tx);
+          c.announce(tx.written());
+          return result;
+        }
+      } catch (...) {
+        c.announce(tx.written());
+        throw;
+      }
+    });
+  }
+
+  // A transaction run with foreign keys switched off (they cannot be
+  // switched inside a transaction); they are switched on again afterwards,
+  // whether the body succeeded or not.
+  template <typename F>
+  auto withoutForeignKeys(F body) -> QFuture<std::invoke_result_t<F&, Tx&>> {
+    using R = std::invoke_result_t<F&, Tx&>;
+    return submit<R>([body = std::move(body)](Connection& c) mutable -> R {
+      struct ForeignKeysBackOn {
+        Connection& c;
+        ~ForeignKeysBackOn() {
+          try {
+            c.execInternal("PRAGMA foreign_keys = ON");
+          } catch (...) {
+          }
+        }
+      } restore{c};
+      c.execInternal("PRAGMA foreign_keys = OFF");
+      return inTransaction<R>(c, body);
+    });
+  }
+
+  // One raw statement, outside any transaction. Constant text only.
+  QFuture<void> customStatement(Sql sql);
+
+  // Empties all thirteen tables in one transaction, children before parents.
+  QFuture<void> wipeAllData();
+
+  // A live query: emits read's result when listened to and again after every
+  // committed transaction that wrote one of `tables`.
+  template <typename T>
+  Stream<T> watch(TableSet tables, std::function<T(Tx&)> read) {
+    QPointer<AppDatabase> self(this);
+    return Stream<T>([self, tables, read](const StreamSink<T>& sink) -> std::function<void()> {
+      auto runner = [self, read]() -> QFuture<T> {
+        if (!self) return failedFuture<T>(closedError());
+        return self->run(read);
+      };
+      auto query = std::make_shared<LiveQuery<T>>(self.data(), tables, runner, sink);
+      query->start(&AppDatabase::tablesChanged);
+      return [query] { query->stop(); };
+    });
+  }
+
+  // Stops the worker once the queued jobs are done; later jobs fail.
+  void close();
+  bool isClosed() const { return !m_worker; }
+
+#define KORVANE_TABLE_GETTER(Prefix, getter) \
+  const Prefix##Table& getter() const { return m_##getter; }
+  KORVANE_ALL_TABLES(KORVANE_TABLE_GETTER)
+#undef KORVANE_TABLE_GETTER
+
+#define KORVANE_INDEX_GETTER(getter, name, statement) const IndexSpec& getter() const;
+  KORVANE_ALL_INDEXES(KORVANE_INDEX_GETTER)
+#undef KORVANE_INDEX_GETTER
+
+  static const std::vector<SchemaEntity>& allSchemaEntities() { return korvane::allSchemaEntities(); }
+  static const std::vector<SchemaEntity>& allTables() { return korvane::allTables(); }
+
+  // The DAOs, made on first use and attached to this database. The entity
+  // DAOs (projectsDao, workshopsDao, suppliersDao, paymentsDao,
+  // statementsDao, conversionsDao) join here beside syncDao.
+  SyncDao& syncDao();
+
+  template <typename T>
+  static QFuture<T> failedFuture(std::exception_ptr error) {
+    QPromise<T> promise;
+    QFuture<T> future = promise.future();
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return future;
+  }
+
+ signals:
+  // Emitted on this object's (UI) thread after a commit, with the tables it wrote.
+  void tablesChanged(korvane::TableSet tables);
+
+ private:
+  static std::exception_ptr closedError();
+
+  template <typename R, typename F>
+  static R inTransaction(Connection& c, F& body) {
+    Tx tx(c, 0);
+    tx.execute("BEGIN IMMEDIATE");
+    try {
+      if constexpr (std::is_void_v<R>) {
+        body(tx);
+        tx.execute("COMMIT");
+        c.announce(tx.written());
+      } else {
+        R result = body(tx);
+        tx.execute("COMMIT");
+        c.announce(tx.written());
+        return result;
+      }
+    } catch (...) {
+      if (!sqlite3_get_autocommit(c.handle())) {
+        try {
+          c.execInternal("ROLLBACK");
+        } catch (...) {
+        }
+      }
+      throw;
+    }
+  }
+
+  template <typename R, typename Work>
+  QFuture<R> submit(Work work) {
+    if (!m_worker) return failedFuture<R>(closedError());
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    promise->start();
+    m_worker->post([promise, work = std::move(work)](Connection* conn, std::exception_ptr openError) mutable {
+      try {
+        if (openError) std::rethrow_exception(openError);
+        if constexpr (std::is_void_v<R>) {
+          work(*conn);
+        } else {
+          promise->addResult(work(*conn));
+        }
+      } catch (...) {
+        promise->setException(std::current_exception());
+      }
+      promise->finish();
+    });
+    return future;
+  }
+
+  QString m_filePath;
+  std::shared_ptr<DatabaseWorker> m_worker;
+  int m_listenerId = 0;
+
+#define KORVANE_TABLE_MEMBER(Prefix, getter) Prefix##Table m_##getter{this};
+  KORVANE_ALL_TABLES(KORVANE_TABLE_MEMBER)
+#undef KORVANE_TABLE_MEMBER
+
+  std::unique_ptr<SyncDao> m_syncDao;
+};
+
+}  // namespace korvane

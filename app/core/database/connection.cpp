@@ -1,0 +1,144 @@
+#include "core/database/connection.h"
+
+namespace korvane {
+
+Connection::Lease::~Lease() {
+  if (!m_prepared) return;
+  sqlite3_reset(m_prepared->stmt);
+  sqlite3_clear_bindings(m_prepared->stmt);
+  if (m_owned) {
+    sqlite3_finalize(m_prepared->stmt);
+    delete m_prepared;
+  } else {
+    m_prepared->inUse = false;
+  }
+}
+
+Connection::Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
+  sqlite3_extended_result_codes(m_db, 1);
+  sqlite3_set_authorizer(m_db, &Connection::authorize, this);
+}
+
+Connection::~Connection() {
+  for (auto& [key, prepared] : m_cache) sqlite3_finalize(prepared.stmt);
+  m_cache.clear();
+  sqlite3_close_v2(m_db);
+}
+
+void Connection::fail(int rc, std::string_view context) const {
+  std::string message(context);
+  message += ": ";
+  message += sqlite3_errmsg(m_db);
+  throw DatabaseException(message, rc);
+}
+
+// Learns, while SQLite compiles a statement, which of our tables it writes.
+// This is read at prepare time, so it covers every write (an unconditioned
+// DELETE included) and the announcement after COMMIT does not depend on
+// SQLite's change hooks.
+int Connection::authorize(void* self, int action, const char* a1, const char*, const char*, const char*) {
+  if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && a1) {
+    if (auto id = tableIdFromSqlName(a1)) static_cast<Connection*>(self)->m_preparing.insert(*id);
+  }
+  return SQLITE_OK;
+}
+
+sqlite3_stmt* Connection::rawPrepare(std::string_view sql, TableSet& writes) {
+  m_preparing = {};
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v3(m_db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  writes = m_preparing;
+  if (rc != SQLITE_OK) {
+    if (stmt) sqlite3_finalize(stmt);
+    fail(rc, "prepare");
+  }
+  if (!stmt) throw DatabaseException("prepare: empty statement");
+  return stmt;
+}
+
+Connection::Lease Connection::prepare(Sql sql) {
+  auto it = m_cache.find(sql.data());
+  if (it != m_cache.end() && it->second.stmt) {
+    if (!it->second.inUse) {
+      it->second.inUse = true;
+      return Lease(*this, &it->second, false);
+    }
+    // The same text is still being stepped further up (a nested query): use a
+    // private copy.
+    auto* own = new Prepared;
+    own->stmt = rawPrepare(sql.text(), own->writes);
+    own->inUse = true;
+    return Lease(*this, own, true);
+  }
+  Prepared prepared;
+  prepared.stmt = rawPrepare(sql.text(), prepared.writes);
+  prepared.inUse = true;
+  auto [slot, inserted] = m_cache.insert_or_assign(sql.data(), prepared);
+  return Lease(*this, &slot->second, false);
+}
+
+void Connection::execInternal(std::string_view sql) {
+  std::string text(sql);
+  char* error = nullptr;
+  int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errmsg(m_db);
+    sqlite3_free(error);
+    throw DatabaseException(message + " (" + text + ")", rc);
+  }
+}
+
+namespace sqlbind {
+
+namespace {
+void check(sqlite3_stmt* s, int rc) {
+  if (rc != SQLITE_OK) throw DatabaseException(std::string("bind: ") + sqlite3_errmsg(sqlite3_db_handle(s)), rc);
+}
+}  // namespace
+
+void bind(sqlite3_stmt* s, int i, std::monostate) { check(s, sqlite3_bind_null(s, i)); }
+void bind(sqlite3_stmt* s, int i, std::nullopt_t) { check(s, sqlite3_bind_null(s, i)); }
+void bind(sqlite3_stmt* s, int i, const QString& v) {
+  check(s, sqlite3_bind_text16(s, i, v.utf16(), int(v.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+}
+void bind(sqlite3_stmt* s, int i, double v) { check(s, sqlite3_bind_double(s, i, v)); }
+void bind(sqlite3_stmt* s, int i, qint64 v) { check(s, sqlite3_bind_int64(s, i, v)); }
+void bind(sqlite3_stmt* s, int i, const SqlValue& v) {
+  std::visit([&](const auto& x) { sqlbind::bind(s, i, x); }, v);
+}
+
+}  // namespace sqlbind
+
+namespace sqlread {
+
+const char* storageName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "INTEGER";
+    case SQLITE_FLOAT: return "REAL";
+    case SQLITE_TEXT: return "TEXT";
+    case SQLITE_BLOB: return "BLOB";
+    default: return "NULL";
+  }
+}
+
+void wrongType(sqlite3_stmt* s, int col, std::string_view what) {
+  std::string message = "column \"";
+  message += sqlite3_column_name(s, col);
+  message += "\" holds ";
+  message += storageName(sqlite3_column_type(s, col));
+  message += " where ";
+  message += what;
+  message += " is expected";
+  throw RowReadException(message);
+}
+
+void nullValue(std::string_view column) {
+  std::string message = "Null value in the non-nullable column \"";
+  message += column;
+  message += "\"";
+  throw RowReadException(message);
+}
+
+}  // namespace sqlread
+
+}  // namespace korvane

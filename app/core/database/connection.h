@@ -1,0 +1,212 @@
+#pragma once
+
+// The one SQLite connection, owned and used by the database worker thread
+// only: prepared-statement cache, value binding, strict value reading, and
+// the record of which tables each statement writes.
+
+#include <QDateTime>
+#include <QString>
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/database/column.h"
+#include "core/database/database_exception.h"
+#include "core/database/sql.h"
+#include "core/database/table_set.h"
+
+namespace korvane {
+
+class Connection {
+ public:
+  struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    TableSet writes;  // the tables this statement inserts into, updates or deletes from
+    bool inUse = false;
+  };
+
+  // A statement lent out of the cache; reset and unbound when returned.
+  class Lease {
+   public:
+    Lease(Connection& conn, Prepared* prepared, bool owned) : m_conn(&conn), m_prepared(prepared), m_owned(owned) {}
+    Lease(Lease&& o) noexcept
+        : m_conn(o.m_conn), m_prepared(std::exchange(o.m_prepared, nullptr)), m_owned(o.m_owned) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Lease& operator=(Lease&&) = delete;
+    ~Lease();
+    sqlite3_stmt* stmt() const { return m_prepared->stmt; }
+    TableSet writes() const { return m_prepared->writes; }
+    Connection& connection() const { return *m_conn; }
+
+   private:
+    Connection* m_conn;
+    Prepared* m_prepared;
+    bool m_owned;
+  };
+
+  Connection(sqlite3* db, std::string path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* handle() const { return m_db; }
+  const std::string& path() const { return m_path; }
+
+  Lease prepare(Sql sql);
+  // Runs text that the database layer built itself (DDL, pragmas); never outside input.
+  void execInternal(std::string_view sql);
+  int changes() const { return sqlite3_changes(m_db); }
+
+  [[noreturn]] void fail(int rc, std::string_view context) const;
+
+  // Called after a commit with the tables that it wrote.
+  void setAnnouncer(std::function<void(TableSet)> announcer) { m_announcer = std::move(announcer); }
+  void announce(TableSet tables) const {
+    if (!tables.isEmpty() && m_announcer) m_announcer(tables);
+  }
+
+ private:
+  static int authorize(void* self, int action, const char* a1, const char* a2, const char* db, const char* trigger);
+  sqlite3_stmt* rawPrepare(std::string_view sql, TableSet& writes);
+
+  sqlite3* m_db;
+  std::string m_path;
+  std::unordered_map<const char*, Prepared> m_cache;  // keyed by the Sql's stable text pointer
+  TableSet m_preparing;
+  std::function<void(TableSet)> m_announcer;
+};
+
+// --- binding ---------------------------------------------------------------
+
+namespace sqlbind {
+
+void bind(sqlite3_stmt* s, int i, std::monostate);
+void bind(sqlite3_stmt* s, int i, std::nullopt_t);
+void bind(sqlite3_stmt* s, int i, const QString& v);
+void bind(sqlite3_stmt* s, int i, double v);
+void bind(sqlite3_stmt* s, int i, qint64 v);
+inline void bind(sqlite3_stmt* s, int i, int v) { bind(s, i, qint64(v)); }
+inline void bind(sqlite3_stmt* s, int i, long v) { bind(s, i, qint64(v)); }
+inline void bind(sqlite3_stmt* s, int i, bool v) { bind(s, i, qint64(v ? 1 : 0)); }
+inline void bind(sqlite3_stmt* s, int i, const QDateTime& v) { bind(s, i, toStoredSeconds(v)); }
+void bind(sqlite3_stmt* s, int i, const SqlValue& v);
+template <typename T>
+void bind(sqlite3_stmt* s, int i, const std::optional<T>& v) {
+  // Qualified: ADL would otherwise find std::bind for std types.
+  if (v) {
+    sqlbind::bind(s, i, *v);
+  } else {
+    sqlbind::bind(s, i, std::nullopt);
+  }
+}
+template <typename T>
+void bind(sqlite3_stmt* s, int i, const Value<T>& v) {
+  sqlbind::bind(s, i, v.toSql());
+}
+void bind(sqlite3_stmt* s, int i, const char*) = delete;  // make the text a QString
+
+template <typename... Args>
+void bindAll([[maybe_unused]] sqlite3_stmt* s, const Args&... args) {
+  [[maybe_unused]] int i = 0;
+  (sqlbind::bind(s, ++i, args), ...);
+}
+
+}  // namespace sqlbind
+
+// --- strict reading ----------------------------------------------------------
+
+namespace sqlread {
+
+const char* storageName(int type);
+[[noreturn]] void wrongType(sqlite3_stmt* s, int col, std::string_view what);
+[[noreturn]] void nullValue(std::string_view column);
+
+inline QString text(sqlite3_stmt* s, int col) {
+  const auto* p = reinterpret_cast<const char16_t*>(sqlite3_column_text16(s, col));
+  int bytes = sqlite3_column_bytes16(s, col);
+  return QString(reinterpret_cast<const QChar*>(p), bytes / 2);
+}
+
+// One column as a field value; col < 0 means the column is not in the result.
+template <ColumnKind K>
+std::optional<ValueType<K>> column(sqlite3_stmt* s, int col) {
+  if (col < 0) return std::nullopt;
+  int type = sqlite3_column_type(s, col);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if constexpr (K == ColumnKind::text) {
+    if (type == SQLITE_BLOB) wrongType(s, col, "text");
+    return text(s, col);
+  } else if constexpr (K == ColumnKind::real) {
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) wrongType(s, col, "a real number");
+    return sqlite3_column_double(s, col);
+  } else if constexpr (K == ColumnKind::integer) {
+    if (type == SQLITE_INTEGER) return qint64(sqlite3_column_int64(s, col));
+    if (type == SQLITE_FLOAT) return qint64(sqlite3_column_double(s, col));  // cut to its integer part
+    wrongType(s, col, "an integer");
+  } else if constexpr (K == ColumnKind::boolean) {
+    if (type == SQLITE_INTEGER) return sqlite3_column_int64(s, col) != 0;
+    if (type == SQLITE_FLOAT) return sqlite3_column_double(s, col) != 0.0;
+    wrongType(s, col, "a boolean");
+  } else {
+    if (type != SQLITE_INTEGER) wrongType(s, col, "a time in whole seconds");
+    return fromStoredSeconds(sqlite3_column_int64(s, col));
+  }
+}
+
+// Plain C++ results of scalar queries.
+template <typename T>
+T scalar(sqlite3_stmt* s, int col);
+template <>
+inline qint64 scalar<qint64>(sqlite3_stmt* s, int col) {
+  auto v = column<ColumnKind::integer>(s, col);
+  if (!v) nullValue(sqlite3_column_name(s, col));
+  return *v;
+}
+template <>
+inline int scalar<int>(sqlite3_stmt* s, int col) { return int(scalar<qint64>(s, col)); }
+template <>
+inline bool scalar<bool>(sqlite3_stmt* s, int col) {
+  auto v = column<ColumnKind::boolean>(s, col);
+  if (!v) nullValue(sqlite3_column_name(s, col));
+  return *v;
+}
+template <>
+inline double scalar<double>(sqlite3_stmt* s, int col) {
+  auto v = column<ColumnKind::real>(s, col);
+  if (!v) nullValue(sqlite3_column_name(s, col));
+  return *v;
+}
+template <>
+inline QString scalar<QString>(sqlite3_stmt* s, int col) {
+  auto v = column<ColumnKind::text>(s, col);
+  if (!v) nullValue(sqlite3_column_name(s, col));
+  return *v;
+}
+template <>
+inline QDateTime scalar<QDateTime>(sqlite3_stmt* s, int col) {
+  auto v = column<ColumnKind::dateTime>(s, col);
+  if (!v) nullValue(sqlite3_column_name(s, col));
+  return *v;
+}
+template <>
+inline std::optional<QString> scalar<std::optional<QString>>(sqlite3_stmt* s, int col) {
+  return column<ColumnKind::text>(s, col);
+}
+template <>
+inline std::optional<qint64> scalar<std::optional<qint64>>(sqlite3_stmt* s, int col) {
+  return column<ColumnKind::integer>(s, col);
+}
+template <>
+inline std::optional<double> scalar<std::optional<double>>(sqlite3_stmt* s, int col) {
+  return column<ColumnKind::real>(s, col);
+}
+
+}  // namespace sqlread
+
+}  // namespace korvane

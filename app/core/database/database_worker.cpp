@@ -1,0 +1,115 @@
+#include "core/database/database_worker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <sqlite3.h>
+
+namespace korvane {
+
+namespace {
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::weak_ptr<DatabaseWorker>>& registry() {
+  static auto* workers = new std::map<std::string, std::weak_ptr<DatabaseWorker>>();
+  return *workers;
+}
+
+// SQLite's temporary files go to the application's temporary folder; set
+// once per process, before the first connection.
+void setTemporaryDirectoryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(dir).toUtf8().constData());
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<DatabaseWorker> DatabaseWorker::acquire(const QString& filePath) {
+  setTemporaryDirectoryOnce();
+  const std::string key = QFileInfo(filePath).absoluteFilePath().toStdString();
+  std::lock_guard lock(registryMutex());
+  auto& slot = registry()[key];
+  if (auto existing = slot.lock()) return existing;
+  std::shared_ptr<DatabaseWorker> worker(new DatabaseWorker(key), [key](DatabaseWorker* w) {
+    {
+      std::lock_guard lock(registryMutex());
+      auto it = registry().find(key);
+      if (it != registry().end() && it->second.expired()) registry().erase(it);
+    }
+    delete w;
+  });
+  slot = worker;
+  return worker;
+}
+
+DatabaseWorker::DatabaseWorker(std::string path) : m_path(std::move(path)) {
+  m_thread = std::thread([this] { run(); });
+}
+
+DatabaseWorker::~DatabaseWorker() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_wake.notify_one();
+  m_thread.join();
+}
+
+void DatabaseWorker::post(Job job) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+  }
+  m_wake.notify_one();
+}
+
+int DatabaseWorker::addListener(Listener listener) {
+  std::lock_guard lock(m_listenerMutex);
+  const int id = ++m_nextListener;
+  m_listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void DatabaseWorker::removeListener(int id) {
+  std::lock_guard lock(m_listenerMutex);
+  m_listeners.erase(id);
+}
+
+void DatabaseWorker::announce(TableSet tables) {
+  std::lock_guard lock(m_listenerMutex);
+  for (auto& [id, listener] : m_listeners) listener(tables);
+}
+
+void DatabaseWorker::run() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+      // Queued jobs still run when stopping, so that every future completes.
+      if (m_jobs.empty()) break;
+      job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+    }
+    if (!m_openAttempted) {
+      m_openAttempted = true;
+      try {
+        m_connection = openDatabaseFile(m_path);
+        m_connection->setAnnouncer([this](TableSet t) { announce(t); });
+      } catch (...) {
+        m_openError = std::current_exception();
+      }
+    }
+    job(m_connection.get(), m_openError);
+  }
+  m_connection.reset();
+}
+
+}  // namespace korvane

@@ -1,0 +1,73 @@
+#pragma once
+
+// The one background thread that owns the SQLite connection of a file and
+// runs jobs one at a time. Workers are registered process-wide by file: a
+// second database object on the same file reaches the same worker, and the
+// worker stops (and removes its registration) when the last holder lets go.
+// The file is opened, created or upgraded when the first job runs; a failed
+// open fails that job and every later one with the same error.
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/database/connection.h"
+#include "core/database/table_set.h"
+
+namespace korvane {
+
+class DatabaseWorker {
+ public:
+  // conn is null when the open failed; openError then says why.
+  using Job = std::function<void(Connection* conn, std::exception_ptr openError)>;
+  using Listener = std::function<void(TableSet)>;
+
+  static std::shared_ptr<DatabaseWorker> acquire(const QString& filePath);
+  ~DatabaseWorker();
+  DatabaseWorker(const DatabaseWorker&) = delete;
+  DatabaseWorker& operator=(const DatabaseWorker&) = delete;
+
+  void post(Job job);
+
+  // Told on the worker thread, right after each commit, which tables it
+  // wrote; a listener forwards that to its own thread.
+  int addListener(Listener listener);
+  void removeListener(int id);
+
+  const std::string& path() const { return m_path; }
+
+ private:
+  explicit DatabaseWorker(std::string path);
+  void run();
+  void announce(TableSet tables);
+
+  std::string m_path;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<Job> m_jobs;
+  bool m_stopping = false;
+
+  std::mutex m_listenerMutex;
+  std::map<int, Listener> m_listeners;
+  int m_nextListener = 0;
+
+  std::unique_ptr<Connection> m_connection;  // worker thread only
+  std::exception_ptr m_openError;            // worker thread only
+  bool m_openAttempted = false;              // worker thread only
+  std::thread m_thread;
+};
+
+// Opens the file and brings it to the current schema: the set-up pragmas,
+// create or upgrade in one transaction with the version raise, then foreign
+// keys on. Throws on any failure, leaving the version unraised.
+std::unique_ptr<Connection> openDatabaseFile(const std::string& path);
+
+}  // namespace korvane

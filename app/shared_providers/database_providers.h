@@ -1,0 +1,51 @@
+#pragma once
+
+// The database and its DAOs in the application-wide provider scope. All are
+// kept alive for the whole run:
+//   AppDatabase& db = scope.read(databaseProvider);
+//   SyncDao& sync = scope.read(syncDaoProvider);
+// A DAO provider hands out the DAO of the current database object, and is
+// rebuilt when databaseProvider is invalidated.
+
+#include <QString>
+
+#include <functional>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/sync_dao.h"
+#include "core/state/provider_scope.h"
+
+namespace korvane {
+
+template <typename Dao>
+using DaoProvider = Provider<std::reference_wrapper<Dao>>;
+
+// Creates AppDatabase on the Documents file; closes it when disposed.
+extern const Provider<AppDatabase> databaseProvider;
+
+extern const DaoProvider<SyncDao> syncDaoProvider;
+// The entity DAO providers (projectsDaoProvider, workshopsDaoProvider,
+// suppliersDaoProvider, paymentsDaoProvider, statementsDaoProvider,
+// conversionsDaoProvider) are declared here, the same way, with their DAOs.
+
+// Points databaseProvider at another file for the rest of the run (tests and
+// tools); an empty path restores the Documents file.
+void setDatabaseFilePathOverride(const QString& path);
+
+namespace detail {
+// Makes a DAO provider follow databaseProvider: invalidating the database
+// invalidates the DAO provider too.
+template <typename Dao>
+std::unique_ptr<std::reference_wrapper<Dao>> daoOfDatabase(ProviderRef& ref, const DaoProvider<Dao>& self,
+                                                            Dao& (AppDatabase::*getter)()) {
+  ProviderScope& scope = ref.scope();
+  AppDatabase& db = scope.read(databaseProvider);
+  auto connection = QObject::connect(&scope, &ProviderScope::invalidated, &scope, [&scope, &self](const void* which) {
+    if (which == &databaseProvider) scope.invalidate(self);
+  });
+  ref.onDispose([connection] { QObject::disconnect(connection); });
+  return std::make_unique<std::reference_wrapper<Dao>>((db.*getter)());
+}
+}  // namespace detail
+
+}  // namespace korvane
