@@ -33,6 +33,21 @@ FrameStyle frameStyle(bool compact) {
   return {12, 1, {QColor::fromRgba(0x33000000), QPointF(0, 10), 30}, 26, 24};
 }
 
+}  // namespace
+
+QString modalScrollStyle() {
+  // A thin bar in the line colour, no arrows.
+  return QStringLiteral(
+             "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+             "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+             "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+      .arg(cssColor(AppColors::color(AppColors::line)));
+}
+
+namespace {
+
 bool isMultiLineText(const QWidget* w) {
   return qobject_cast<const QPlainTextEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr;
 }
@@ -58,7 +73,7 @@ ModalFrame::ModalFrame(QWidget* context, const QString& title, const Builder& bu
   m_scroll->setWidgetResizable(true);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_scroll->viewport()->setAutoFillBackground(false);
-  m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  m_scroll->setStyleSheet(modalScrollStyle());
   panelLayout->addWidget(m_scroll);
 
   m_content = new QWidget;
@@ -109,6 +124,8 @@ void ModalFrame::placePanel() {
   const int maxHeight = qMin(static_cast<int>(std::floor(height() * AppModal::kMaxHeightFactor)),
                              height() - 2 * AppModal::kWindowMargin);
   const int panelHeight = qMax(0, qMin(contentHeight + 2 * style.padY, maxHeight));
+  // Taller content scrolls instead of being squeezed into the box.
+  if (m_content->minimumHeight() != contentHeight) m_content->setMinimumHeight(contentHeight);
   p->setGeometry((width() - panelWidth) / 2, (height() - panelHeight) / 2, panelWidth, panelHeight);
 }
 

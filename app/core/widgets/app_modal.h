@@ -58,6 +58,9 @@ class ModalFrame : public ModalLayer {
   QLabel* m_title = nullptr;
 };
 
+// The style of the scroll areas inside dialogs: a thin bar, no arrows.
+QString modalScrollStyle();
+
 class AppModal {
  public:
   using Builder = ModalFrame::Builder;

@@ -140,9 +140,17 @@ void AppShortcutRegistry::pressFirstButtonContaining(const QStringList& texts, c
 
 bool AppShortcutRegistry::pressTopModalSave() {
   if (lists().modals.isEmpty() || lists().modalSaves.isEmpty()) return false;
-  const auto save = lists().modalSaves.last().save;  // copy: the save may close the modal
-  if (save) save();
-  return true;
+  // The newest save whose modal is still open: a form that has just closed
+  // stays registered until it is deleted, but is never pressed again.
+  const auto& saves = lists().modalSaves;
+  for (auto it = saves.crbegin(); it != saves.crend(); ++it) {
+    const auto* owner = qobject_cast<const QWidget*>(it->owner);
+    if (owner != nullptr && ModalLayer::isInClosingLayer(owner)) continue;
+    const auto save = it->save;  // copy: the save may close the modal
+    if (save) save();
+    return true;
+  }
+  return false;
 }
 
 QList<ShortcutButton*> AppShortcutRegistry::buttons() { return lists().buttons; }

@@ -187,6 +187,13 @@ ModalLayer* ModalLayer::topOf(const QWidget* widget) {
   return layers.isEmpty() ? nullptr : layers.last();
 }
 
+bool ModalLayer::isInClosingLayer(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (auto* layer = qobject_cast<const ModalLayer*>(w); layer && layer->m_closing) return true;
+  }
+  return false;
+}
+
 bool ModalLayer::isCovered(const QWidget* widget) {
   ModalLayer* top = topOf(widget);
   if (top == nullptr) return false;
@@ -200,15 +207,10 @@ void ModalLayer::placePanel() {
 }
 
 void ModalLayer::focusFirst() {
+  // The focus enters the dialog without landing in a field (a field that
+  // wants it asks for it); Tab then goes round the dialog's widgets.
   if (!m_panel) return;
   if (m_panel->isAncestorOf(QApplication::focusWidget())) return;
-  for (QWidget* w : m_panel->findChildren<QWidget*>()) {
-    if (takesTabFocus(w)) {
-      w->setFocus(Qt::OtherFocusReason);
-      return;
-    }
-  }
-  m_panel->setFocusPolicy(Qt::StrongFocus);
   m_panel->setFocus(Qt::OtherFocusReason);
 }
 

@@ -64,6 +64,9 @@ class ModalLayer : public QWidget {
   // Open layers of the window of `widget`, bottom to top.
   static QList<ModalLayer*> layersOf(const QWidget* widget);
   static ModalLayer* topOf(const QWidget* widget);
+  // True when the widget lies in a layer that has been closed (and waits to
+  // be deleted).
+  static bool isInClosingLayer(const QWidget* widget);
   // True when an open layer of the widget's window lies above the widget.
   static bool isCovered(const QWidget* widget);
 
@@ -74,8 +77,7 @@ class ModalLayer : public QWidget {
   // Places the panel for the current size of the layer; the default centres
   // it at its size hint, kept inside the layer.
   virtual void placePanel();
-  // Where the focus goes when the layer opens (default: the first widget in
-  // the panel that takes Tab focus, else the panel).
+  // Where the focus goes when the layer opens (default: the panel itself).
   virtual void focusFirst();
 
   bool eventFilter(QObject* watched, QEvent* event) override;
