@@ -1,18 +1,21 @@
-// The application library's entry point, called by the host.
+// The application library's entry point, called by the host: builds the root
+// component into the host's view.
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "core/theme/app_fonts.h"
+#include "core/app/korvane_app.h"
 #include "host_api/entry_point.h"
 
 extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* context) {
   if (context == nullptr || context->view == nullptr) return 1;
-  korvane::registerApplicationFonts();
-  auto* layout = new QVBoxLayout(context->view);
-  auto* title = new QLabel(QStringLiteral("كورفان"), context->view);
-  title->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title);
+  korvane::KorvaneApp::prepareToolkit();
+  auto* layout = context->view->layout();
+  if (layout == nullptr) {
+    layout = new QVBoxLayout(context->view);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  // The host reports the default initial route, so every run starts on the splash page.
+  layout->addWidget(new korvane::KorvaneApp(context->view));
   return 0;
 }

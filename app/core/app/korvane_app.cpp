@@ -1,0 +1,68 @@
+#include "core/app/korvane_app.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include "core/router/app_router.h"
+#include "core/router/router_view.h"
+#include "core/state/provider_scope.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_keyboard_shortcuts.h"
+
+namespace korvane {
+
+void KorvaneApp::prepareToolkit() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  registerApplicationFonts();
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  QLocale::setDefault(QLocale(QLocale::Arabic));
+  // The toolkit's own texts (context menus, date picker, dialogs) in Arabic.
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    qWarning("Qt's Arabic translations (qtbase_ar.qm) were not found; the toolkit's texts stay in English");
+    delete translator;
+  }
+}
+
+KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation)
+    : QWidget(parent), m_scope(std::make_unique<ProviderScope>()) {
+  setObjectName(QStringLiteral("KorvaneApp"));
+  setWindowTitle(QString::fromUtf8(kTitle));
+  setLayoutDirection(Qt::RightToLeft);
+  setLocale(QLocale(QLocale::Arabic));
+  AppTheme::apply(this);
+  setAutoFillBackground(true);
+
+  m_router = &m_scope->read(appRouterProvider);
+  m_router->attachTo(this);
+  if (parent != nullptr) m_router->attachTo(parent->window());
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_view = new RouterView(*m_router);
+  m_keys = new AppKeyboardShortcuts(m_view, this);
+  layout->addWidget(m_keys);
+  connect(m_keys, &AppKeyboardShortcuts::navigateRequested, m_router, &AppRouter::go);
+
+  m_router->start(initialLocation);
+}
+
+KorvaneApp::~KorvaneApp() {
+  // The pages watch services of the scope: remove them before the scope.
+  delete m_keys;
+  m_keys = nullptr;
+  m_view = nullptr;
+  m_scope.reset();
+}
+
+}  // namespace korvane

@@ -1,0 +1,72 @@
+#pragma once
+
+// The application's router: the current location, "go" (which replaces the
+// location: no history, no transition), the access guard applied to every
+// navigation and again whenever the sign-in or PIN-lock state changes, and
+// the route table that RouterView turns into pages. Built once by
+// appRouterProvider; every run starts at "/splash".
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "core/router/route_table.h"
+#include "core/state/provider_scope.h"
+
+class QWidget;
+
+namespace korvane {
+
+class AppRouter : public QObject {
+  Q_OBJECT
+
+ public:
+  // Redirects followed for one navigation before the guard is deemed to loop.
+  static constexpr int kMaxRedirects = 8;
+
+  AppRouter(ProviderScope& scope, std::vector<RouteDef> routes, QObject* parent = nullptr);
+
+  // Sets the first location. The platform's default ("/" or empty) means
+  // "/splash"; any other location is used as it is (and guarded).
+  void start(const QString& initialLocation = QStringLiteral("/"));
+  // Navigates to the location, or where the guard sends it instead.
+  void go(const QString& location);
+
+  QString location() const { return m_location; }
+  bool isStarted() const { return m_started; }
+  const std::vector<RouteDef>& routes() const { return m_routes; }
+  ProviderScope& scope() const { return m_scope; }
+
+  // The router of the window that holds `widget` (set by the root component
+  // with attachTo), or null.
+  static AppRouter* of(const QWidget* widget);
+  void attachTo(QWidget* root);
+
+ signals:
+  void locationChanged(const QString& location);
+
+ private:
+  QString guarded(const QString& location);
+  void listen();
+  void scheduleRefresh();
+  void refresh();
+  void setLocation(const QString& location);
+
+  ProviderScope& m_scope;
+  std::vector<RouteDef> m_routes;
+  QString m_location;
+  bool m_started = false;
+  bool m_listening = false;
+  bool m_lockConnected = false;
+  bool m_refreshPending = false;
+};
+
+// The route table of the application: the whole-window pages, the pages in
+// the application shell and those in the workshop and supplier frames.
+std::vector<RouteDef> appRouteTable();
+
+extern const Provider<AppRouter> appRouterProvider;
+
+}  // namespace korvane

@@ -1,0 +1,69 @@
+#pragma once
+
+// The title bar at the top of a page: the title (with an optional badge
+// beside it and an optional subtitle below), and a tool group of the search
+// box and the actions. Wide: title at the start and tools at the end of one
+// row, the tools moving below the title when the row is too narrow. Narrow
+// (window under 820 px): a column of the title, the search box at full width
+// and the actions, two of which share a line.
+//
+// Buttons among the actions (and in the title area) stand inside a top-bar
+// actions scope, so that Alt+N finds the page's main action.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace korvane {
+
+class FlowLayout;
+
+class PageTopBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PageTopBar(const QString& title = {}, QWidget* parent = nullptr);
+
+  void setTitle(const QString& title);
+  QString title() const;
+  void setTitleBadge(QWidget* badge);
+  void setSubtitle(QWidget* subtitle);
+  void setSearchBox(QWidget* searchBox);
+  void setActions(const QList<QWidget*>& actions);
+  void setCompact(bool compact);
+
+  bool isNarrow() const { return m_narrow; }
+  QWidget* titleBlock() const { return m_titleBlock; }
+  QWidget* toolGroup() const { return m_tools; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  int arrange(int width, bool apply) const;
+  void updateMode();
+  void refreshTitleFont();
+
+  QWidget* m_scope;  // the top-bar actions scope, filling this bar
+  QWidget* m_titleBlock;
+  QLabel* m_title;
+  QPointer<QWidget> m_badge;
+  QPointer<QWidget> m_subtitle;
+  QWidget* m_tools;
+  FlowLayout* m_toolsFlow;
+  QPointer<QWidget> m_search;
+  QList<QPointer<QWidget>> m_actions;
+  bool m_compact = false;
+  bool m_narrow = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,265 @@
+// Every location leads to its page inside the right frames, with the right
+// section marked; the guard follows the sign-in and lock states.
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/router/party_shell_routes.h"
+#include "core/widgets/app_tabs_bar.h"
+#include "features/splash/splash_screen.h"
+#include "features/suppliers/presentation/supplier_shell.h"
+#include "features/workshops/presentation/workshop_shell.h"
+#include "shell_fixture.h"
+
+using namespace korvane;
+using namespace korvane::test_shell;
+
+namespace {
+
+struct RouteCase {
+  const char* location;
+  const char* page;
+  bool inAppShell;
+  const char* partyFrame;     // "WorkshopShell", "SupplierShell" or nullptr
+  const char* sidebarMarked;  // the highlighted sidebar link (wide), or nullptr
+  const char* bottomMarked;   // the active bottom item (narrow), or nullptr
+};
+
+QStringList activeSidebarLabels(AppShell* shell) {
+  QStringList labels;
+  for (auto* b : shell->findChildren<SidebarNavButton*>()) {
+    if (b->item().active && b->isVisible()) labels << b->item().label;
+  }
+  return labels;
+}
+
+QStringList activeBottomLabels(AppShell* shell) {
+  QStringList labels;
+  if (shell->bottomBar() == nullptr) return labels;
+  for (auto* t : shell->bottomBar()->tiles()) {
+    if (t->item().active) labels << t->item().label;
+  }
+  return labels;
+}
+
+class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
+
+void putRecords(ShellHarness& h) {
+  h.scope->read(inMemoryProjectsProvider).put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.scope->read(inMemoryWorkshopsProvider).put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
+  h.scope->read(inMemorySuppliersProvider).put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+}
+
+TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {
+  const RouteCase& c = GetParam();
+  for (const bool narrow : {false, true}) {
+    ShellHarness h(narrow ? QSize(600, 800) : QSize(1280, 720));
+    putRecords(h);
+    h.signInUnlocked();
+    h.go(QString::fromUtf8(c.location));
+    ASSERT_EQ(h.router->location().toStdString(), c.location);
+    ASSERT_NE(h.page(), nullptr);
+    EXPECT_EQ(h.page()->objectName().toStdString(), c.page);
+    EXPECT_TRUE(h.page()->isVisible()) << c.location;
+
+    AppShell* shell = h.shell();
+    EXPECT_EQ(shell != nullptr, c.inAppShell);
+    if (shell != nullptr) {
+      EXPECT_TRUE(shell->isAncestorOf(h.page()));
+      auto* workshop = shell->findChild<WorkshopShell*>();
+      auto* supplier = shell->findChild<SupplierShell*>();
+      const QString frame = QString::fromUtf8(c.partyFrame ? c.partyFrame : "");
+      EXPECT_EQ(workshop != nullptr && workshop->isAncestorOf(h.page()), frame == QLatin1String("WorkshopShell")) << c.location;
+      EXPECT_EQ(supplier != nullptr && supplier->isAncestorOf(h.page()), frame == QLatin1String("SupplierShell")) << c.location;
+      if (narrow) {
+        EXPECT_EQ(activeBottomLabels(shell), c.bottomMarked ? QStringList{QString::fromUtf8(c.bottomMarked)} : QStringList{});
+      } else {
+        EXPECT_EQ(activeSidebarLabels(shell), c.sidebarMarked ? QStringList{QString::fromUtf8(c.sidebarMarked)} : QStringList{});
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllRoutes, RouteTableTest,
+    ::testing::Values(
+        RouteCase{"/splash", "SplashScreen", false, nullptr, nullptr, nullptr},
+        RouteCase{"/", "DashboardScreen", true, nullptr, "كل المشاريع", "المشاريع"},
+        RouteCase{"/shortcuts", "ShortcutsScreen", true, nullptr, "دليل الاختصارات", nullptr},
+        RouteCase{"/project/P/overview", "ProjectOverviewScreen", true, nullptr, "نظرة عامة", nullptr},
+        RouteCase{"/project/P/conversions", "ConversionsScreen", true, nullptr, "سجل التصريف", nullptr},
+        RouteCase{"/project/P/statements", "StatementsListScreen", true, nullptr, "كشف حساب الممول", nullptr},
+        RouteCase{"/project/P/statements/T", "StatementDetailScreen", true, nullptr, "كشف حساب الممول", nullptr},
+        RouteCase{"/project/P/funder-payments", "FunderPaymentsScreen", true, nullptr, "سجل المقبوضات", "سجل المقبوضات"},
+        RouteCase{"/project/P/all-payments", "AllPaymentsScreen", true, nullptr, "سجل المدفوعات", "سجل المدفوعات"},
+        RouteCase{"/project/P/workshops", "WorkshopsListScreen", true, nullptr, "الورشات", "الورشات"},
+        RouteCase{"/project/P/workshop/W/contract", "WorkshopContractScreen", true, "WorkshopShell", "الورشات", "الورشات"},
+        RouteCase{"/project/P/workshop/W/settlement", "WorkshopSettlementScreen", true, "WorkshopShell", "الورشات", "الورشات"},
+        RouteCase{"/project/P/workshop/W/payments", "WorkshopPaymentsScreen", true, "WorkshopShell", "الورشات", "الورشات"},
+        RouteCase{"/project/P/suppliers", "SuppliersListScreen", true, nullptr, "التوريدات", "التوريدات"},
+        RouteCase{"/project/P/supplier/S/invoices", "SupplierInvoicesScreen", true, "SupplierShell", "التوريدات", "التوريدات"},
+        RouteCase{"/project/P/supplier/S/payments", "SupplierPaymentsScreen", true, "SupplierShell", "التوريدات", "التوريدات"},
+        RouteCase{"/project/P/supplier/S/invoices/invoice/I", "SupplierInvoiceDetailScreen", true, nullptr, "التوريدات",
+                  "التوريدات"},
+        RouteCase{"/project/P", "RouteErrorPage", false, nullptr, nullptr, nullptr},
+        RouteCase{"/project/P/workshop/W", "RouteErrorPage", false, nullptr, nullptr, nullptr},
+        RouteCase{"/project/P/supplier/S", "RouteErrorPage", false, nullptr, nullptr, nullptr}));
+
+TEST(RouterTest, WholeWindowPagesFollowTheGuard) {
+  ShellHarness h;
+  h.auth().setStatus(AuthStatus::authenticated);
+  h.settle();
+  struct Step {
+    AppLockState lock;
+    const char* target;
+    const char* lands;
+    const char* page;
+  };
+  const Step steps[] = {{AppLockState::needsSetup, "/lock", "/setup-lock", "SetupLockScreen"},
+                        {AppLockState::locked, "/setup-lock", "/lock", "LockScreen"},
+                        {AppLockState::unlocked, "/lock", "/", "DashboardScreen"}};
+  for (const Step& s : steps) {
+    h.lock().force(s.lock);
+    h.go(QString::fromUtf8(s.target));
+    EXPECT_EQ(h.router->location().toStdString(), s.lands);
+    EXPECT_EQ(h.page()->objectName().toStdString(), s.page);
+  }
+}
+
+TEST(RouterTest, SignedOutUserSentToShortcutsLandsOnLogin) {
+  ShellHarness h;
+  h.auth().setStatus(AuthStatus::unauthenticated);
+  h.go(QStringLiteral("/shortcuts"));
+  EXPECT_EQ(h.router->location(), QStringLiteral("/login"));
+  EXPECT_EQ(h.page()->objectName(), QStringLiteral("LoginScreen"));
+  EXPECT_EQ(h.shell(), nullptr);
+}
+
+TEST(RouterTest, GuardRunsAgainWhenSignInOrLockChanges) {
+  ShellHarness h;
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/overview"));
+  ASSERT_EQ(h.router->location(), QStringLiteral("/project/P/overview"));
+
+  // Locking (60 s in the background) moves any page to /lock; unlocking leads home.
+  h.lock().lock();
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/lock"));
+  h.lock().unlock();
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/"));
+
+  // A reload of the sign-in state shows the splash; signing out from there stays
+  // on the splash (it decides itself), signing out from a page goes to /login.
+  h.auth().setLoading();
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/splash"));
+  h.auth().setStatus(AuthStatus::authenticated);
+  h.go(QStringLiteral("/"));
+  h.auth().setStatus(AuthStatus::unauthenticated);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/login"));
+}
+
+TEST(RouterTest, SignInFromLoginGoesThroughHomeToTheLockPages) {
+  ShellHarness h;
+  h.auth().setStatus(AuthStatus::unauthenticated);
+  h.go(QStringLiteral("/login"));
+  ASSERT_EQ(h.router->location(), QStringLiteral("/login"));
+  // The lock was read on the first guarded navigation and is known by now.
+  h.auth().setStatus(AuthStatus::authenticated);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/setup-lock"));
+}
+
+TEST(RouterTest, ShellAndPartyFrameStayWhilePagesAreSwapped) {
+  ShellHarness h;
+  putRecords(h);
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshop/W/contract"));
+  QPointer<AppShell> shell = h.shell();
+  QPointer<WorkshopShell> frame = shell->findChild<WorkshopShell*>();
+  QPointer<QWidget> contract = h.page();
+  ASSERT_TRUE(frame);
+
+  h.go(QStringLiteral("/project/P/workshop/W/payments"));
+  EXPECT_EQ(h.shell(), shell.data());
+  EXPECT_EQ(shell->findChild<WorkshopShell*>(), frame.data());
+  EXPECT_TRUE(contract.isNull()) << "the page that was left is deleted";
+  EXPECT_EQ(frame->page(), h.page());
+  const auto tabs = frame->tabsBar()->tabs()->buttons();
+  ASSERT_EQ(tabs.size(), 3);
+  EXPECT_FALSE(tabs[0]->tab().active);
+  EXPECT_TRUE(tabs[2]->tab().active);
+
+  // Another workshop page frame is built anew; leaving the shell deletes it.
+  h.go(QStringLiteral("/project/P/workshops"));
+  EXPECT_TRUE(frame.isNull());
+  EXPECT_EQ(h.shell(), shell.data());
+  h.auth().setStatus(AuthStatus::unauthenticated);
+  h.settle();
+  EXPECT_TRUE(shell.isNull());
+  EXPECT_EQ(h.page()->objectName(), QStringLiteral("LoginScreen"));
+}
+
+TEST(RouterTest, TabsNavigateInsideTheFrame) {
+  ShellHarness h;
+  putRecords(h);
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/supplier/S/invoices"));
+  auto* frame = h.shell()->findChild<SupplierShell*>();
+  ASSERT_NE(frame, nullptr);
+  const auto tabs = frame->tabsBar()->tabs()->buttons();
+  ASSERT_EQ(tabs.size(), 2);
+  EXPECT_EQ(tabs[0]->tab().label, QStringLiteral("الفواتير"));
+  QTest::mouseClick(tabs[1], Qt::LeftButton);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/supplier/S/payments"));
+  EXPECT_EQ(h.page()->objectName(), QStringLiteral("SupplierPaymentsScreen"));
+}
+
+TEST(RouterTest, MissingPartyRecordShowsNothingInsideTheShell) {
+  ShellHarness h;
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshop/NOPE/contract"));
+  ASSERT_NE(h.shell(), nullptr);
+  EXPECT_TRUE(h.shell()->sidebar()->isVisible());
+  EXPECT_EQ(h.shell()->findChild<WorkshopShell*>(), nullptr);
+  EXPECT_FALSE(h.page()->isVisible());
+
+  // When the record appears, the frame and the page show.
+  h.scope->read(inMemoryWorkshopsProvider).put({QStringLiteral("NOPE"), QStringLiteral("P"), QStringLiteral("ورشة")});
+  h.settle();
+  ASSERT_NE(h.shell()->findChild<WorkshopShell*>(), nullptr);
+  EXPECT_TRUE(h.page()->isVisible());
+}
+
+TEST(RouterTest, UnknownLocationShowsErrorPageWithWayHome) {
+  ShellHarness h;
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P"));
+  ASSERT_EQ(h.page()->objectName(), QStringLiteral("RouteErrorPage"));
+  EXPECT_EQ(h.shell(), nullptr);
+  auto* text = h.page()->findChild<QLabel*>(QStringLiteral("routeErrorText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->text().contains(QStringLiteral("/project/P")));
+  QTest::mouseClick(h.page()->findChild<QPushButton*>(QStringLiteral("goHomeButton")), Qt::LeftButton);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/"));
+  EXPECT_EQ(h.page()->objectName(), QStringLiteral("DashboardScreen"));
+}
+
+TEST(RouterTest, StartsAtSplashWithoutTouchingServices) {
+  ShellHarness h;
+  h.router->start();
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/splash"));
+  EXPECT_EQ(h.page()->objectName(), QStringLiteral("SplashScreen"));
+  EXPECT_FALSE(h.scope->exists(authProvider));
+  EXPECT_FALSE(h.scope->exists(appLockProvider));
+}
+
+}  // namespace

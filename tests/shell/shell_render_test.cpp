@@ -1,0 +1,179 @@
+// The shell as a person sees it: wide with the sidebar, narrow with the
+// compact header and the bottom bar, the top bar stacked on a narrow window.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/widgets/page_top_bar.h"
+#include "shell_fixture.h"
+#include "test_images.h"
+
+using namespace korvane;
+using namespace korvane::test_shell;
+
+namespace {
+
+QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+TEST(ShellRenderTest, WideShowsSidebarAtTheStartEdge) {
+  ShellHarness h({1280, 720});
+  h.scope->read(inMemoryProjectsProvider).put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshop/W/contract"));
+  AppShell* shell = h.shell();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_FALSE(shell->isNarrow());
+  EXPECT_EQ(shell->bottomBar(), nullptr);
+  ASSERT_NE(shell->projectSection(), nullptr);
+  EXPECT_EQ(shell->projectSection()->projectName()->name(), QStringLiteral("برج الياسمين"));
+  EXPECT_EQ(shell->sidebar()->geometry(), QRect(1280 - 240, 0, 240, 720));
+
+  const QImage image = test_images::grabImage(h.window.get());
+  test_images::saveTestImage(image, QStringLiteral("shell_wide_1280x720"));
+  EXPECT_EQ(at(image, 1275, 710), AppColors::color(AppColors::ink));   // sidebar on the right
+  EXPECT_EQ(at(image, 5, 710), AppColors::color(AppColors::page));     // page background
+}
+
+TEST(ShellRenderTest, NarrowShowsHeaderAndBottomBar) {
+  ShellHarness h({600, 800});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/shortcuts"));
+  AppShell* shell = h.shell();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->isNarrow());
+  ASSERT_NE(shell->bottomBar(), nullptr);
+  const auto tiles = shell->bottomBar()->tiles();
+  ASSERT_EQ(tiles.size(), 2);
+  EXPECT_EQ(tiles[0]->item().label, QStringLiteral("المشاريع"));
+  EXPECT_EQ(tiles[1]->item().label, QStringLiteral("خروج"));
+  EXPECT_FALSE(tiles[0]->item().active);
+  EXPECT_FALSE(tiles[1]->item().active);
+  EXPECT_EQ(shell->bottomBar()->geometry().bottom(), 799);
+  EXPECT_EQ(shell->sidebar()->geometry().top(), 0);
+  EXPECT_EQ(shell->sidebar()->width(), 600);
+
+  const QImage image = test_images::grabImage(h.window.get());
+  test_images::saveTestImage(image, QStringLiteral("shell_narrow_600x800_shortcuts"));
+  EXPECT_EQ(at(image, 300, 5), AppColors::color(AppColors::ink));     // compact header
+  EXPECT_EQ(at(image, 300, 798), AppColors::color(AppColors::white)); // bottom bar
+}
+
+TEST(ShellRenderTest, BreakpointIsAt820) {
+  ShellHarness h({819, 700});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/"));
+  EXPECT_TRUE(h.shell()->isNarrow());
+  EXPECT_NE(h.shell()->bottomBar(), nullptr);
+  h.resize({820, 700});
+  EXPECT_FALSE(h.shell()->isNarrow());
+  EXPECT_EQ(h.shell()->bottomBar(), nullptr);
+  EXPECT_FALSE(h.shell()->sidebar()->isNarrow());
+}
+
+TEST(ShellRenderTest, ProjectPagesOnNarrowWindow) {
+  ShellHarness h({600, 800});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/statements/S"));
+  const auto tiles = h.shell()->bottomBar()->tiles();
+  ASSERT_EQ(tiles.size(), 4);
+  QStringList labels;
+  for (auto* t : tiles) {
+    labels << t->item().label;
+    EXPECT_FALSE(t->item().active);
+  }
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("الورشات"), QStringLiteral("التوريدات"), QStringLiteral("سجل المدفوعات"),
+                                 QStringLiteral("سجل المقبوضات")}));
+  test_images::saveTestImage(test_images::grabImage(h.window.get()), QStringLiteral("shell_narrow_600x800_project"));
+  QTest::mouseClick(tiles[1], Qt::LeftButton);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/suppliers"));
+}
+
+TEST(ShellRenderTest, SidebarLinksNavigate) {
+  ShellHarness h({1280, 720});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshops"));
+  SidebarProjectName* name = h.shell()->projectSection()->projectName();
+  QTest::mouseClick(name, Qt::LeftButton);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/overview"));
+  for (auto* b : h.shell()->findChildren<SidebarNavButton*>()) {
+    if (b->item().label == QStringLiteral("سجل التصريف") && b->isVisible()) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      break;
+    }
+  }
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/conversions"));
+}
+
+// A top bar of a title and two actions, with or without a search box.
+PageTopBar* makeTopBar(bool search, int actions) {
+  auto* bar = new PageTopBar(QStringLiteral("الدفعات"));
+  if (search) {
+    auto* box = new QLineEdit;
+    box->setPlaceholderText(QStringLiteral("بحث"));
+    bar->setSearchBox(box);
+  }
+  QList<QWidget*> list;
+  for (int i = 0; i < actions; ++i) {
+    auto* b = new QPushButton(i == 0 ? QStringLiteral("إضافة دفعة") : QStringLiteral("تصدير PDF %1").arg(i));
+    b->setProperty(AppTheme::kVariantProperty, i == 0 ? "primary" : "outlined");
+    list << b;
+  }
+  bar->setActions(list);
+  return bar;
+}
+
+TEST(ShellRenderTest, TopBarRowOnWideAndStackedOnNarrow) {
+  struct Case {
+    QSize window;
+    int actions;
+  };
+  for (const Case c : {Case{{1280, 720}, 2}, Case{{600, 800}, 2}, Case{{600, 800}, 3}}) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    AppTheme::apply(&window);
+    window.setAutoFillBackground(true);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&window);
+    PageTopBar* bar = makeTopBar(true, c.actions);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    window.resize(c.window);
+    window.show();
+    settle();
+    const QRect title = bar->titleBlock()->geometry();
+    QList<QWidget*> buttons;
+    for (auto* b : bar->findChildren<QPushButton*>()) buttons << b;
+    ASSERT_EQ(buttons.size(), c.actions);
+    auto* search = bar->findChild<QLineEdit*>();
+    if (c.window.width() >= 820) {
+      EXPECT_FALSE(bar->isNarrow());
+      // Title at the start (right), tools at the end (left), on one row.
+      EXPECT_GT(title.left(), bar->width() / 2);
+      EXPECT_LT(bar->toolGroup()->geometry().left(), bar->width() / 2);
+      EXPECT_LT(std::abs(buttons[0]->mapTo(bar, QPoint()).y() - search->mapTo(bar, QPoint()).y()), 40);
+    } else {
+      EXPECT_TRUE(bar->isNarrow());
+      const QRect s(search->mapTo(bar, QPoint()), search->size());
+      EXPECT_EQ(s.top(), title.bottom() + 1 + 10);
+      EXPECT_EQ(s.width(), bar->width());
+      const QRect b0(buttons[0]->mapTo(bar, QPoint()), buttons[0]->size());
+      const QRect b1(buttons[1]->mapTo(bar, QPoint()), buttons[1]->size());
+      EXPECT_EQ(b0.top(), s.bottom() + 1 + 4);
+      if (c.actions == 2) {
+        EXPECT_EQ(b0.width(), (bar->width() - 8) / 2);
+        EXPECT_EQ(b0.top(), b1.top());
+      } else {
+        EXPECT_EQ(b0.width(), buttons[0]->sizeHint().width());
+      }
+    }
+    test_images::saveTestImage(test_images::grabImage(&window),
+                               QStringLiteral("top_bar_%1x%2_%3_actions").arg(c.window.width()).arg(c.window.height()).arg(c.actions));
+  }
+}
+
+}  // namespace
