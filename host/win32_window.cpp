@@ -90,7 +90,7 @@ void Win32Window::makeVisible() { platform::showWindowNormal(m_windowHandle); }
 
 platform::Rect Win32Window::clientBounds() const { return platform::clientRect(m_windowHandle); }
 
-platform::LResult Win32Window::windowProcedure(platform::WindowHandle window, platform::MessageId message,
+platform::LResult KORVANE_WINDOW_CALLBACK Win32Window::windowProcedure(platform::WindowHandle window, platform::MessageId message,
                                                platform::WParam wparam, platform::LParam lparam) noexcept {
   if (message == platform::kWmNcCreate) {
     auto* object = static_cast<Win32Window*>(platform::creationParameterOf(lparam));

@@ -40,7 +40,7 @@ class Win32Window {
   platform::WindowHandle childHandle() const { return m_childHandle; }
 
   // The window procedure of the class: binds each window to its object.
-  static platform::LResult windowProcedure(platform::WindowHandle window, platform::MessageId message,
+  static platform::LResult KORVANE_WINDOW_CALLBACK windowProcedure(platform::WindowHandle window, platform::MessageId message,
                                            platform::WParam wparam, platform::LParam lparam) noexcept;
 
  protected:

@@ -79,7 +79,14 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-using WindowProcedure = LResult (*)(WindowHandle window, MessageId message, WParam wparam, LParam lparam);
+#ifdef _WIN32
+#define KORVANE_WINDOW_CALLBACK CALLBACK
+#else
+#define KORVANE_WINDOW_CALLBACK
+#endif
+
+using WindowProcedure = LResult(KORVANE_WINDOW_CALLBACK*)(WindowHandle window, MessageId message, WParam wparam,
+                                                          LParam lparam);
 
 // ---- Console --------------------------------------------------------------
 
