@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "core/widgets/action_chip_button.h"
+#include "core/widgets/app_card.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/card_grid.h"
 #include "core/widgets/equal_height_row.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/row_actions.h"
-#include "core/widgets/section_header.h"
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/status_badge.h"
 #include "table_shots.h"
@@ -253,7 +253,7 @@ TEST(StampRow, NoItemsTakesNoSpace) {
   EXPECT_EQ(strip.sizeHint(), QSize(0, 0));
 }
 
-TEST(Cards, SkeletonCardRendersBesideCards) {
+TEST(Cards, CardSectionHeaderAndSkeletonRender) {
   auto* holder = new QWidget;
   auto* column = new QVBoxLayout(holder);
   column->addWidget(new SectionHeader(QStringLiteral("المشاريع"), new QLabel(QStringLiteral("عرض الكل"))));
@@ -261,7 +261,7 @@ TEST(Cards, SkeletonCardRendersBesideCards) {
   column->addWidget(new AppSkeletonCard);
   auto window = hostWindow(holder, 900, 400);
   shot(window.get(), QStringLiteral("cards_misc"));
-  EXPECT_NE(holder->findChild<SectionHeader*>(), nullptr);
+  EXPECT_EQ(holder->findChild<SectionHeader*>()->title(), QStringLiteral("المشاريع"));
 }
 
 }  // namespace

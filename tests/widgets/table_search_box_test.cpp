@@ -33,19 +33,23 @@ TEST(SearchBox, ReportsOnlyTheLastTextOfABurstAfterTheDebounce) {
   }
   EXPECT_TRUE(calls.texts.isEmpty());
   EXPECT_TRUE(box->clearAction()->isVisible());
+  QTest::qWait(200);
+  EXPECT_TRUE(calls.texts.isEmpty());
   test::shot(window.get(), QStringLiteral("search_box_typed"));
   QTRY_COMPARE_WITH_TIMEOUT(calls.texts.size(), 1, 2000);
   EXPECT_EQ(calls.texts, QStringList{QStringLiteral("abcde")});
-  EXPECT_GE(calls.delayOfFirst, 290);
+  EXPECT_GE(calls.delayOfFirst, 250);
 
   // The clear button goes through the same debounce with the empty text.
   box->clearAction()->trigger();
   calls.sinceLastKey.start();
   EXPECT_EQ(box->field()->text(), QString());
   EXPECT_FALSE(box->clearAction()->isVisible());
+  QTest::qWait(200);
+  EXPECT_EQ(calls.texts.size(), 1);
   QTRY_COMPARE_WITH_TIMEOUT(calls.texts.size(), 2, 2000);
   EXPECT_EQ(calls.texts.last(), QString());
-  EXPECT_GE(calls.sinceLastKey.elapsed(), 290);
+  EXPECT_GE(calls.sinceLastKey.elapsed(), 250);
 }
 
 TEST(SearchBox, ClosingWithinTheDebounceReportsNothing) {

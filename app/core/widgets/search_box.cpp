@@ -36,6 +36,7 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   connect(m_clear, &QAction::triggered, m_field, &QLineEdit::clear);
 
   m_timer->setSingleShot(true);
+  m_timer->setTimerType(Qt::PreciseTimer);
   m_timer->setInterval(debounceMs);
   connect(m_timer, &QTimer::timeout, this, [this] {
     if (m_onChanged) m_onChanged(m_pending);
