@@ -15,7 +15,10 @@
 namespace korvane::host {
 namespace {
 
-void setUpProgramResources() {
+void setUpProgram() {
+  // The message loop ends when the main window's procedure says so, not
+  // whenever Qt sees no window left.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   QCoreApplication::setApplicationName(QStringLiteral("korvane"));
   QCoreApplication::setApplicationVersion(QLatin1String(kProgramVersion));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvane/app_icon.png")));
@@ -28,7 +31,7 @@ int runKorvane() {
 
   // Released on every way out of this function.
   platform::ComScope com;
-  setUpProgramResources();
+  setUpProgram();
 
   // Two copies must not open the same database.
   SingleInstance instance(QStringLiteral("korvane"));

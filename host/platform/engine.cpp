@@ -10,7 +10,6 @@
 
 #ifdef _WIN32
 #include <shellscalingapi.h>
-#pragma comment(lib, "Shcore.lib")
 #endif
 
 namespace korvane::host {

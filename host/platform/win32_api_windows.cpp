@@ -13,16 +13,12 @@
 
 #include "platform/win32_api.h"
 
-#pragma comment(lib, "dwmapi.lib")
-
 namespace korvane::host::platform {
 namespace {
 
 const wchar_t* wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
 std::wstring wideString(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
-RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
 
 constexpr DWORD kImmersiveDarkModeAttribute = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
 
