@@ -1,5 +1,6 @@
 #include "core/widgets/app_date_picker.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +86,23 @@ DatePickerLayer::DatePickerLayer(QWidget* context, QDate initial, QDate first, Q
   QTextCharFormat headerFormat;
   headerFormat.setFont(appFont(12, AppFontWeight::semibold));
   headerFormat.setForeground(AppColors::color(AppColors::muted));
+  headerFormat.setBackground(Qt::white);
   m_calendar->setHeaderTextFormat(headerFormat);
+  // No weekend colouring; the selected day is drawn as an olive disc only.
+  QTextCharFormat plainDays;
+  plainDays.setForeground(AppColors::color(AppColors::muted));
+  plainDays.setFont(appFont(12, AppFontWeight::semibold));
+  for (Qt::DayOfWeek day : {Qt::Friday, Qt::Saturday, Qt::Sunday}) m_calendar->setWeekdayTextFormat(day, plainDays);
+  QPalette calendarPalette = m_calendar->palette();
+  calendarPalette.setColor(QPalette::Highlight, Qt::white);
+  calendarPalette.setColor(QPalette::HighlightedText, AppColors::color(AppColors::ink));
+  calendarPalette.setColor(QPalette::Base, Qt::white);
+  calendarPalette.setColor(QPalette::AlternateBase, Qt::white);
+  m_calendar->setPalette(calendarPalette);
+  if (auto* view = m_calendar->findChild<QAbstractItemView*>()) {
+    view->setPalette(calendarPalette);
+    view->setStyleSheet(QStringLiteral("QTableView { selection-background-color: white; background: white; }"));
+  }
   const QDate start = initial < first ? first : initial > last ? last : initial;
   m_calendar->setSelectedDate(start);
   m_calendar->setCurrentPage(start.year(), start.month());

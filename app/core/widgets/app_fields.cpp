@@ -469,6 +469,7 @@ class SuggestionPanel : public QWidget {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(modalScrollStyle());
+    scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
@@ -489,9 +490,11 @@ class SuggestionPanel : public QWidget {
     outer->addWidget(scroll);
     m_onChoose = std::move(onChoose);
     m_listHeight = list->sizeHint().height();
+    scroll->setVerticalScrollBarPolicy(m_listHeight <= 220 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   }
 
-  int panelHeight() const { return qMin(220, m_listHeight) + 2 * kShadow; }
+  // A list that fits shows whole, with no scroll bar.
+  int panelHeight() const { return (m_listHeight <= 220 ? m_listHeight + 2 : 220) + 2 * kShadow; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
