@@ -1,0 +1,179 @@
+// A live list of 10,000 workshop payments: the time from the commit of one
+// new payment to the emission of the refreshed list on the UI thread, beside
+// the same SELECT run through the worker as a one-shot read and with raw
+// sqlite3 calls on the same file.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "core/database/app_database.h"
+#include "core/database/daos/payments_dao.h"
+#include "core/database/daos/projects_dao.h"
+#include "core/database/daos/workshops_dao.h"
+
+using namespace korvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPayments = 10000;
+const QString kProject = QStringLiteral("bench-project");
+const QString kWorkshop = QStringLiteral("bench-workshop");
+
+template <typename T>
+T await(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if constexpr (std::is_void_v<T>) {
+    future.waitForFinished();
+  } else {
+    return future.result();
+  }
+}
+
+QDateTime day(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600); }
+
+WorkshopPaymentsTableCompanion payment(int n) {
+  return WorkshopPaymentsTableCompanion::insert({.id = QStringLiteral("pay-%1").arg(n),
+                                                 .workshopId = kWorkshop,
+                                                 .projectId = kProject,
+                                                 .amount = 100.0 + n,
+                                                 .currency = n % 2 ? QStringLiteral("دولار") : QStringLiteral("سوري"),
+                                                 .date = day(n),
+                                                 .note = std::optional<QString>(QStringLiteral("دفعة")),
+                                                 .createdAt = day(n),
+                                                 .updatedAt = day(n)});
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  std::unique_ptr<AppDatabase> db;
+  int next = kPayments;
+
+  Fixture() {
+    db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("korvane.sqlite")));
+    await(db->transaction([](Tx& tx) {
+      tx.insert(ProjectsTableCompanion::insert({.id = kProject,
+                                                .name = QStringLiteral("مشروع"),
+                                                .type = QStringLiteral("هيكل"),
+                                                .createdAt = day(0),
+                                                .updatedAt = day(0)}));
+      tx.insert(WorkshopsTableCompanion::insert({.id = kWorkshop,
+                                                 .projectId = kProject,
+                                                 .name = QStringLiteral("ورشة"),
+                                                 .category = QStringLiteral("كهرباء"),
+                                                 .createdAt = day(0),
+                                                 .updatedAt = day(0)}));
+      for (int i = 0; i < kPayments; ++i) tx.insert(payment(i));
+    }));
+  }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture& fixture() {
+  if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+  return *g_fixture;
+}
+
+void BM_LiveListRefreshAfterCommit(benchmark::State& state) {
+  auto& f = fixture();
+  PaymentsDao dao(*f.db);
+  int emissions = 0;
+  std::size_t rows = 0;
+  auto sub = dao.watchWorkshopPayments(kWorkshop).listen([&](const std::vector<WorkshopPaymentRow>& list) {
+    ++emissions;
+    rows = list.size();
+  });
+  while (emissions == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+  auto committed = std::make_shared<std::atomic<Clock::rep>>(0);
+  for (auto _ : state) {
+    const int before = emissions;
+    const int n = f.next++;
+    // The body's last moment is the instant before COMMIT.
+    auto done = f.db->transaction([&dao, n, committed](Tx& tx) {
+      dao.insertWorkshopPayment(tx, payment(n));
+      committed->store(Clock::now().time_since_epoch().count());
+    });
+    while (emissions == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto end = Clock::now();
+    await(done);
+    const Clock::time_point start{Clock::duration(committed->load())};
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.counters["rows"] = double(rows);
+}
+
+void BM_OneShotSelectThroughWorker(benchmark::State& state) {
+  auto& f = fixture();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto list = await(f.db->run([](Tx& tx) {
+      return tx.select<WorkshopPaymentRow>(
+          "SELECT * FROM \"workshop_payments\" WHERE \"workshop_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC",
+          kWorkshop);
+    }));
+    rows = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["rows"] = double(rows);
+}
+
+// The reference: the same SELECT with raw sqlite3 calls, every column read.
+void BM_RawSqliteSelect(benchmark::State& state) {
+  auto& f = fixture();
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(f.db->filePath().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(raw,
+                     "SELECT * FROM workshop_payments WHERE workshop_id = ? AND is_deleted = 0 ORDER BY date DESC", -1,
+                     &stmt, nullptr);
+  const QByteArray workshop = kWorkshop.toUtf8();
+  struct Plain {
+    QString id, serverId, workshopId, projectId, currency, note;
+    double amount;
+    qint64 date, createdAt, updatedAt, isDeleted, version;
+  };
+  auto text = [](sqlite3_stmt* s, int c) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+  };
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    std::vector<Plain> list;
+    sqlite3_bind_text(stmt, 1, workshop.constData(), int(workshop.size()), SQLITE_STATIC);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      list.push_back({text(stmt, 0), text(stmt, 1), text(stmt, 2), text(stmt, 3), text(stmt, 5), text(stmt, 7),
+                      sqlite3_column_double(stmt, 4), sqlite3_column_int64(stmt, 6), sqlite3_column_int64(stmt, 8),
+                      sqlite3_column_int64(stmt, 9), sqlite3_column_int64(stmt, 10), sqlite3_column_int64(stmt, 11)});
+    }
+    sqlite3_reset(stmt);
+    rows = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(raw);
+  state.counters["rows"] = double(rows);
+}
+
+BENCHMARK(BM_LiveListRefreshAfterCommit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_OneShotSelectThroughWorker)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_RawSqliteSelect)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_fixture.reset();  // closes the database while the application still exists
+  return 0;
+}
