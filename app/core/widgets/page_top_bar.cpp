@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/flow_layout.h"
 
 namespace korvane {
@@ -25,10 +26,13 @@ PageTopBar::PageTopBar(const QString& title, QWidget* parent) : QWidget(parent) 
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 
-  m_scope = new QWidget(this);
-  m_scope->setObjectName(QStringLiteral("topBarActionsScope"));
+  // Buttons placed on the canvas stand inside the scope and so count as
+  // top-bar actions; the canvas's children are placed by arrange().
+  auto* canvas = new QWidget;
+  canvas->setObjectName(QStringLiteral("topBarCanvas"));
+  m_scope = new TopBarActionsScope(canvas, this);
 
-  m_titleBlock = new QWidget(m_scope);
+  m_titleBlock = new QWidget(canvas);
   m_titleBlock->setObjectName(QStringLiteral("topBarTitleBlock"));
   auto* column = new QVBoxLayout(m_titleBlock);
   column->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +50,7 @@ PageTopBar::PageTopBar(const QString& title, QWidget* parent) : QWidget(parent) 
   column->addLayout(titleRow);
   refreshTitleFont();
 
-  m_tools = new QWidget(m_scope);
+  m_tools = new QWidget(canvas);
   m_tools->setObjectName(QStringLiteral("topBarTools"));
   m_toolsFlow = new FlowLayout(m_tools, kWideToolGap, kWideToolGap);
   m_toolsFlow->setLineAlignment(Qt::AlignVCenter);
