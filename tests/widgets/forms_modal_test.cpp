@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFutureWatcher>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QScrollArea>
@@ -384,6 +385,33 @@ TEST_F(FormsModalTest, FormRendersAsAPersonSeesIt) {
   window->resize(600, 800);
   QCoreApplication::processEvents();
   saveImage(window.get(), "modal_form_narrow_window");
+}
+
+TEST_F(FormsModalTest, AnAutofocusFieldTakesTheFocusAndTabStaysInsideTheModal) {
+  auto* outside = new QLineEdit(page);
+  outside->show();
+  outside->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), outside);
+  AppTextField* first = nullptr;
+  AppModal::open(page, "ورشة جديدة", [&](QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* column = new QVBoxLayout(w);
+    first = new AppTextField;
+    first->setAutofocus(true);
+    column->addWidget(first);
+    column->addWidget(new ModalActions([] {}));
+    return w;
+  });
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first->lineEdit()));
+  // Tab goes round the modal's widgets and never reaches the page below.
+  for (int i = 0; i < 6; ++i) {
+    key(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), outside);
+    ASSERT_TRUE(ModalLayer::topOf(page)->isAncestorOf(QApplication::focusWidget()));
+  }
+  // Closing gives the focus back to where it was.
+  ModalLayer::topOf(page)->closeWith();
+  EXPECT_EQ(QApplication::focusWidget(), outside);
 }
 
 }  // namespace

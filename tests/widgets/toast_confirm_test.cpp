@@ -255,5 +255,15 @@ TEST_F(ToastConfirmTest, ToastAndConfirmRenderedImages) {
   dialog->closeWith(false);
 }
 
+TEST_F(ToastConfirmTest, DialogsTakenDownWithTheirWindowStillAnswer) {
+  QFuture<bool> answer = ConfirmDialogService::confirm(page, "حذف؟");
+  auto modal = AppModal::show<bool>(page, "نافذة", [](QWidget* parent) { return new QLabel("محتوى", parent); });
+  window.reset();
+  ASSERT_TRUE(answer.isFinished());
+  EXPECT_FALSE(answer.result());
+  ASSERT_TRUE(modal.isFinished());
+  EXPECT_EQ(modal.result(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -101,9 +101,18 @@ QFuture<bool> ConfirmDialogService::confirm(QWidget* context, const QString& mes
     return future;
   }
   ConfirmDialog* dialog = open(context, message, title);
-  QObject::connect(dialog, &ModalLayer::closed, dialog, [promise](const QVariant& answer) {
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(dialog, &ModalLayer::closed, dialog, [promise, done](const QVariant& answer) {
     // No answer (a tap outside, Esc) counts as false.
+    *done = true;
     promise->addResult(answer.isValid() && answer.toBool());
+    promise->finish();
+  });
+  // Taken down with its window: no confirmation.
+  QObject::connect(dialog, &QObject::destroyed, [promise, done] {
+    if (*done) return;
+    *done = true;
+    promise->addResult(false);
     promise->finish();
   });
   return future;

@@ -80,10 +80,19 @@ class AppModal {
     promise->start();
     QFuture<std::optional<T>> future = promise->future();
     ModalFrame* frame = open(context, title, builder);
-    QObject::connect(frame, &ModalLayer::closed, frame, [promise](const QVariant& result) {
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(frame, &ModalLayer::closed, frame, [promise, done](const QVariant& result) {
       std::optional<T> value;
       if (result.isValid() && result.canConvert<T>()) value = result.value<T>();
+      *done = true;
       promise->addResult(value);
+      promise->finish();
+    });
+    // Taken down with its window: completes as dismissed.
+    QObject::connect(frame, &QObject::destroyed, [promise, done] {
+      if (*done) return;
+      *done = true;
+      promise->addResult(std::optional<T>());
       promise->finish();
     });
     return future;
