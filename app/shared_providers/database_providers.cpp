@@ -20,9 +20,12 @@ const Provider<AppDatabase> databaseProvider{
       return db;
     }};
 
-const DaoProvider<SyncDao> syncDaoProvider{"syncDaoProvider", [](ProviderRef& ref) {
-                                             return detail::daoOfDatabase<SyncDao>(ref, syncDaoProvider,
-                                                                                   &AppDatabase::syncDao);
-                                           }};
+#define KORVANE_DAO_PROVIDER(Class, getter)                                                       \
+  const DaoProvider<Class> getter##Provider{#getter "Provider", [](ProviderRef& ref) {            \
+                                              return detail::daoOfDatabase<Class>(                \
+                                                  ref, getter##Provider, &AppDatabase::getter);   \
+                                            }};
+KORVANE_ALL_DAOS(KORVANE_DAO_PROVIDER)
+#undef KORVANE_DAO_PROVIDER
 
 }  // namespace korvane

@@ -12,7 +12,13 @@
 #include <functional>
 
 #include "core/database/app_database.h"
+#include "core/database/daos/conversions_dao.h"
+#include "core/database/daos/payments_dao.h"
+#include "core/database/daos/projects_dao.h"
+#include "core/database/daos/statements_dao.h"
+#include "core/database/daos/suppliers_dao.h"
 #include "core/database/daos/sync_dao.h"
+#include "core/database/daos/workshops_dao.h"
 #include "core/state/provider_scope.h"
 
 namespace korvane {
@@ -23,10 +29,13 @@ using DaoProvider = Provider<std::reference_wrapper<Dao>>;
 // Creates AppDatabase on the Documents file; closes it when disposed.
 extern const Provider<AppDatabase> databaseProvider;
 
+extern const DaoProvider<ProjectsDao> projectsDaoProvider;
+extern const DaoProvider<WorkshopsDao> workshopsDaoProvider;
+extern const DaoProvider<SuppliersDao> suppliersDaoProvider;
+extern const DaoProvider<PaymentsDao> paymentsDaoProvider;
+extern const DaoProvider<StatementsDao> statementsDaoProvider;
+extern const DaoProvider<ConversionsDao> conversionsDaoProvider;
 extern const DaoProvider<SyncDao> syncDaoProvider;
-// The entity DAO providers (projectsDaoProvider, workshopsDaoProvider,
-// suppliersDaoProvider, paymentsDaoProvider, statementsDaoProvider,
-// conversionsDaoProvider) are declared here, the same way, with their DAOs.
 
 // Points databaseProvider at another file for the rest of the run (tests and
 // tools); an empty path restores the Documents file.

@@ -228,6 +228,13 @@ TEST_F(TransactionTest, ProvidersHandOutOneDatabaseAndItsDaos) {
     EXPECT_EQ(&dao, &first.syncDao());
     EXPECT_EQ(&dao, &scope.read(syncDaoProvider).get());
     EXPECT_EQ(first.filePath(), dbPath());
+    EXPECT_EQ(&scope.read(projectsDaoProvider).get(), &first.projectsDao());
+    EXPECT_EQ(&scope.read(workshopsDaoProvider).get(), &first.workshopsDao());
+    EXPECT_EQ(&scope.read(suppliersDaoProvider).get(), &first.suppliersDao());
+    EXPECT_EQ(&scope.read(paymentsDaoProvider).get(), &first.paymentsDao());
+    EXPECT_EQ(&scope.read(statementsDaoProvider).get(), &first.statementsDao());
+    EXPECT_EQ(&scope.read(conversionsDaoProvider).get(), &first.conversionsDao());
+    EXPECT_EQ(&first.projectsDao().attachedDatabase(), &first);
 
     scope.invalidate(databaseProvider);
     EXPECT_FALSE(scope.exists(syncDaoProvider));

@@ -5,7 +5,14 @@
 
 #include <future>
 
+#include "core/database/daos/conversions_dao.h"
+#include "core/database/daos/payments_dao.h"
+#include "core/database/daos/projects_dao.h"
+#include "core/database/daos/statements_dao.h"
+#include "core/database/daos/suppliers_dao.h"
 #include "core/database/daos/sync_dao.h"
+#include "core/database/daos/workshops_dao.h"
+#include "core/database/project_totals_revision.h"
 
 namespace korvane {
 
@@ -79,9 +86,16 @@ QFuture<void> AppDatabase::wipeAllData() {
 KORVANE_ALL_INDEXES(KORVANE_INDEX_GETTER_DEF)
 #undef KORVANE_INDEX_GETTER_DEF
 
-SyncDao& AppDatabase::syncDao() {
-  if (!m_syncDao) m_syncDao = std::make_unique<SyncDao>(*this);
-  return *m_syncDao;
+#define KORVANE_DAO_GETTER_DEF(Class, getter)                   \
+  Class& AppDatabase::getter() {                                \
+    if (!m_##getter) m_##getter = std::make_unique<Class>(*this); \
+    return *m_##getter;                                         \
+  }
+KORVANE_ALL_DAOS(KORVANE_DAO_GETTER_DEF)
+#undef KORVANE_DAO_GETTER_DEF
+
+Stream<int> AppDatabase::watchProjectTotalsRevision(const QString& projectId) {
+  return korvane::watchProjectTotalsRevision(*this, projectId);
 }
 
 }  // namespace korvane

@@ -32,7 +32,19 @@
 
 namespace korvane {
 
-class SyncDao;
+// D(Class, getter) for the seven DAOs of the database.
+#define KORVANE_ALL_DAOS(D)          \
+  D(ProjectsDao, projectsDao)        \
+  D(WorkshopsDao, workshopsDao)      \
+  D(SuppliersDao, suppliersDao)      \
+  D(PaymentsDao, paymentsDao)        \
+  D(StatementsDao, statementsDao)    \
+  D(ConversionsDao, conversionsDao)  \
+  D(SyncDao, syncDao)
+
+#define KORVANE_DAO_FORWARD(Class, getter) class Class;
+KORVANE_ALL_DAOS(KORVANE_DAO_FORWARD)
+#undef KORVANE_DAO_FORWARD
 
 class AppDatabase : public QObject {
   Q_OBJECT
@@ -139,10 +151,13 @@ class AppDatabase : public QObject {
   static const std::vector<SchemaEntity>& allSchemaEntities() { return korvane::allSchemaEntities(); }
   static const std::vector<SchemaEntity>& allTables() { return korvane::allTables(); }
 
-  // The DAOs, made on first use and attached to this database. The entity
-  // DAOs (projectsDao, workshopsDao, suppliersDao, paymentsDao,
-  // statementsDao, conversionsDao) join here beside syncDao.
-  SyncDao& syncDao();
+  // The DAOs, each made on first use and attached to this database.
+#define KORVANE_DAO_GETTER(Class, getter) Class& getter();
+  KORVANE_ALL_DAOS(KORVANE_DAO_GETTER)
+#undef KORVANE_DAO_GETTER
+
+  // The revision counter of everything that feeds the project's totals.
+  Stream<int> watchProjectTotalsRevision(const QString& projectId);
 
   template <typename T>
   static QFuture<T> failedFuture(std::exception_ptr error) {
@@ -217,7 +232,9 @@ class AppDatabase : public QObject {
   KORVANE_ALL_TABLES(KORVANE_TABLE_MEMBER)
 #undef KORVANE_TABLE_MEMBER
 
-  std::unique_ptr<SyncDao> m_syncDao;
+#define KORVANE_DAO_MEMBER(Class, getter) std::unique_ptr<Class> m_##getter;
+  KORVANE_ALL_DAOS(KORVANE_DAO_MEMBER)
+#undef KORVANE_DAO_MEMBER
 };
 
 }  // namespace korvane
