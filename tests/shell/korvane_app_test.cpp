@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/korvane_app.h"
+#include "core/app/uncaught_errors.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "features/splash/splash_screen.h"
 #include "shell_fixture.h"
@@ -66,6 +67,27 @@ TEST(KorvaneAppTest, AltKGoesToTheGuideThroughTheGuard) {
   settle();
   EXPECT_EQ(w.app->router().location(), QStringLiteral("/shortcuts"));
   test_images::saveTestImage(test_images::grabImage(w.window.get()), QStringLiteral("korvane_app_shortcuts"));
+}
+
+}  // namespace
+
+namespace {
+
+QCoro::Task<int> failingFlow() {
+  throw std::runtime_error("network down");
+  co_return 1;
+}
+
+TEST(UncaughtErrorsTest, AFailingDetachedFlowIsWrittenToTheConsoleAndTheAppRuns) {
+  static QStringList messages;
+  messages.clear();
+  auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+  runDetached(failingFlow(), "test flow");
+  settle();
+  qInstallMessageHandler(previous);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("test flow")));
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("network down")));
 }
 
 }  // namespace

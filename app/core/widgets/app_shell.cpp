@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app/uncaught_errors.h"
 #include "core/router/app_router.h"
 #include "core/router/route_paths.h"
 #include "core/theme/app_theme.h"
@@ -559,7 +560,7 @@ void AppShell::logout() {
 void AppShell::signOut() {
   // Nothing navigates here: the sign-in state turns unauthenticated and the
   // router's guard shows "/login".
-  runLogout(QPointer<AppShell>(this), &m_scope.read(authProvider));
+  runDetached(runLogout(QPointer<AppShell>(this), &m_scope.read(authProvider)), "logout");
 }
 
 }  // namespace korvane

@@ -20,6 +20,8 @@ PlaceholderPage::PlaceholderPage(const QString& componentName, const QString& lo
   title->setFont(titleStyle.font);
   title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(titleStyle.color)));
   title->setTextFormat(Qt::PlainText);
+  // A Latin component name would otherwise sit at the left edge.
+  title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
   auto* path = new QLabel(location, this);
   path->setObjectName(QStringLiteral("placeholderLocation"));
@@ -29,7 +31,7 @@ PlaceholderPage::PlaceholderPage(const QString& componentName, const QString& lo
   path->setTextFormat(Qt::PlainText);
   // Locations read left to right.
   path->setLayoutDirection(Qt::LeftToRight);
-  path->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  path->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
   layout->addWidget(title);
   layout->addWidget(path);
