@@ -246,3 +246,18 @@ TEST_F(TransactionTest, ProvidersHandOutOneDatabaseAndItsDaos) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransactionTest, TwoDatabaseObjectsOnOneFileShareOneWorkerAndBothHearCommits) {
+  AppDatabase other(dbPath());
+  QSignalSpy spyOther(&other, &AppDatabase::tablesChanged);
+  QSignalSpy spyFirst(&db(), &AppDatabase::tablesChanged);
+  await(db().transaction([](Tx& tx) { tx.insert(projectInsert("p1")); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return spyOther.count() == 1 && spyFirst.count() == 1; }, 5000));
+  EXPECT_EQ(await(other.run([](Tx& tx) { return *tx.scalar<qint64>("SELECT COUNT(*) FROM projects"); })), 1);
+  other.close();
+  EXPECT_EQ(await(db().run([](Tx& tx) { return *tx.scalar<qint64>("SELECT COUNT(*) FROM projects"); })), 1);
+}
+
+}  // namespace

@@ -24,7 +24,9 @@ class Sql {
   // Joins two trusted texts; the result is kept for the rest of the run.
   friend Sql operator+(const Sql& a, const Sql& b);
 
-  // Text generated from declarations by the database layer. Interned: every
+  // Text generated from declarations by the database layer (and the DAOs,
+  // from declared table and column names only); never give it outside
+  // input. Interned: every
   // distinct text is stored once and lives until the process ends, so an Sql
   // is a cheap view and a stable cache key.
   static Sql fromDeclarations(std::string_view text);

@@ -11,7 +11,9 @@
 //   });
 //
 // tx.transaction(body) inside a body is a savepoint: its failure rolls back
-// only its own writes and is rethrown to the enclosing body.
+// only its own writes and is rethrown to the enclosing body. A body never
+// waits on a future of the database: it runs on the worker that would have
+// to complete it.
 
 #include <QJsonArray>
 #include <QJsonDocument>
