@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -263,6 +264,14 @@ TEST_F(ToastConfirmTest, DialogsTakenDownWithTheirWindowStillAnswer) {
   EXPECT_FALSE(answer.result());
   ASSERT_TRUE(modal.isFinished());
   EXPECT_EQ(modal.result(), std::nullopt);
+}
+
+TEST_F(ToastConfirmTest, AToastLeavesByItselfOnTheClock) {
+  QElapsedTimer clock;
+  clock.start();
+  ToastService::success(page, "تم");
+  QTRY_VERIFY_WITH_TIMEOUT(ToastService::bubbles().isEmpty(), 6000);
+  EXPECT_GE(clock.elapsed(), ToastService::kGoneAtMs - 50);
 }
 
 }  // namespace
