@@ -91,3 +91,14 @@ TEST(UncaughtErrorsTest, AFailingDetachedFlowIsWrittenToTheConsoleAndTheAppRuns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KorvaneAppTest, ToolkitTextsAreArabic) {
+  KorvaneApp::prepareToolkit();
+  const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
+  EXPECT_NE(copy, QStringLiteral("&Copy"));
+  EXPECT_TRUE(copy.contains(QChar(0x0646)) || copy.contains(QChar(0x0633))) << copy.toStdString();
+}
+
+}  // namespace

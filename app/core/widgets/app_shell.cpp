@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "core/router/app_router.h"
 #include "core/router/route_paths.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/window_breakpoint.h"
 #include "core/widgets/shell_feedback.h"
 #include "features/sync/presentation/sync_seams.h"
 #include "shared_providers/auth_providers.h"
@@ -295,6 +297,12 @@ SidebarNav::SidebarNav(bool narrow, const QList<SidebarNavItem>& items, QWidget*
   if (narrow) {
     column->setContentsMargins(16, 12, 16, 12);
     column->addWidget(new SidebarBrand(true, this));
+    // A soft shadow below the header (black at 10 %, 2 px down, 10 px blur).
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 26));
+    shadow->setOffset(0, 2);
+    shadow->setBlurRadius(10);
+    setGraphicsEffect(shadow);
     delete projectSection;
     delete footer;
     return;
@@ -375,6 +383,12 @@ AppBottomNavBar::AppBottomNavBar(const QList<BottomNavItem>& items, QWidget* par
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 1, 0, 0);
   row->setSpacing(0);
+  // A soft shadow above the bar (black at 5 %, 2 px up, 10 px blur).
+  auto* shadow = new QGraphicsDropShadowEffect(this);
+  shadow->setColor(QColor(0, 0, 0, 13));
+  shadow->setOffset(0, -2);
+  shadow->setBlurRadius(10);
+  setGraphicsEffect(shadow);
   for (const BottomNavItem& item : items) {
     auto* tile = new BottomNavTile(item, this);
     m_tiles.append(tile);
@@ -412,7 +426,7 @@ AppShell::AppShell(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_s
   auto* pageLayout = new QVBoxLayout(m_pageArea);
   pageLayout->setSpacing(0);
   column->addWidget(m_pageArea, 1);
-  m_narrow = isNarrowWidth(width());
+  m_narrow = !isWideWindow(this);
 }
 
 AppShell::~AppShell() = default;
@@ -515,7 +529,7 @@ void AppShell::relayout() {
 
 void AppShell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const bool narrow = isNarrowWidth(window()->width());
+  const bool narrow = !isWideWindow(this);
   if (narrow != m_narrow) {
     m_narrow = narrow;
     rebuildNavigation();
@@ -526,7 +540,7 @@ void AppShell::resizeEvent(QResizeEvent* event) {
 
 void AppShell::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  const bool narrow = isNarrowWidth(window()->width());
+  const bool narrow = !isWideWindow(this);
   if (narrow != m_narrow) {
     m_narrow = narrow;
     rebuildNavigation();

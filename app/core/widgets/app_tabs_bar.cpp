@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/window_breakpoint.h"
 #include "core/widgets/flow_layout.h"
 
 namespace korvane {
@@ -132,7 +133,7 @@ void AppTabs::rebuild() {
 }
 
 void AppTabs::updateMode() {
-  const bool narrow = isNarrowWidth(window()->width());
+  const bool narrow = !isWideWindow(this);
   if (narrow == m_narrow) return;
   m_narrow = narrow;
   rebuild();

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/window_breakpoint.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
 
 namespace korvane {
@@ -39,12 +41,9 @@ PageTopBar::PageTopBar(const QString& title, QWidget* parent) : QWidget(parent) 
   column->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(6);
-  m_title = new QLabel(title, m_titleBlock);
+  m_title = new ElidedLabel(title, m_titleBlock);
   m_title->setObjectName(QStringLiteral("pageTitle"));
-  m_title->setTextFormat(Qt::PlainText);
-  QPalette p = m_title->palette();
-  p.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
-  m_title->setPalette(p);
+  m_title->setColour(AppColors::color(AppColors::ink));
   titleRow->addWidget(m_title);
   titleRow->addStretch(1);
   column->addLayout(titleRow);
@@ -106,10 +105,10 @@ void PageTopBar::setCompact(bool compact) {
   updateGeometry();
 }
 
-void PageTopBar::refreshTitleFont() { m_title->setFont(appFont(m_narrow ? 18 : 23, AppFontWeight::bold)); }
+void PageTopBar::refreshTitleFont() { m_title->setTextFont(appFont(m_narrow ? 18 : 23, AppFontWeight::bold)); }
 
 void PageTopBar::updateMode() {
-  const bool narrow = isNarrowWidth(window()->width());
+  const bool narrow = !isWideWindow(this);
   if (narrow == m_narrow) return;
   m_narrow = narrow;
   refreshTitleFont();

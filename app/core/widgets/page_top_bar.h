@@ -19,6 +19,7 @@ class QLabel;
 
 namespace korvane {
 
+class ElidedLabel;
 class FlowLayout;
 
 class PageTopBar : public QWidget {
@@ -55,7 +56,7 @@ class PageTopBar : public QWidget {
 
   QWidget* m_scope;  // the top-bar actions scope, filling this bar
   QWidget* m_titleBlock;
-  QLabel* m_title;
+  ElidedLabel* m_title;
   QPointer<QWidget> m_badge;
   QPointer<QWidget> m_subtitle;
   QWidget* m_tools;
