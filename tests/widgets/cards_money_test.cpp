@@ -154,6 +154,12 @@ TEST(MoneyLines, ShrinkToFitWithoutCutting) {
   EXPECT_DOUBLE_EQ(badge->scale(), 1.0);
   EXPECT_LT(smallBadge->scale(), 1.0);
   EXPECT_EQ(badge->usdText(), QStringLiteral("1,500.5 $"));
+  // Too short a row shrinks it too.
+  badge->setFixedHeight(badge->sizeHint().height() / 2);
+  test::settle();
+  EXPECT_NEAR(badge->scale(), 0.5, 0.05);
+  badge->setMinimumHeight(0);
+  badge->setMaximumHeight(QWIDGETSIZE_MAX);
   EXPECT_EQ(badge->sypText(), QStringLiteral("2,500,000 ل.س"));
   test::shot(window.get(), QStringLiteral("money_lines"));
 }

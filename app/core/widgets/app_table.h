@@ -4,7 +4,9 @@
 // with a fixed header, a pinned first column and a horizontally scrolling
 // rest; narrow windows get a list of cards. The page hands over a complete
 // configuration on every rebuild (setConfig); the table asks the builders
-// for the widgets of the rows it shows and owns what they return.
+// for the widgets of the rows it shows and owns what they return. Rows are
+// built as they come into view, so the builders are called later too: what
+// they capture must stay valid until the next setConfig.
 
 #include <QList>
 #include <QPointer>

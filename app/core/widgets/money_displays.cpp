@@ -230,12 +230,16 @@ QSizeF CurrencyDualBadge::naturalSize() const {
 }
 
 qreal CurrencyDualBadge::scale() const {
-  const qreal natural = naturalSize().width();
-  return width() >= natural ? 1.0 : std::max<qreal>(0, width()) / natural;
+  // Shrunk to fit the space in either direction (a 52 px table row is
+  // shorter than the two lines need), never enlarged.
+  const QSizeF natural = naturalSize();
+  const qreal sx = std::max<qreal>(0, width()) / natural.width();
+  const qreal sy = std::max<qreal>(0, height()) / natural.height();
+  return std::min({1.0, sx, sy});
 }
 
 QSize CurrencyDualBadge::sizeHint() const { return naturalSize().toSize() + QSize(1, 1); }
-QSize CurrencyDualBadge::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+QSize CurrencyDualBadge::minimumSizeHint() const { return QSize(0, 0); }
 
 void CurrencyDualBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);

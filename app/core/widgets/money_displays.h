@@ -124,7 +124,7 @@ class CurrencySingle : public CountUpText {
   CurrencySingle(double value, bool usd, QWidget* parent = nullptr);
 };
 
-// A static boxed pair for table rows and footers.
+// A static boxed pair for table rows and footers, shrunk as a whole to fit.
 class CurrencyDualBadge : public QWidget {
   Q_OBJECT
 
