@@ -33,6 +33,7 @@
 #include "core/widgets/app_modal.h"
 #include "core/widgets/form_errors.h"
 #include "core/widgets/modal_actions.h"
+#include "core/widgets/modal_form_save.h"
 #include "core/widgets/when_finished.h"
 
 namespace korvane {
@@ -99,16 +100,7 @@ class PaymentForm : public QWidget, public FormErrors {
         {"currency", currency->value() ? std::nullopt : std::optional<QString>("اختر العملة")},
     });
     if (!ok) return;
-    actions->setSaving(true);
-    whenFinished(this, m_notifier->save(), [this](QFuture<void> done) {
-      actions->setSaving(false);
-      try {
-        done.waitForFinished();  // rethrows the save's failure
-        AppModal::close(this, true);
-      } catch (const std::exception& e) {
-        ToastService::error(this, QString::fromUtf8(e.what()));
-      }
-    });
+    runModalSave(this, actions, m_notifier->save());
   }
 
   int redraws = 0;
