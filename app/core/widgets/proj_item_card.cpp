@@ -17,7 +17,7 @@
 #include "core/widgets/money_displays.h"
 #include "core/widgets/row_actions.h"
 #include "core/widgets/window_breakpoint.h"
-#include "core/widgets/wrap_layout.h"
+#include "core/widgets/flow_layout.h"
 
 namespace korvane {
 
@@ -168,13 +168,13 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
   }
   const QList<QWidget*> chips = m_config.chips ? m_config.chips() : QList<QWidget*>{};
   if (!chips.isEmpty()) {
-    auto* wrap = new WrapLayout(6, 4);
+    auto* wrap = new FlowLayout(nullptr, 6, 4);
     for (QWidget* chip : chips) wrap->addWidget(chip);
     m_column->addLayout(wrap);
   }
   if (!m_config.stats.isEmpty()) {
     m_column->addSpacing(8);
-    auto* wrap = new WrapLayout(14, 4);
+    auto* wrap = new FlowLayout(nullptr, 14, 4);
     for (const MiniStat& stat : std::as_const(m_config.stats)) wrap->addWidget(new MiniStatView(stat, m_content));
     m_column->addLayout(wrap);
   }
