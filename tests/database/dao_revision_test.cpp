@@ -31,7 +31,7 @@ TEST_F(RevisionDaoTest, CounterOverThreeLiveQueriesTicksOncePerResult) {
 }
 
 TEST_F(RevisionDaoTest, ProjectTotalsMoveWithPaymentsButNotWithInvoiceItems) {
-  Recorder<int> totals(watchProjectTotalsRevision(db(), "p1"));
+  Recorder<int> totals(db().watchProjectTotalsRevision("p1"));
   // Three ticks from the payments counter, one from each of the other five.
   totals.waitFor(8);
   totals.settle();

@@ -11,12 +11,11 @@
 namespace korvane {
 
 Stream<int> watchProjectTotalsRevision(AppDatabase& db, const QString& projectId) {
-  // The DAOs keep no state, so fresh ones see exactly what the database's own do.
-  const PaymentsDao payments(db);
-  const StatementsDao statements(db);
-  const ConversionsDao conversions(db);
-  const WorkshopsDao workshops(db);
-  const SuppliersDao suppliers(db);
+  const auto& payments = db.paymentsDao();
+  const auto& statements = db.statementsDao();
+  const auto& conversions = db.conversionsDao();
+  const auto& workshops = db.workshopsDao();
+  const auto& suppliers = db.suppliersDao();
   return mergeRevisionSignals({
       asRevisionSource(payments.watchProjectPayments(projectId)),
       asRevisionSource(statements.watchByProject(projectId)),
