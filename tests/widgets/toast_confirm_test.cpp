@@ -274,5 +274,16 @@ TEST_F(ToastConfirmTest, AToastLeavesByItselfOnTheClock) {
   EXPECT_GE(clock.elapsed(), ToastService::kGoneAtMs - 50);
 }
 
+TEST_F(ToastConfirmTest, CloseAllDismissesEveryDialogOfTheWindow) {
+  auto modal = AppModal::show<bool>(page, "نافذة", [](QWidget* parent) { return new QLabel("محتوى", parent); });
+  QFuture<bool> answer = ConfirmDialogService::confirm(page, "حذف؟");
+  ModalLayer::closeAllOf(page);
+  ASSERT_TRUE(modal.isFinished());
+  EXPECT_EQ(modal.result(), std::nullopt);
+  ASSERT_TRUE(answer.isFinished());
+  EXPECT_FALSE(answer.result());
+  EXPECT_TRUE(ModalLayer::layersOf(page).isEmpty());
+}
+
 }  // namespace
 }  // namespace korvane

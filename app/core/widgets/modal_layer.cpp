@@ -187,6 +187,14 @@ ModalLayer* ModalLayer::topOf(const QWidget* widget) {
   return layers.isEmpty() ? nullptr : layers.last();
 }
 
+void ModalLayer::closeAllOf(const QWidget* widget) {
+  auto layers = layersOf(widget);
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    QPointer<ModalLayer> layer(*it);
+    if (layer) layer->closeWith();
+  }
+}
+
 bool ModalLayer::isInClosingLayer(const QWidget* widget) {
   for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
     if (auto* layer = qobject_cast<const ModalLayer*>(w); layer && layer->m_closing) return true;

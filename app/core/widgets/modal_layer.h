@@ -64,6 +64,10 @@ class ModalLayer : public QWidget {
   // Open layers of the window of `widget`, bottom to top.
   static QList<ModalLayer*> layersOf(const QWidget* widget);
   static ModalLayer* topOf(const QWidget* widget);
+  // Closes every open layer of the window of `widget`, newest first, without
+  // a result. For the router when the page under them is replaced by one of
+  // another frame (the lock screen must not stay covered by a form).
+  static void closeAllOf(const QWidget* widget);
   // True when the widget lies in a layer that has been closed (and waits to
   // be deleted).
   static bool isInClosingLayer(const QWidget* widget);
