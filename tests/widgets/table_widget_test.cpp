@@ -15,6 +15,7 @@ namespace korvane {
 namespace {
 
 using test::hostWindow;
+using test::settle;
 using test::shot;
 
 QList<AppTableColumn> columns(int n, qreal width = 140) {
@@ -127,6 +128,29 @@ TEST(AppTable, HeaderFollowsTheBodysHorizontalScroll) {
   bar->setValue(bar->maximum());
   EXPECT_EQ(table->headerOffset(), qreal(bar->maximum()));
   shot(window.get(), QStringLiteral("table_wide_scrolled"));
+}
+
+TEST(AppTable, HeaderAndBodyStayInLineWithBothScrollBars) {
+  for (int columnWidth : {100, 128, 220}) {
+    auto* table = new AppTable;
+    table->setConfig(config(40, 7, columnWidth));
+    auto window = hostWindow(table, 900, 500);
+    for (int width : {900, 1000, 860}) {
+      window->resize(width, 500);
+      settle();
+      QScrollBar* bar = table->bodyHorizontalScrollBar();
+      bar->setValue(bar->maximum());
+      for (int c : {1, 6}) {
+        auto* header = table->findChild<QWidget*>(QStringLiteral("tableHeader_%1").arg(c));
+        QWidget* cell = table->cellWidget(0, c);
+        ASSERT_TRUE(header && cell);
+        EXPECT_EQ(header->mapTo(table, QPoint(0, 0)).x(), cell->mapTo(table, QPoint(0, 0)).x())
+            << columnWidth << " " << width << " " << c;
+        EXPECT_EQ(header->width(), cell->width());
+      }
+      if (columnWidth == 220 && width == 860) shot(window.get(), QStringLiteral("table_wide_both_bars"));
+    }
+  }
 }
 
 TEST(AppTable, BodyIsCappedInsideAScrollingPageAndFillsABoundedArea) {

@@ -448,7 +448,24 @@ class AppTable::WideTable : public WideHost {
   }
 
   // Sizes of the panes and contents, scroll ranges, then the visible rows.
+  // A scroll bar that comes or goes resizes the viewport in the middle of
+  // this; that pass is run again afterwards instead of inside (at most a
+  // few times, should the bars keep flipping).
   void layoutBody() {
+    if (m_inLayout) {
+      m_layoutAgain = true;
+      return;
+    }
+    m_inLayout = true;
+    for (int pass = 0; pass < 3; ++pass) {
+      m_layoutAgain = false;
+      layoutBodyOnce();
+      if (!m_layoutAgain) break;
+    }
+    m_inLayout = false;
+  }
+
+  void layoutBodyOnce() {
     if (!m_config) return;
     QWidget* vp = m_body->viewport();
     const int vw = vp->width();
@@ -460,6 +477,10 @@ class AppTable::WideTable : public WideHost {
     m_pinned->setGeometry(physicalX(0, pinned, vw), 0, pinned, vh);
     m_divider->setGeometry(physicalX(pinned, 1, vw), 0, 1, vh);
     m_scrolling->setGeometry(physicalX(pinned + 1, m_scrollVisible, vw), 0, int(m_scrollVisible), vh);
+    // The header strip stands right above the scrolling pane, so the two
+    // stay in line whether or not a vertical scroll bar takes room.
+    const QPoint paneAt = m_scrolling->mapTo(this, QPoint(0, 0));
+    m_headerStrip->setGeometry(paneAt.x(), 1, m_scrolling->width(), kHeaderHeight);
 
     const int scrollW = qCeil(scrollContentWidth());
     m_pinned->content->resize(pinned, contentH);
@@ -622,6 +643,8 @@ class AppTable::WideTable : public WideHost {
   qreal m_scrollVisible = 0;
   qreal m_headerOffset = 0;
   bool m_syncing = false;
+  bool m_inLayout = false;
+  bool m_layoutAgain = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "core/widgets/doughnut_chart.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -160,6 +161,7 @@ void DoughnutChart::rebuildLegend() {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(appFont(12));
+    label->setMaximumHeight(qCeil(2 * QFontMetricsF(label->font()).lineSpacing()));  // at most two lines
     QPalette lp = label->palette();
     lp.setColor(QPalette::WindowText, QColor::fromRgba(kChartText));
     label->setPalette(lp);
