@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/router/party_shell_routes.h"
+#include "core/widgets/app_modal.h"
+#include "core/widgets/modal_layer.h"
 #include "core/widgets/app_tabs_bar.h"
 #include "features/splash/splash_screen.h"
 #include "features/suppliers/presentation/supplier_shell.h"
@@ -263,3 +265,22 @@ TEST(RouterTest, StartsAtSplashWithoutTouchingServices) {
 }
 
 }  // namespace
+
+TEST(RouterTest, LockingClosesFormsOpenOverTheShell) {
+  ShellHarness h;
+  h.signInUnlocked();
+  h.go(QStringLiteral("/"));
+  ASSERT_NE(h.shell(), nullptr);
+  auto closed = AppModal::show<bool>(h.page(), QStringLiteral("نموذج"),
+                                     [](QWidget* parent) { return new QWidget(parent); });
+  h.settle();
+  ASSERT_NE(ModalLayer::topOf(h.window.get()), nullptr);
+
+  h.lock().force(AppLockState::locked);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/lock"));
+  EXPECT_EQ(ModalLayer::topOf(h.window.get()), nullptr) << "no form stays above the lock page";
+  h.settle();
+  ASSERT_TRUE(closed.isFinished());
+  EXPECT_FALSE(closed.result().has_value());
+}

@@ -8,6 +8,7 @@
 #include "core/router/party_shell_routes.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_shell.h"
+#include "core/widgets/modal_layer.h"
 
 namespace korvane {
 
@@ -48,6 +49,9 @@ void RouterView::show(const QString& location) {
     return;
   }
   const RouteDef& route = *match->route;
+  // A whole-window page (lock, login, splash) replaces everything: forms and
+  // dialogs opened over the shell close with it instead of staying on top.
+  if (route.frame == RouteFrame::none) ModalLayer::closeAllOf(this);
   QWidget* page = route.build(scope, match->params);
   if (page->objectName().isEmpty()) page->setObjectName(route.pageName);
   m_page = page;
