@@ -223,6 +223,33 @@ TEST(RouterTest, TabsNavigateInsideTheFrame) {
   EXPECT_EQ(h.page()->objectName(), QStringLiteral("SupplierPaymentsScreen"));
 }
 
+// The tab key is the last segment of the location, also when the location
+// ends with a "/" that matching ignores.
+TEST(RouterTest, ActiveTabFollowsTheLastSegment) {
+  const struct {
+    const char* location;
+    const char* activeTab;
+  } cases[] = {
+      {"/project/P/workshop/W/contract", "العقد"},
+      {"/project/P/workshop/W/settlement", "تسكير الحساب"},
+      {"/project/P/workshop/W/payments/", "الدفعات"},
+      {"/project/P/workshop/W/contract/", "العقد"},
+  };
+  for (const auto& c : cases) {
+    ShellHarness h;
+    putRecords(h);
+    h.signInUnlocked();
+    h.go(QString::fromUtf8(c.location));
+    auto* frame = h.shell()->findChild<WorkshopShell*>();
+    ASSERT_NE(frame, nullptr) << c.location;
+    QStringList active;
+    for (auto* t : frame->tabsBar()->tabs()->buttons()) {
+      if (t->tab().active) active << t->tab().label;
+    }
+    EXPECT_EQ(active, QStringList{QString::fromUtf8(c.activeTab)}) << c.location;
+  }
+}
+
 TEST(RouterTest, MissingPartyRecordShowsNothingInsideTheShell) {
   ShellHarness h;
   h.signInUnlocked();

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/widgets/page_top_bar.h"
 #include "shell_fixture.h"
 #include "test_images.h"
@@ -174,6 +176,76 @@ TEST(ShellRenderTest, TopBarRowOnWideAndStackedOnNarrow) {
     test_images::saveTestImage(test_images::grabImage(&window),
                                QStringLiteral("top_bar_%1x%2_%3_actions").arg(c.window.width()).arg(c.window.height()).arg(c.actions));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The narrow column: title block, 10 px, the search box and 4 px when there
+// is one, the actions when there are any, then 14 px (compact) or 20 px.
+TEST(ShellRenderTest, NarrowTopBarHeightIsTheSumOfItsColumn) {
+  const struct {
+    bool search;
+    int actions;
+    bool compact;
+  } cases[] = {
+      {false, 0, false}, {false, 0, true}, {true, 0, false}, {false, 2, false}, {true, 2, true},
+  };
+  for (const auto& c : cases) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    AppTheme::apply(&window);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&window);
+    PageTopBar* bar = makeTopBar(c.search, c.actions);
+    bar->setCompact(c.compact);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    window.resize(600, 800);
+    window.show();
+    settle();
+    ASSERT_TRUE(bar->isNarrow());
+    int expected = bar->titleBlock()->height() + 10;
+    if (auto* search = bar->findChild<QLineEdit*>()) expected += search->height() + 4;
+    int rowHeight = 0;  // one line of actions: its tallest button
+    for (auto* b : bar->findChildren<QPushButton*>()) rowHeight = std::max(rowHeight, b->height());
+    expected += rowHeight;
+    expected += c.compact ? 14 : 20;
+    EXPECT_EQ(bar->heightForWidth(bar->width()), expected)
+        << "search " << c.search << " actions " << c.actions << " compact " << c.compact;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Wide sidebar, top to bottom: brand, 14 px, the global links 3 px apart,
+// the project section right after them, and the footer 14 px or more below.
+TEST(ShellRenderTest, WideSidebarStacksBrandLinksAndProjectSection) {
+  ShellHarness h({1280, 720});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/overview"));
+  SidebarNav* sidebar = h.shell()->sidebar();
+  ASSERT_NE(sidebar, nullptr);
+  auto* brand = sidebar->findChild<SidebarBrand*>();
+  ASSERT_NE(brand, nullptr);
+  QList<SidebarNavButton*> global;
+  for (auto* b : sidebar->findChildren<SidebarNavButton*>(Qt::FindDirectChildrenOnly)) global << b;
+  ASSERT_EQ(global.size(), 2);
+  std::sort(global.begin(), global.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+  EXPECT_EQ(brand->geometry().top(), 24);
+  EXPECT_EQ(global[0]->geometry().top(), brand->geometry().bottom() + 1 + 14);
+  EXPECT_EQ(global[1]->geometry().top(), global[0]->geometry().bottom() + 1);  // its 3 px are inside its margin
+  EXPECT_EQ(global[0]->geometry().width(), 240 - 2 * 18);
+  ProjectSection* section = h.shell()->projectSection();
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->geometry().top(), global[1]->geometry().bottom() + 1);
+  auto* footer = sidebar->findChild<SidebarLogoutButton*>();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->geometry().bottom(), 720 - 24 - 1);
+  EXPECT_GE(footer->geometry().top(), section->geometry().bottom() + 1 + 14);
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ struct RouteParams {
   QHash<QString, QString> params;
 
   QString value(const QString& name) const { return params.value(name); }
-  // The last segment of the location: the tab key of a party frame.
-  QString lastSegment() const { return location.section(QLatin1Char('/'), -1); }
+  // The last segment of the location: the tab key of a party frame. A
+  // trailing "/" (which matching ignores) is not a segment of its own.
+  QString lastSegment() const { return location.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty); }
 };
 
 using PageBuilder = std::function<QWidget*(ProviderScope&, const RouteParams&)>;

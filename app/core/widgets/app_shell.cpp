@@ -314,7 +314,6 @@ SidebarNav::SidebarNav(bool narrow, const QList<SidebarNavItem>& items, QWidget*
     column->addWidget(new SidebarNavButton(items[i], QMargins(0, 0, 0, i + 1 < items.size() ? 3 : 0), this));
   }
   if (projectSection != nullptr) {
-    column->addSpacing(14);
     projectSection->setParent(this);
     column->addWidget(projectSection);
   }

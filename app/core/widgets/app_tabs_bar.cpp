@@ -24,7 +24,9 @@ struct TabMetrics {
   double side, top, bottom;
 };
 
-TabMetrics metricsFor(bool narrow) { return narrow ? TabMetrics{16, 8, 9.5} : TabMetrics{16, 10, 11.5}; }
+// Inner margins of a tab: 16 at the sides, 10 above, 11.5 below when wide;
+// 10, 8 and 9.5 when narrow.
+TabMetrics metricsFor(bool narrow) { return narrow ? TabMetrics{10, 8, 9.5} : TabMetrics{16, 10, 11.5}; }
 
 }  // namespace
 

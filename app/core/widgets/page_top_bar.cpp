@@ -136,8 +136,7 @@ int PageTopBar::arrange(int width, bool apply) const {
   if (m_narrow) {
     int y = 0;
     place(m_titleBlock, 0, y, width, titleHeight);
-    y += titleHeight;
-    if (hasTools) y += 10;
+    y += titleHeight + 10;
     if (m_search) {
       // The search box gets the full width; the actions wrap below it.
       const int h = m_search->sizeHint().height();
@@ -164,8 +163,6 @@ int PageTopBar::arrange(int width, bool apply) const {
         lineHeight = std::max(lineHeight, h);
       }
       y = top + lineHeight;
-    } else if (m_search) {
-      y -= 4;
     }
     if (apply) m_tools->setGeometry(0, 0, width, y);  // holder only; children placed above
     return y + bottomSpace;

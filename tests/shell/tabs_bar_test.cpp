@@ -1,0 +1,97 @@
+// The tab bar of the workshop and supplier frames: tab sizes on wide and
+// narrow windows, taps anywhere on a tab, the line under an empty list.
+
+#include <QFontMetricsF>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_tabs_bar.h"
+#include "shell_fixture.h"
+#include "test_images.h"
+
+using namespace korvane;
+
+namespace {
+
+struct TabsWindow {
+  std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+  AppTabsBar* bar = nullptr;
+
+  TabsWindow(int width, const QList<AppTab>& tabs) {
+    window->setLayoutDirection(Qt::RightToLeft);
+    AppTheme::apply(window.get());
+    window->setAutoFillBackground(true);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(20, 20, 20, 20);
+    bar = new AppTabsBar(tabs);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    window->resize(width, 200);
+    window->show();
+    test_shell::settle();
+  }
+};
+
+QList<AppTab> threeTabs(int* tapped = nullptr) {
+  auto tap = [tapped](int i) { return [tapped, i] { if (tapped) *tapped = i; }; };
+  return {{QStringLiteral("العقد"), true, tap(0)},
+          {QStringLiteral("تسكير الحساب"), false, tap(1)},
+          {QStringLiteral("الدفعات"), false, tap(2)}};
+}
+
+TEST(AppTabsBarTest, TabMarginsFollowTheWindowWidth) {
+  const struct {
+    int windowWidth;
+    bool narrow;
+    double fontSize, side, top, bottom;
+  } cases[] = {
+      {1280, false, 14.5, 16, 10, 11.5},
+      {820, false, 14.5, 16, 10, 11.5},
+      {819, true, 13, 10, 8, 9.5},
+      {600, true, 13, 10, 8, 9.5},
+  };
+  for (const auto& c : cases) {
+    TabsWindow w(c.windowWidth, threeTabs());
+    const QList<AppTabButton*> buttons = w.bar->tabs()->buttons();
+    ASSERT_EQ(buttons.size(), 3) << c.windowWidth;
+    EXPECT_EQ(w.bar->tabs()->isNarrow(), c.narrow) << c.windowWidth;
+    const QFontMetricsF fm(appFont(c.fontSize, AppFontWeight::semibold));
+    for (AppTabButton* b : buttons) {
+      const int width = static_cast<int>(std::ceil(fm.horizontalAdvance(b->tab().label) + 2 * c.side));
+      const int height = static_cast<int>(std::ceil(c.top + fm.height() + c.bottom + 3));
+      EXPECT_EQ(b->sizeHint(), QSize(width, height)) << c.windowWidth << " " << b->tab().label.toStdString();
+    }
+    test_images::saveTestImage(test_images::grabImage(w.window.get()),
+                               QStringLiteral("tabs_%1").arg(c.windowWidth));
+  }
+}
+
+TEST(AppTabsBarTest, ATapOnATabsMarginRunsItsAction) {
+  for (int width : {1280, 600}) {
+    int tapped = -1;
+    TabsWindow w(width, threeTabs(&tapped));
+    AppTabButton* second = w.bar->tabs()->buttons().at(1);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(tapped, 1) << width;
+  }
+}
+
+TEST(AppTabsBarTest, AnEmptyListShowsOnlyTheLine) {
+  TabsWindow w(1280, {});
+  EXPECT_TRUE(w.bar->tabs()->buttons().isEmpty());
+  const QImage image = test_images::grabImage(w.bar);
+  // The line across the full width stays; nothing else is drawn above it.
+  bool lineFound = false;
+  for (int y = 0; y < image.height(); ++y) {
+    if (image.pixelColor(image.width() / 2, y) == AppColors::color(AppColors::line)) lineFound = true;
+  }
+  EXPECT_TRUE(lineFound);
+}
+
+}  // namespace
