@@ -281,6 +281,24 @@ TEST(RouterTest, UnknownLocationShowsErrorPageWithWayHome) {
   EXPECT_EQ(h.page()->objectName(), QStringLiteral("DashboardScreen"));
 }
 
+// The splash decides once where to go. When the guard sends that navigation
+// back to the splash because the lock state is still being read, the router
+// takes it up again once the state is known instead of staying on the splash.
+TEST(RouterTest, SplashDecisionHeldBackByALoadingLockGoesOnWhenTheLockIsKnown) {
+  ShellHarness h;
+  h.router->start();
+  h.settle();
+  auto* splash = qobject_cast<SplashScreen*>(h.page());
+  ASSERT_NE(splash, nullptr);
+  h.auth().setStatus(AuthStatus::authenticated);
+  ASSERT_FALSE(h.scope->exists(appLockProvider));
+  splash->navigateWhenSignInKnown();  // the end of the timeline
+  EXPECT_EQ(h.router->location(), QStringLiteral("/splash"));  // the lock is loading
+  h.settle();                                                 // the stored-PIN answer: none
+  EXPECT_EQ(h.router->location(), QStringLiteral("/setup-lock"));
+  EXPECT_EQ(h.page()->objectName(), QStringLiteral("SetupLockScreen"));
+}
+
 TEST(RouterTest, StartsAtSplashWithoutTouchingServices) {
   ShellHarness h;
   h.router->start();

@@ -36,6 +36,10 @@ void AppRouter::start(const QString& initialLocation) {
 void AppRouter::go(const QString& location) {
   m_started = true;
   const QString target = guarded(location);
+  // A navigation that the guard holds back on the splash (a state still
+  // loading) is taken up again when the states change: the splash page has
+  // already made its one decision and the guard never moves it.
+  m_heldBack = (target == kSplash && location != kSplash) ? std::optional<QString>(location) : std::nullopt;
   if (target != m_location) setLocation(target);
 }
 
@@ -88,7 +92,9 @@ void AppRouter::scheduleRefresh() {
 void AppRouter::refresh() {
   m_refreshPending = false;
   if (!m_started) return;
-  const QString target = guarded(m_location);
+  const bool resume = m_location == kSplash && m_heldBack;
+  const QString target = guarded(resume ? *m_heldBack : m_location);
+  if (target != kSplash || m_location != kSplash) m_heldBack.reset();
   if (target != m_location) setLocation(target);
 }
 

@@ -61,6 +61,8 @@ class AppRouter : public QObject {
   bool m_listening = false;
   bool m_lockConnected = false;
   bool m_refreshPending = false;
+  // Where a navigation wanted to go when the guard held it on the splash.
+  std::optional<QString> m_heldBack;
 };
 
 // The route table of the application: the whole-window pages, the pages in
