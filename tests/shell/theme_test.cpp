@@ -124,6 +124,23 @@ TEST(AppThemeTest, DisabledPrimaryButtonShowsMutedTextOnLine) {
   EXPECT_TRUE(sawText);
 }
 
+// Primary, outlined and text buttons share the minimum height of 38, the
+// outlined one's border included.
+TEST(AppThemeTest, EveryButtonVariantIs38High) {
+  ThemedRoot r;
+  QList<QPushButton*> buttons;
+  for (const char* variant : {"primary", "outlined", "text"}) {
+    auto* b = new QPushButton(QStringLiteral("حفظ"));
+    b->setProperty(AppTheme::kVariantProperty, variant);
+    r.layout->addWidget(b, 0, Qt::AlignTop);
+    buttons << b;
+  }
+  r.root.show();
+  for (QPushButton* b : buttons) {
+    EXPECT_EQ(b->sizeHint().height(), 38) << b->property(AppTheme::kVariantProperty).toString().toStdString();
+  }
+}
+
 TEST(AppThemeTest, FieldInErrorHasDangerBorderFocusedOrNot) {
   ThemedRoot r;
   auto* plain = new QLineEdit;

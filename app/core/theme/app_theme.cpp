@@ -17,11 +17,14 @@ QString sel(const QString& type, const QString& filter, const QString& state = {
   return type + filter + state;
 }
 
-QString buttonBase(const QString& type, const QString& filter) {
+// minHeight is that of the content box: a style sheet's min-height leaves the
+// border out, so a bordered button asks for less to be 38 high in all.
+QString buttonBase(const QString& type, const QString& filter, int minHeight = 38) {
   // Tajawal's semibold is its Medium face (500).
   return sel(type, filter) +
-         QStringLiteral(" { min-height: 38px; padding: 0px 16px; border-radius: 7px;"
-                        " font-family: Tajawal; font-size: 14px; font-weight: 500; }\n");
+         QStringLiteral(" { min-height: %1px; padding: 0px 16px; border-radius: 7px;"
+                        " font-family: Tajawal; font-size: 14px; font-weight: 500; }\n")
+             .arg(minHeight);
 }
 
 QString primaryButton(const QString& filter) {
@@ -36,7 +39,8 @@ QString primaryButton(const QString& filter) {
 
 QString outlinedButton(const QString& filter) {
   const QString t = QStringLiteral("QPushButton");
-  return buttonBase(t, filter) + sel(t, filter) +
+  // The 1.5 px border is drawn two pixels wide on each side.
+  return buttonBase(t, filter, 38 - 2 * 2) + sel(t, filter) +
          QStringLiteral(" { background-color: transparent; color: %1; border: 1.5px solid %2; }\n").arg(hex(ink), hex(line)) +
          sel(t, filter, QStringLiteral(":hover")) + QStringLiteral(", ") + sel(t, filter, QStringLiteral(":pressed")) +
          QStringLiteral(" { background-color: %1; }\n").arg(hex(wash)) + sel(t, filter, QStringLiteral(":disabled")) +
