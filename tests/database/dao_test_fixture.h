@@ -92,9 +92,19 @@ class DaoTest : public DatabaseTest {
   ConversionsDao conversions() { return ConversionsDao(db()); }
   StatementsDao statements() { return StatementsDao(db()); }
 
+  // Commits, then delivers the change announcement, so that a live query
+  // listened to afterwards does not see this write as a later change.
   template <typename F>
   auto write(F body) {
-    return await(db().transaction(std::move(body)));
+    auto future = db().transaction(std::move(body));
+    if constexpr (std::is_void_v<decltype(await(future))>) {
+      await(future);
+      pumpEvents();
+    } else {
+      auto result = await(future);
+      pumpEvents();
+      return result;
+    }
   }
 
   static ProjectsTableCompanion project(const QString& id, int created = 0) {
