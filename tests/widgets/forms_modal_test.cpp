@@ -295,6 +295,13 @@ TEST_F(FormsModalTest, CancelCompletesWithFalseAndAClickOutsideWithNone) {
   QTest::mouseClick(frame->panel(), Qt::LeftButton, {}, QPoint(5, 5));
   QCoreApplication::processEvents();
   EXPECT_FALSE(kept.isFinished());
+
+  // Without a window to open in, nothing opens and it completes as dismissed.
+  const int windows = int(QApplication::topLevelWidgets().size());
+  auto nowhere = AppModal::show<bool>(nullptr, "لا نافذة", [](QWidget* parent) { return new QWidget(parent); });
+  EXPECT_TRUE(nowhere.isFinished());
+  EXPECT_EQ(nowhere.result(), std::nullopt);
+  EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows);
 }
 
 TEST_F(FormsModalTest, ASaveThatEndsAfterCancelClosesNothingElse) {

@@ -3,12 +3,15 @@
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/row_actions.h"
+#include "core/widgets/table_query.h"
 #include "table_shots.h"
 
 namespace korvane {
@@ -313,6 +316,82 @@ TEST(AppTable, ZeroWidthLeadingMarkerLeavesTheFirstCellAlone) {
   EXPECT_EQ(marker->geometry().left() - content->geometry().right() - 1, 6);
   EXPECT_EQ(first->findChild<ElidedLabel*>()->geometry().right(), first->width() - 1 - 12);
   shot(window.get(), QStringLiteral("table_wide_markers"));
+}
+
+TEST(AppTable, NarrowCardKeepsTheGapAfterAZeroWidthMarker) {
+  AppTableConfig c = config(2, 3);
+  c.leadingBuilder = [](int r) -> QWidget* {
+    auto* box = new QWidget;
+    box->setFixedSize(r == 0 ? 0 : 10, r == 0 ? 0 : 10);
+    return box;
+  };
+  auto* table = new AppTable;
+  table->setConfig(c);
+  auto window = hostWindow(table, 600, 400);
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  for (int r : {0, 1}) {
+    auto* card = table->findChild<QWidget*>(QStringLiteral("tableCard_%1").arg(r));
+    ASSERT_NE(card, nullptr);
+    ElidedLabel* content = nullptr;
+    for (ElidedLabel* l : card->findChildren<ElidedLabel*>()) {
+      if (l->text() == QStringLiteral("خلية %1-0").arg(r)) content = l;
+    }
+    ASSERT_NE(content, nullptr);
+    // Right to left: 12 px padding, the marker, 8 px, then the block.
+    const int markerWidth = r == 0 ? 0 : 10;
+    EXPECT_EQ(card->width() - 1 - content->geometry().right(), 12 + markerWidth + 8) << "row " << r;
+  }
+}
+
+// A list page's own loop: the table's callbacks change the page's state and
+// the page hands the table a new configuration at once, from inside the
+// callback. Nothing that ran the callback may be used after that.
+TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
+  auto* table = new AppTable;
+  auto window = hostWindow(table, 1000, 600);
+  TableQuery query;
+  QList<int> rows{10, 11, 12, 13, 14};
+  std::vector<QString> log;
+  std::function<void()> rebuild = [&] {
+    AppTableConfig c = config(int(rows.size()), 4);
+    c.sortColumn = query.sortColumn();
+    c.sortAscending = query.ascending();
+    // Each callback reads its captures again after the rebuild.
+    c.onSort = [&query, &log](int col) {
+      query.sort(col);
+      log.push_back(QStringLiteral("sort %1").arg(col));
+    };
+    c.onRowTap = [&rows, &rebuild, &log, tag = std::make_shared<QString>(QStringLiteral("tap"))](int r) {
+      rows.removeAt(r);
+      rebuild();
+      log.push_back(*tag + QString::number(r));
+    };
+    c.rowActionsBuilder = [&rows, &rebuild, &log](int r) {
+      return new RowActions({}, [&rows, &rebuild, &log, r] {
+        rows.removeAt(r);
+        rebuild();
+        log.push_back(QStringLiteral("delete %1").arg(r));
+      });
+    };
+    table->setConfig(c);
+  };
+  query.setOnChanged([&] { rebuild(); });
+  rebuild();
+
+  QTest::mouseClick(table->findChild<QWidget*>(QStringLiteral("tableHeader_1")), Qt::LeftButton);
+  QApplication::processEvents();
+  QTest::mouseClick(table->cellWidget(2, 1), Qt::LeftButton);
+  QApplication::processEvents();
+  QWidget* cell = table->cellWidget(0, 2);
+  QTest::mouseMove(cell, cell->rect().center());
+  QApplication::processEvents();
+  ASSERT_NE(table->rowActionsPanel(), nullptr);
+  QTest::mouseClick(table->rowActionsPanel()->findChild<QWidget*>(QStringLiteral("rowActionDelete")), Qt::LeftButton);
+  QApplication::processEvents();
+
+  EXPECT_EQ(log, (std::vector<QString>{"sort 1", "tap2", "delete 0"}));
+  EXPECT_EQ(rows, (QList<int>{11, 13, 14}));
+  EXPECT_EQ(query.sortColumn(), 1);
 }
 
 TEST(AppTable, HeaderTapsSortAndShowTheDirection) {

@@ -156,11 +156,16 @@ TEST_F(ToastConfirmTest, ClicksPassThroughAToast) {
 }
 
 TEST_F(ToastConfirmTest, AToastWithoutAWindowIsNeitherShownNorKept) {
+  // No widget at all, and a widget that stands in no shown window.
+  QWidget detached;
+  auto* inside = new QLabel("خارج النافذة", &detached);
   ToastService::error(nullptr, "لا شيء");
+  ToastService::error(inside, "لا شيء أيضا");
   EXPECT_TRUE(ToastService::bubbles().isEmpty());
   ToastService::success(page, "هذا فقط");
   ASSERT_EQ(ToastService::bubbles().size(), 1);
   EXPECT_EQ(ToastService::bubbles().first()->message(), QStringLiteral("هذا فقط"));
+  EXPECT_EQ(ToastService::host()->window(), window.get());
 }
 
 TEST_F(ToastConfirmTest, AnErrorToastOverAnOpenFormIsDrawnAboveIt) {

@@ -183,6 +183,10 @@ void ToastService::show(QWidget* context, const QString& message, ToastType type
   if (context == nullptr) return;  // no window: nothing shown, nothing kept
   QWidget* overlay = ModalLayer::overlayHostOf(context);
   if (overlay == nullptr) return;
+  // A widget that stands in no shown window (taken out of its page, never
+  // placed) has no overlay: its toast would be drawn nowhere, and the host
+  // would carry it into the window of the next toast.
+  if (!overlay->property(ModalLayer::kOverlayHostProperty).toBool() && !overlay->window()->isVisible()) return;
   ToastState& s = toastState();
   auto* bubble = new ToastBubble(message, type);
   s.items.append(bubble);

@@ -79,6 +79,13 @@ class AppModal {
     auto promise = std::make_shared<QPromise<std::optional<T>>>();
     promise->start();
     QFuture<std::optional<T>> future = promise->future();
+    if (context == nullptr) {
+      // No window to open it in (a frame without one would be a window of
+      // its own): dismissed at once.
+      promise->addResult(std::optional<T>());
+      promise->finish();
+      return future;
+    }
     ModalFrame* frame = open(context, title, builder);
     auto done = std::make_shared<bool>(false);
     QObject::connect(frame, &ModalLayer::closed, frame, [promise, done](const QVariant& result) {

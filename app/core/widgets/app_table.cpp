@@ -175,7 +175,9 @@ class HeaderCell : public QWidget {
 
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (m_sortable && m_onSort && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-      m_onSort(m_index);
+      // A copy: the page rebuilds the table at once, deleting this cell.
+      const auto onSort = m_onSort;
+      onSort(m_index);
     }
   }
 
@@ -297,7 +299,9 @@ class AppTable::WideTable : public WideHost {
     refreshActionsPanel();
   }
   void tapRow(int row) override {
-    if (m_config->onRowTap) m_config->onRowTap(row);
+    // A copy: the page may hand the table a new configuration from inside
+    // its callback, which replaces the one running.
+    if (const auto onRowTap = m_config->onRowTap) onRowTap(row);
   }
   std::optional<int> hovered() const override { return m_hovered; }
 
@@ -674,17 +678,14 @@ class NarrowCard : public QWidget {
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
     if (config.leadingBuilder) {
-      QWidget* marker = config.leadingBuilder(row);
-      if (marker && isMarker(marker)) {
-        auto* markerBox = new QVBoxLayout;
-        markerBox->setContentsMargins(0, 2, 0, 0);
-        markerBox->addWidget(marker);
-        markerBox->addStretch(1);
-        top->addLayout(markerBox);
-        top->addSpacing(8);
-      } else {
-        delete marker;
-      }
+      // The 8 px after the marker stay also when it takes no width (a row
+      // with nothing pending), unlike the wide layout's first cell.
+      auto* markerBox = new QVBoxLayout;
+      markerBox->setContentsMargins(0, 2, 0, 0);
+      if (QWidget* marker = config.leadingBuilder(row)) markerBox->addWidget(marker);
+      markerBox->addStretch(1);
+      top->addLayout(markerBox);
+      top->addSpacing(8);
     }
     auto* block = new QVBoxLayout;
     block->setSpacing(0);
