@@ -1,8 +1,12 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/search_box.h"
@@ -60,6 +64,22 @@ TEST(SearchBox, ClosingWithinTheDebounceReportsNothing) {
   window.reset();
   QTest::qWait(450);
   EXPECT_EQ(calls, 0);
+}
+
+TEST(SearchBox, APageMayReplaceTheBoxFromInsideItsCallback) {
+  auto window = test::hostWindow(nullptr, 900, 80);
+  QStringList seen;
+  QPointer<SearchBox> box;
+  std::function<void(const QString&)> onChanged = [&, tag = std::make_shared<QString>(QStringLiteral("بحث: "))](
+                                                      const QString& text) {
+    delete box.data();  // the page rebuilds its top bar with a new box
+    box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
+    seen << *tag + text;
+  };
+  box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
+  QTest::keyClicks(box->field(), QStringLiteral("ab"));
+  QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 2000);
+  EXPECT_EQ(seen.first(), QStringLiteral("بحث: ab"));
 }
 
 TEST(SearchBox, RegistersItsFieldForAltSWhileItLives) {

@@ -392,6 +392,17 @@ TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
   EXPECT_EQ(log, (std::vector<QString>{"sort 1", "tap2", "delete 0"}));
   EXPECT_EQ(rows, (QList<int>{11, 13, 14}));
   EXPECT_EQ(query.sortColumn(), 1);
+
+  // The same with cards.
+  window->resize(600, 800);
+  settle();
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  auto* card = table->findChild<QWidget*>(QStringLiteral("tableCard_1"));
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 4));
+  QApplication::processEvents();
+  EXPECT_EQ(log.back(), QStringLiteral("tap1"));
+  EXPECT_EQ(rows, (QList<int>{11, 14}));
 }
 
 TEST(AppTable, HeaderTapsSortAndShowTheDirection) {

@@ -748,7 +748,9 @@ class NarrowCard : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override {
     const bool wasPressed = std::exchange(m_pressed, false);
     update();
-    if (wasPressed && m_onTap && rect().contains(event->position().toPoint())) m_onTap(m_row);
+    if (!wasPressed || !m_onTap || !rect().contains(event->position().toPoint())) return;
+    const auto onTap = m_onTap;  // the page may rebuild the table, deleting this card
+    onTap(m_row);
   }
 
  private:

@@ -39,7 +39,10 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   m_timer->setTimerType(Qt::PreciseTimer);
   m_timer->setInterval(debounceMs);
   connect(m_timer, &QTimer::timeout, this, [this] {
-    if (m_onChanged) m_onChanged(m_pending);
+    // Copies: the page's rebuild may replace this box from inside the call.
+    const auto onChanged = m_onChanged;
+    const QString text = m_pending;
+    if (onChanged) onChanged(text);
   });
   connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_clear->setVisible(!text.isEmpty());
