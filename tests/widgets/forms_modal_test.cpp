@@ -366,6 +366,13 @@ TEST_F(FormsModalTest, ModalStyleChangesAt820) {
     EXPECT_EQ(panel->cornerRadius(), c.compact ? 24 : 12) << c.width;
     EXPECT_EQ(panel->layout()->contentsMargins().left(), c.compact ? 20 : 26) << c.width;
     EXPECT_EQ(panel->layout()->contentsMargins().top(), c.compact ? 20 : 24) << c.width;
+    // An open modal follows the window across the breakpoint.
+    window->resize(c.compact ? 820 : 819, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->isCompact(), !c.compact) << c.width;
+    EXPECT_EQ(panel->cornerRadius(), c.compact ? 12 : 24) << c.width;
+    EXPECT_EQ(panel->layout()->contentsMargins().left(), c.compact ? 26 : 20) << c.width;
+    EXPECT_EQ(panel->layout()->contentsMargins().top(), c.compact ? 24 : 20) << c.width;
     f->closeWith();
   }
 }

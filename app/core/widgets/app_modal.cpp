@@ -115,6 +115,16 @@ ModalFrame::~ModalFrame() {
 void ModalFrame::placePanel() {
   QWidget* p = panel();
   if (p == nullptr || m_content == nullptr) return;
+  // The style follows the window across the breakpoint while the modal is open.
+  if (const bool compact = isNarrowWidth(width()); compact != m_compact) {
+    m_compact = compact;
+    const FrameStyle next = frameStyle(compact);
+    auto* surface = static_cast<DialogPanel*>(p);
+    surface->setCornerRadius(next.radius);
+    surface->setBorder(AppColors::color(AppColors::line), next.borderWidth);
+    surface->layout()->setContentsMargins(next.padX, next.padY, next.padX, next.padY);
+    setPanelShadow(next.shadow, next.radius);
+  }
   const FrameStyle style = frameStyle(m_compact);
   const int available = width() - 2 * AppModal::kWindowMargin;
   const int panelWidth = qMax(0, qMin(AppModal::kMaxWidth, available));
