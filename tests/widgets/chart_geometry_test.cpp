@@ -59,7 +59,10 @@ TEST(DoughnutColours, TenColoursRepeat) {
 TEST(DoughnutLegend, ValueWithoutGrouping) {
   const std::pair<double, const char*> cases[] = {
       {1234.5, "1234.5"}, {2000, "2000"}, {0, "0"}, {-0.0, "0"}, {1500.25, "1500.25"},
-      {-50, "-50"}, {0.1, "0.1"}, {1e20, "100000000000000000000"}, {kNaN, "NaN"}};
+      {-50, "-50"}, {0.1, "0.1"}, {1e20, "100000000000000000000"}, {kNaN, "NaN"},
+      // Small and huge values: positions down to 1e-6, exponents beyond.
+      {0.0002, "0.0002"}, {-0.000015, "-0.000015"}, {0.1 + 0.2, "0.30000000000000004"},
+      {1.5e-7, "1.5e-7"}, {1e21, "1e+21"}, {-2.5e300, "-2.5e+300"}, {123456.789, "123456.789"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(doughnutLegendValue(value), QString::fromLatin1(text)) << text;
 }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -41,14 +43,40 @@ QString doughnutLegendValue(double value) {
   if (std::isnan(value)) return QStringLiteral("NaN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   std::array<char, 64> buffer{};
-  std::to_chars_result r;
   if (value == std::trunc(value) && std::fabs(value) < 1e21) {
     if (value == 0) return QStringLiteral("0");  // also for -0
-    r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  } else {
-    r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer.data(), r.ptr - buffer.data());
   }
-  return QString::fromLatin1(buffer.data(), r.ptr - buffer.data());
+  // The shortest digits that read back as the same double, written out in
+  // positions (0.0002, 1500.25) unless the point lies far away (1e-7, 1e+21),
+  // as the usual number-to-text rule of script languages does. The library's
+  // own shortest form would write "2e-04".
+  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                               std::chars_format::scientific);
+  const std::string_view text(buffer.data(), static_cast<size_t>(r.ptr - buffer.data()));
+  const size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e)) {
+    if (c != '.') digits.push_back(c);
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+  const int k = static_cast<int>(digits.size());
+  const int n = exponent + 1;  // value = 0.digits x 10^n
+  std::string out = value < 0 ? "-" : "";
+  if (k <= n && n <= 21) {
+    out += digits + std::string(static_cast<size_t>(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+  } else if (-6 < n && n <= 0) {
+    out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
+  }
+  return QString::fromStdString(out);
 }
 
 }  // namespace korvane
