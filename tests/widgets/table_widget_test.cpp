@@ -292,12 +292,19 @@ TEST(AppTable, CardsOrderTheFirstColumnsAndListTheRestUnderARule) {
 }
 
 TEST(AppTable, ZeroWidthLeadingMarkerLeavesTheFirstCellAlone) {
-  AppTableConfig c = config(2, 3);
+  AppTableConfig c = config(3, 3);
   c.leadingBuilder = [](int r) -> QWidget* {
     if (r == 0) {
       auto* none = new QWidget;
       none->setFixedSize(0, 0);
       return none;
+    }
+    if (r == 2) {
+      // A plain widget of fixed size (no size hint of its own) is a marker too.
+      auto* box = new QWidget;
+      box->setObjectName(QStringLiteral("boxMarker"));
+      box->setFixedSize(10, 10);
+      return box;
     }
     auto* dot = new QLabel(QStringLiteral("●"));
     dot->setObjectName(QStringLiteral("marker"));
@@ -315,6 +322,12 @@ TEST(AppTable, ZeroWidthLeadingMarkerLeavesTheFirstCellAlone) {
   // Right to left: marker at the right, 6 px, then the content.
   EXPECT_EQ(marker->geometry().left() - content->geometry().right() - 1, 6);
   EXPECT_EQ(first->findChild<ElidedLabel*>()->geometry().right(), first->width() - 1 - 12);
+  QWidget* third = table->cellWidget(2, 0);
+  auto* box = third->findChild<QWidget*>(QStringLiteral("boxMarker"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->geometry().size(), QSize(10, 10));
+  EXPECT_EQ(box->geometry().right(), third->width() - 1 - 12);
+  EXPECT_EQ(box->geometry().left() - third->findChild<ElidedLabel*>()->geometry().right() - 1, 6);
   shot(window.get(), QStringLiteral("table_wide_markers"));
 }
 

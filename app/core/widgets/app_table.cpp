@@ -33,14 +33,18 @@ constexpr qreal kFooterRule = 1.5;
 
 QColor role(QRgb argb) { return AppColors::color(argb); }
 
+// The size a widget asks for, within its own minimum and maximum: a plain
+// widget given a fixed size has no size hint of its own.
+QSize wantedSize(const QWidget* w) { return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()); }
+
 // A widget counts as no marker when it is absent or takes no width.
-bool isMarker(const QWidget* w) { return w && w->sizeHint().width() > 0 && w->maximumWidth() > 0; }
+bool isMarker(const QWidget* w) { return w && wantedSize(w).width() > 0; }
 
 // Places `content` in `area`: vertically centred, horizontally centred or at
 // the start side, as wide as it asks (or the whole width when it expands).
 void placeContent(QWidget* content, const QRect& area, bool centred, bool rtl) {
   if (!content || area.width() <= 0) return;
-  const QSize hint = content->sizeHint();
+  const QSize hint = wantedSize(content);
   // A centred column centres its content at the width it asks for.
   const bool expands = !centred && (content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
   const int w = expands ? area.width() : std::min(area.width(), std::max(hint.width(), 0));
@@ -100,7 +104,7 @@ class RowCell : public QWidget {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRect area = rect().adjusted(kCellPadX, 0, -kCellPadX, 0);
     if (m_marker) {
-      const QSize m = m_marker->sizeHint();
+      const QSize m = wantedSize(m_marker);
       const int mw = std::min(m.width(), area.width());
       const int mh = std::min(m.height(), area.height());
       m_marker->setGeometry(rtl ? area.right() + 1 - mw : area.left(), area.top() + (area.height() - mh) / 2, mw, mh);
