@@ -21,6 +21,10 @@ namespace korvane::test {
 template <typename T>
 T await(QFuture<T> future) {
   if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000)) throw std::runtime_error("future timed out");
+  // Resume as an awaiting coroutine would: after the events that the job
+  // posted before it completed (a commit's announcement), so that a live
+  // query listened to next does not hear of a commit its first read sees.
+  QCoreApplication::sendPostedEvents();
   if constexpr (std::is_void_v<T>) {
     future.waitForFinished();  // rethrows a stored failure
   } else {

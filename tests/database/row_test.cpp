@@ -79,6 +79,8 @@ TEST_F(RowTest, ReadFailsOnNullMissingOrWronglyTypedValues) {
        "Null value in the non-nullable column \"version\""},
       {"text in a real", "SELECT 'abc' AS budget_usd, * FROM projects", "holds TEXT where a real number is expected"},
       {"text in an integer", "SELECT '7' AS version, * FROM projects", "holds TEXT where an integer is expected"},
+      {"real beyond the integer range", "SELECT 1e300 AS version, * FROM projects",
+       "holds REAL where an integer is expected"},
       {"text in a time", "SELECT '2024-01-01' AS created_at, * FROM projects", "holds TEXT where a time"},
       {"real in a time", "SELECT 1.5 AS updated_at, * FROM projects", "holds REAL where a time"},
       {"text in a boolean", "SELECT 'yes' AS is_deleted, * FROM projects", "holds TEXT where a boolean"},

@@ -147,7 +147,12 @@ std::optional<ValueType<K>> column(sqlite3_stmt* s, int col) {
     return sqlite3_column_double(s, col);
   } else if constexpr (K == ColumnKind::integer) {
     if (type == SQLITE_INTEGER) return qint64(sqlite3_column_int64(s, col));
-    if (type == SQLITE_FLOAT) return qint64(sqlite3_column_double(s, col));  // cut to its integer part
+    if (type == SQLITE_FLOAT) {
+      // Cut to its integer part; a real outside the 64-bit range (or NaN) has
+      // none, and converting it would be undefined.
+      const double d = sqlite3_column_double(s, col);
+      if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return qint64(d);
+    }
     wrongType(s, col, "an integer");
   } else if constexpr (K == ColumnKind::boolean) {
     if (type == SQLITE_INTEGER) return sqlite3_column_int64(s, col) != 0;
