@@ -1,13 +1,16 @@
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "core/theme/app_colors.h"
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/search_box.h"
 #include "table_shots.h"
@@ -92,6 +95,36 @@ TEST(SearchBox, RegistersItsFieldForAltSWhileItLives) {
   QTRY_VERIFY(field->hasFocus());
   window.reset();
   EXPECT_TRUE(AppShortcutRegistry::searchFields().isEmpty());
+}
+
+TEST(SearchBox, MagnifierOf20PxAtTheStartAndTheTextAfterIt) {
+  auto* box = new SearchBox([](const QString&) {}, QStringLiteral("بحث"));
+  auto window = test::hostWindow(box, 1200, 80);
+  QLineEdit* field = box->field();
+  field->setText(QStringLiteral("ورشة"));
+  auto* icon = field->findChild<QLabel*>(QStringLiteral("searchIcon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->font().pixelSize(), 20);
+  EXPECT_EQ(icon->size(), QSize(20, 20));
+  // Right to left: the magnifier at the right, the text to its left.
+  EXPECT_GT(icon->geometry().left(), field->width() / 2);
+  EXPECT_LT(icon->geometry().right(), field->width() - 1);
+  field->setCursorPosition(0);
+  EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), icon->geometry().left());
+  const QImage image = test::shot(window.get(), QStringLiteral("search_box_magnifier"));
+  // The glyph is drawn at its size: its ink spans more than the 16 px icons would give it.
+  int top = 1000, bottom = -1, darkest = 255;
+  const QRect area = QRect(icon->mapTo(window.get(), QPoint(0, 0)), icon->size());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const int lightness = image.pixelColor(x, y).lightness();
+      darkest = std::min(darkest, lightness);
+      if (lightness < 200) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GE(bottom - top + 1, 13);
+  // In the muted colour, not in the ink of the text.
+  EXPECT_NEAR(darkest, AppColors::color(AppColors::muted).lightness(), 12);
 }
 
 TEST(SearchBox, StaysBetween220And320Wide) {

@@ -1,11 +1,15 @@
 #include "core/widgets/search_box.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_typography.h"
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/kit_icons.h"
 
@@ -27,8 +31,19 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   m_field->setFont(appFont(14));
   m_field->setStyleSheet(AppTheme::inputStyle() +
                          QStringLiteral("QLineEdit { padding: 6px 4px; color: %1; }").arg(cssColor(AppColors::color(AppColors::ink))));
-  m_field->addAction(KitIcons::glyphIcon(KitIcons::search, 20, AppColors::color(AppColors::muted)),
-                     QLineEdit::LeadingPosition);
+  // The magnifier is a label of its own: the field's action icons are drawn
+  // at the style's small icon size (16 px), and it is 20 px.
+  m_magnifier = new QLabel(KitIcons::search, m_field);
+  m_magnifier->setObjectName(QStringLiteral("searchIcon"));
+  m_magnifier->setFont(iconFont(kMagnifierPx));
+  m_magnifier->setFixedSize(kMagnifierPx, kMagnifierPx);
+  m_magnifier->setAlignment(Qt::AlignCenter);
+  m_magnifier->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // A style sheet, as the field's own sheet would otherwise colour it.
+  m_magnifier->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(AppColors::color(AppColors::muted))));
+  m_field->installEventFilter(this);
+  placeMagnifier();
   m_clear = m_field->addAction(KitIcons::glyphIcon(KitIcons::close, 16, AppColors::color(AppColors::ink)),
                                QLineEdit::TrailingPosition);
   m_clear->setObjectName(QStringLiteral("searchClear"));
@@ -52,6 +67,22 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   });
 
   AppShortcutRegistry::registerSearchField(m_field);
+}
+
+void SearchBox::placeMagnifier() {
+  // At the start side, the text beginning 6 px after it.
+  const bool rtl = m_field->layoutDirection() == Qt::RightToLeft;
+  const int x = rtl ? m_field->width() - kMagnifierInset - kMagnifierPx : kMagnifierInset;
+  m_magnifier->move(x, (m_field->height() - kMagnifierPx) / 2);
+  const int room = kMagnifierInset + kMagnifierPx + 6 - kFieldPadding;
+  m_field->setTextMargins(rtl ? 0 : room, 0, rtl ? room : 0, 0);
+}
+
+bool SearchBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange)) {
+    placeMagnifier();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 SearchBox::~SearchBox() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QTimer;
 
@@ -23,13 +24,25 @@ class SearchBox : public QWidget {
             QWidget* parent = nullptr);
   ~SearchBox() override;
 
+  static constexpr int kMagnifierPx = 20;
+
   QLineEdit* field() const { return m_field; }
   // The clear button (shown while the text is not empty).
   QAction* clearAction() const { return m_clear; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // From the field's edge to the magnifier; the field's own padding.
+  static constexpr int kMagnifierInset = 8;
+  static constexpr int kFieldPadding = 4;
+
+  void placeMagnifier();
+
   std::function<void(const QString&)> m_onChanged;
   QLineEdit* m_field;
+  QLabel* m_magnifier = nullptr;
   QAction* m_clear;
   QTimer* m_timer;
   QString m_pending;
