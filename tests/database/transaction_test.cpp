@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -216,6 +217,15 @@ TEST_F(TransactionTest, ClosedDatabaseFailsNewJobs) {
   await(db().run([](Tx& tx) { return tx.scalar<qint64>("SELECT 1"); }));
   db().close();
   EXPECT_EQ(failureOf(db().run([](Tx& tx) { return tx.scalar<qint64>("SELECT 1"); })), "the database is closed");
+}
+
+TEST_F(TransactionTest, FileIsOpenedByTheFirstJobAndNotByClosing) {
+  // A database made and closed without a statement leaves no file behind.
+  db().close();
+  EXPECT_FALSE(QFile::exists(dbPath()));
+  closeDb();
+  await(db().run([](Tx& tx) { return tx.scalar<qint64>("SELECT 1"); }));
+  EXPECT_TRUE(QFile::exists(dbPath()));
 }
 
 TEST_F(TransactionTest, ProvidersHandOutOneDatabaseAndItsDaos) {

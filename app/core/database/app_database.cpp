@@ -43,7 +43,7 @@ void AppDatabase::close() {
   // worker running.
   std::promise<void> drained;
   auto done = drained.get_future();
-  m_worker->post([&drained](Connection*, std::exception_ptr) { drained.set_value(); });
+  m_worker->post([&drained](Connection*, std::exception_ptr) { drained.set_value(); }, false);
   done.wait();
   m_worker.reset();  // the last holder stops the worker and closes the file
 }

@@ -62,10 +62,10 @@ DatabaseWorker::~DatabaseWorker() {
   m_thread.join();
 }
 
-void DatabaseWorker::post(Job job) {
+void DatabaseWorker::post(Job job, bool needsConnection) {
   {
     std::lock_guard lock(m_mutex);
-    m_jobs.push_back(std::move(job));
+    m_jobs.push_back({std::move(job), needsConnection});
   }
   m_wake.notify_one();
 }
@@ -89,16 +89,16 @@ void DatabaseWorker::announce(TableSet tables) {
 
 void DatabaseWorker::run() {
   for (;;) {
-    Job job;
+    Queued next;
     {
       std::unique_lock lock(m_mutex);
       m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
       // Queued jobs still run when stopping, so that every future completes.
       if (m_jobs.empty()) break;
-      job = std::move(m_jobs.front());
+      next = std::move(m_jobs.front());
       m_jobs.pop_front();
     }
-    if (!m_openAttempted) {
+    if (next.needsConnection && !m_openAttempted) {
       m_openAttempted = true;
       try {
         m_connection = openDatabaseFile(m_path);
@@ -107,7 +107,7 @@ void DatabaseWorker::run() {
         m_openError = std::current_exception();
       }
     }
-    job(m_connection.get(), m_openError);
+    next.job(m_connection.get(), m_openError);
   }
   m_connection.reset();
 }

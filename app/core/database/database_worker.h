@@ -35,7 +35,9 @@ class DatabaseWorker {
   DatabaseWorker(const DatabaseWorker&) = delete;
   DatabaseWorker& operator=(const DatabaseWorker&) = delete;
 
-  void post(Job job);
+  // A job that does not need the connection (closing's drain) leaves the
+  // file unopened when nothing else has opened it yet.
+  void post(Job job, bool needsConnection = true);
 
   // Told on the worker thread, right after each commit, which tables it
   // wrote; a listener forwards that to its own thread.
@@ -52,7 +54,11 @@ class DatabaseWorker {
   std::string m_path;
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<Job> m_jobs;
+  struct Queued {
+    Job job;
+    bool needsConnection;
+  };
+  std::deque<Queued> m_jobs;
   bool m_stopping = false;
 
   std::mutex m_listenerMutex;
