@@ -57,17 +57,6 @@ class Opener {
     return rc == SQLITE_ROW;
   }
 
-  bool isEmpty(const char* table) {
-    const std::string sql = "SELECT EXISTS (SELECT 1 FROM " + schema::quoted(table) + ")";
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr);
-    if (rc != SQLITE_OK) m_conn.fail(rc, "count rows");
-    rc = sqlite3_step(s);
-    bool any = rc == SQLITE_ROW && sqlite3_column_int(s, 0) != 0;
-    sqlite3_finalize(s);
-    return !any;
-  }
-
   void createTables() {
     for (const auto& table : allTables()) m_conn.execInternal(table.createStatement);
   }
