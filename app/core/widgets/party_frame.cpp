@@ -1,0 +1,61 @@
+#include "core/widgets/party_frame.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/router/app_router.h"
+#include "core/router/route_paths.h"
+#include "core/theme/app_theme.h"
+
+namespace korvane {
+
+PartyFrame::PartyFrame(ProviderScope& scope, const QString& projectId, const QString& frameName,
+                       const QString& titleName, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_projectId(projectId) {
+  setObjectName(frameName);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_crumbs = new Crumbs({}, this);
+  m_title = new QLabel(this);
+  m_title->setObjectName(titleName);
+  m_title->setTextFormat(Qt::PlainText);
+  m_title->setFont(appFont(23, AppFontWeight::bold));
+  m_title->setContentsMargins(0, 0, 0, 14);
+  m_tabs = new AppTabsBar({}, this);
+  column->addWidget(m_crumbs);
+  column->addWidget(m_title);
+  column->addWidget(m_tabs);
+}
+
+std::function<void()> PartyFrame::goTo(const QString& target) const {
+  ProviderScope* scope = &m_scope;
+  return [scope, target] { scope->read(appRouterProvider).go(target); };
+}
+
+void PartyFrame::showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
+                           const QString& partyName, const QList<AppTab>& tabs) {
+  m_crumbs->setItems({{QStringLiteral("كل المشاريع"), goTo(QStringLiteral("/"))},
+                      {projectName, goTo(RoutePaths::projectOverviewPath(m_projectId))},
+                      {listLabel, goTo(listPath)},
+                      {partyName, {}}});
+  m_title->setText(partyName);
+  m_tabs->setTabs(tabs);
+}
+
+void PartyFrame::setPage(QWidget* page) {
+  if (page == m_page) return;
+  if (m_page) {
+    m_page->hide();
+    layout()->removeWidget(m_page);
+    m_page->deleteLater();
+  }
+  m_page = page;
+  if (page != nullptr) {
+    page->setParent(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(page, 1);
+    page->show();
+  }
+}
+
+}  // namespace korvane
