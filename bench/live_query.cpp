@@ -14,29 +14,20 @@
 #include <memory>
 #include <optional>
 
+#include "bench/support/database_bench.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/payments_dao.h"
 #include "core/database/daos/projects_dao.h"
 #include "core/database/daos/workshops_dao.h"
 
 using namespace korvane;
-using Clock = std::chrono::steady_clock;
+using korvane::bench::await;
 
 namespace {
 
 constexpr int kPayments = 10000;
 const QString kProject = QStringLiteral("bench-project");
 const QString kWorkshop = QStringLiteral("bench-workshop");
-
-template <typename T>
-T await(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  if constexpr (std::is_void_v<T>) {
-    future.waitForFinished();
-  } else {
-    return future.result();
-  }
-}
 
 QDateTime day(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600); }
 
@@ -94,21 +85,13 @@ void BM_LiveListRefreshAfterCommit(benchmark::State& state) {
   });
   while (emissions == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-  auto committed = std::make_shared<std::atomic<Clock::rep>>(0);
-  for (auto _ : state) {
-    const int before = emissions;
-    const int n = f.next++;
-    // The body's last moment is the instant before COMMIT.
-    auto done = f.db->transaction([&dao, n, committed](Tx& tx) {
-      dao.insertWorkshopPayment(tx, payment(n));
-      committed->store(Clock::now().time_since_epoch().count());
-    });
-    while (emissions == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const auto end = Clock::now();
-    await(done);
-    const Clock::time_point start{Clock::duration(committed->load())};
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
+  korvane::bench::timeCommitToReaction(
+      state, *f.db,
+      [&] {
+        const int n = f.next++;
+        return [&dao, n](Tx& tx) { dao.insertWorkshopPayment(tx, payment(n)); };
+      },
+      [&] { return emissions; });
   state.counters["rows"] = double(rows);
 }
 

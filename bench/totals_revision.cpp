@@ -14,28 +14,19 @@
 #include <memory>
 #include <optional>
 
+#include "bench/support/database_bench.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/payments_dao.h"
 #include "core/database/project_totals_revision.h"
 
 using namespace korvane;
-using Clock = std::chrono::steady_clock;
+using korvane::bench::await;
 
 namespace {
 
 constexpr int kPayments = 100000;
 constexpr int kParties = 20;  // workshops and suppliers each
 const QString kProject = QStringLiteral("bench-project");
-
-template <typename T>
-T await(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  if constexpr (std::is_void_v<T>) {
-    future.waitForFinished();
-  } else {
-    return future.result();
-  }
-}
 
 QDateTime hour(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600); }
 QString currencyOf(int n) { return n % 3 ? QStringLiteral("دولار") : QStringLiteral("سوري"); }
@@ -124,20 +115,13 @@ void BM_TotalsRevisionTickAfterWrite(benchmark::State& state) {
   auto sub = watchProjectTotalsRevision(*f.db, kProject).listen([&](const int& value) { ticks = value; });
   while (ticks < 8) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-  auto committed = std::make_shared<std::atomic<Clock::rep>>(0);
-  for (auto _ : state) {
-    const int before = ticks;
-    const int n = f.next++;
-    auto done = f.db->transaction([&dao, n, committed](Tx& tx) {
-      dao.insertFunderPayment(tx, funderPayment(n));
-      committed->store(Clock::now().time_since_epoch().count());
-    });
-    while (ticks == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const auto end = Clock::now();
-    await(done);
-    const Clock::time_point start{Clock::duration(committed->load())};
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
+  korvane::bench::timeCommitToReaction(
+      state, *f.db,
+      [&] {
+        const int n = f.next++;
+        return [&dao, n](Tx& tx) { dao.insertFunderPayment(tx, funderPayment(n)); };
+      },
+      [&] { return ticks; });
 }
 
 // What a totals computation reads on each tick: the three payment lists.
