@@ -116,9 +116,8 @@ void BM_RawSqliteSelect(benchmark::State& state) {
   sqlite3* raw = nullptr;
   sqlite3_open_v2(f.db->filePath().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(raw,
-                     "SELECT * FROM workshop_payments WHERE workshop_id = ? AND is_deleted = 0 ORDER BY date DESC", -1,
-                     &stmt, nullptr);
+  sqlite3_prepare_v2(raw, "SELECT * FROM workshop_payments WHERE workshop_id = ? AND is_deleted = 0 ORDER BY date DESC",
+                     -1, &stmt, nullptr);
   const QByteArray workshop = kWorkshop.toUtf8();
   struct Plain {
     QString id, serverId, workshopId, projectId, currency, note;

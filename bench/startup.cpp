@@ -19,7 +19,8 @@ QString programPath(const char* name) {
 void runToFirstFrame(benchmark::State& state, const QString& program) {
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("KORVANE_FIRST_FRAME_EXIT"), QStringLiteral("1"));
-  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   for (auto _ : state) {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -40,12 +41,8 @@ void runToFirstFrame(benchmark::State& state, const QString& program) {
   }
 }
 
-void BM_BareQtWindowFirstFrame(benchmark::State& state) {
-  runToFirstFrame(state, programPath("bench_bare_window"));
-}
-void BM_KorvaneFirstFrame(benchmark::State& state) {
-  runToFirstFrame(state, programPath("../korvane"));
-}
+void BM_BareQtWindowFirstFrame(benchmark::State& state) { runToFirstFrame(state, programPath("bench_bare_window")); }
+void BM_KorvaneFirstFrame(benchmark::State& state) { runToFirstFrame(state, programPath("../korvane")); }
 
 BENCHMARK(BM_BareQtWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_KorvaneFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -2,13 +2,13 @@
 // first paint, one search keystroke and one sort, each beside a plain
 // QTableView (with a sort/filter proxy) over the same data in the same run.
 
+#include <benchmark/benchmark.h>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -35,7 +35,10 @@ const QList<Record>& records() {
     QList<Record> out;
     out.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
-      out.append({QStringLiteral("دفعة رقم %1 للورشة").arg(i), QStringLiteral("2024-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+      out.append({QStringLiteral("دفعة رقم %1 للورشة").arg(i),
+                  QStringLiteral("2024-%1-%2")
+                      .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                      .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                   double((i * 7919) % 100000) / 4.0, i % 3 ? QStringLiteral("دولار") : QStringLiteral("سوري"),
                   QStringLiteral("المورد %1").arg(i % 97)});
     }
@@ -105,7 +108,9 @@ class RecordModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role == Qt::DisplayRole) return cellText(records()[index.row()], index.column());
-    if (role == Qt::UserRole) return index.column() == 2 ? QVariant(records()[index.row()].amount) : QVariant(cellText(records()[index.row()], index.column()));
+    if (role == Qt::UserRole)
+      return index.column() == 2 ? QVariant(records()[index.row()].amount)
+                                 : QVariant(cellText(records()[index.row()], index.column()));
     if (role == Qt::UserRole + 1) return haystack(records()[index.row()]);
     return {};
   }

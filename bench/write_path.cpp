@@ -3,10 +3,10 @@
 // two INSERTs made with raw sqlite3 calls on a connection with the same
 // settings, in the same run.
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -61,8 +61,9 @@ void setUp() {
   for (const auto& e : allSchemaEntities()) exec(e.createStatement);
   exec("PRAGMA foreign_keys = ON");
   exec("INSERT INTO projects (id, name, type, created_at, updated_at) VALUES ('p1', 'برج', 'هيكل', 1, 1)");
-  exec("INSERT INTO workshops (id, project_id, name, category, created_at, updated_at) "
-       "VALUES ('w1', 'p1', 'ورشة', 'بلاط', 1, 1)");
+  exec(
+      "INSERT INTO workshops (id, project_id, name, category, created_at, updated_at) "
+      "VALUES ('w1', 'p1', 'ورشة', 'بلاط', 1, 1)");
 }
 
 constexpr const char* kRawPayment =

@@ -90,8 +90,10 @@ void Win32Window::makeVisible() { platform::showWindowNormal(m_windowHandle); }
 
 platform::Rect Win32Window::clientBounds() const { return platform::clientRect(m_windowHandle); }
 
-platform::LResult KORVANE_WINDOW_CALLBACK Win32Window::windowProcedure(platform::WindowHandle window, platform::MessageId message,
-                                               platform::WParam wparam, platform::LParam lparam) noexcept {
+platform::LResult KORVANE_WINDOW_CALLBACK Win32Window::windowProcedure(platform::WindowHandle window,
+                                                                       platform::MessageId message,
+                                                                       platform::WParam wparam,
+                                                                       platform::LParam lparam) noexcept {
   if (message == platform::kWmNcCreate) {
     auto* object = static_cast<Win32Window*>(platform::creationParameterOf(lparam));
     platform::setWindowUserData(window, object);
@@ -153,7 +155,8 @@ bool Win32Window::onWindowCreated() { return true; }
 void Win32Window::onWindowDestroyed() {}
 
 void applyTitleBarTheme(platform::WindowHandle window) {
-  const std::optional<bool> dark = darkTitleBarFor(platform::readUserRegistryDword(kPersonalizeKey, kAppsUseLightTheme));
+  const std::optional<bool> dark =
+      darkTitleBarFor(platform::readUserRegistryDword(kPersonalizeKey, kAppsUseLightTheme));
   if (dark) platform::setImmersiveDarkMode(window, *dark);
 }
 

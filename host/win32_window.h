@@ -40,8 +40,9 @@ class Win32Window {
   platform::WindowHandle childHandle() const { return m_childHandle; }
 
   // The window procedure of the class: binds each window to its object.
-  static platform::LResult KORVANE_WINDOW_CALLBACK windowProcedure(platform::WindowHandle window, platform::MessageId message,
-                                           platform::WParam wparam, platform::LParam lparam) noexcept;
+  static platform::LResult KORVANE_WINDOW_CALLBACK windowProcedure(platform::WindowHandle window,
+                                                                   platform::MessageId message, platform::WParam wparam,
+                                                                   platform::LParam lparam) noexcept;
 
  protected:
   // Messages of the window: size, focus, DPI, theme and destruction.

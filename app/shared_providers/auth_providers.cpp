@@ -13,6 +13,7 @@ const Provider<AuthNotifier> authProvider{"authProvider", [](ProviderRef& ref) {
                                           }};
 
 const Provider<AppLockNotifier> appLockProvider{
-    "appLockProvider", [](ProviderRef&) { return std::unique_ptr<AppLockNotifier>(std::make_unique<InMemoryAppLockNotifier>()); }};
+    "appLockProvider",
+    [](ProviderRef&) { return std::unique_ptr<AppLockNotifier>(std::make_unique<InMemoryAppLockNotifier>()); }};
 
 }  // namespace korvane

@@ -11,20 +11,19 @@ QString& filePathOverride() {
 
 void setDatabaseFilePathOverride(const QString& path) { filePathOverride() = path; }
 
-const Provider<AppDatabase> databaseProvider{
-    "databaseProvider", [](ProviderRef& ref) {
-      const QString path = filePathOverride();
-      auto db = path.isEmpty() ? std::make_unique<AppDatabase>() : std::make_unique<AppDatabase>(path);
-      AppDatabase* raw = db.get();
-      ref.onDispose([raw] { raw->close(); });
-      return db;
-    }};
+const Provider<AppDatabase> databaseProvider{"databaseProvider", [](ProviderRef& ref) {
+                                               const QString path = filePathOverride();
+                                               auto db = path.isEmpty() ? std::make_unique<AppDatabase>()
+                                                                        : std::make_unique<AppDatabase>(path);
+                                               AppDatabase* raw = db.get();
+                                               ref.onDispose([raw] { raw->close(); });
+                                               return db;
+                                             }};
 
-#define KORVANE_DAO_PROVIDER(Class, getter)                                                       \
-  const DaoProvider<Class> getter##Provider{#getter "Provider", [](ProviderRef& ref) {            \
-                                              return detail::daoOfDatabase<Class>(                \
-                                                  ref, getter##Provider, &AppDatabase::getter);   \
-                                            }};
+#define KORVANE_DAO_PROVIDER(Class, getter)  \
+  const DaoProvider<Class> getter##Provider{ \
+      #getter "Provider",                    \
+      [](ProviderRef& ref) { return detail::daoOfDatabase<Class>(ref, getter##Provider, &AppDatabase::getter); }};
 KORVANE_ALL_DAOS(KORVANE_DAO_PROVIDER)
 #undef KORVANE_DAO_PROVIDER
 

@@ -46,7 +46,7 @@ namespace detail {
 // invalidates the DAO provider too.
 template <typename Dao>
 std::unique_ptr<std::reference_wrapper<Dao>> daoOfDatabase(ProviderRef& ref, const DaoProvider<Dao>& self,
-                                                            Dao& (AppDatabase::*getter)()) {
+                                                           Dao& (AppDatabase::*getter)()) {
   ProviderScope& scope = ref.scope();
   AppDatabase& db = scope.read(databaseProvider);
   auto connection = QObject::connect(&scope, &ProviderScope::invalidated, &scope, [&scope, &self](const void* which) {

@@ -22,10 +22,13 @@ const Provider<InMemoryRecords<Workshop>> inMemoryWorkshopsProvider{"inMemoryWor
 const Provider<InMemoryRecords<Supplier>> inMemorySuppliersProvider{"inMemorySuppliersProvider", makeStore<Supplier>};
 
 const ProviderFamily<ProjectById, QString> projectByIdProvider{
-    "projectByIdProvider", [](ProviderRef& ref, const QString& id) { return watch(ref, inMemoryProjectsProvider, id); }};
+    "projectByIdProvider",
+    [](ProviderRef& ref, const QString& id) { return watch(ref, inMemoryProjectsProvider, id); }};
 const ProviderFamily<WorkshopById, QString> workshopByIdProvider{
-    "workshopByIdProvider", [](ProviderRef& ref, const QString& id) { return watch(ref, inMemoryWorkshopsProvider, id); }};
+    "workshopByIdProvider",
+    [](ProviderRef& ref, const QString& id) { return watch(ref, inMemoryWorkshopsProvider, id); }};
 const ProviderFamily<SupplierById, QString> supplierByIdProvider{
-    "supplierByIdProvider", [](ProviderRef& ref, const QString& id) { return watch(ref, inMemorySuppliersProvider, id); }};
+    "supplierByIdProvider",
+    [](ProviderRef& ref, const QString& id) { return watch(ref, inMemorySuppliersProvider, id); }};
 
 }  // namespace korvane

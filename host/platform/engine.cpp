@@ -81,7 +81,8 @@ bool Engine::run() {
   m_context.arguments = m_project.entrypointArguments;
   m_context.view = m_view != nullptr ? m_view->widget() : nullptr;
   m_context.channels = &m_messenger;
-  QMetaObject::invokeMethod(&m_queue, [this] { runEntryPoint(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &m_queue, [this] { runEntryPoint(); }, Qt::QueuedConnection);
   return true;
 }
 
@@ -115,7 +116,8 @@ void Engine::forceRedraw() {
   if (m_frameScheduled) return;
   m_frameScheduled = true;
   // Queued behind the entry point, so that the frame shows what it built.
-  QMetaObject::invokeMethod(&m_queue, [this] { drawFrame(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &m_queue, [this] { drawFrame(); }, Qt::QueuedConnection);
 }
 
 void Engine::drawFrame() {

@@ -90,7 +90,7 @@ class Engine {
   void forceRedraw();
   // Offers a top-level window message to the engine; a value when it handled it.
   std::optional<platform::LResult> handleTopLevelWindowProc(platform::WindowHandle window, platform::MessageId message,
-                                                           platform::WParam wparam, platform::LParam lparam);
+                                                            platform::WParam wparam, platform::LParam lparam);
   void reloadSystemFonts();
   int systemFontReloadCount() const { return m_systemFontReloads; }
 

@@ -14,9 +14,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 #include "platform/win32_api.h"
 
@@ -330,7 +330,8 @@ QString programFolder() { return QCoreApplication::applicationDirPath(); }
 // ---- Window class and windows ----------------------------------------------
 
 void registerWindowClass(const WindowClass& windowClass) {
-  registeredClasses().insert(toQString(windowClass.name), RegisteredClass{windowClass.procedure, windowClass.iconResource});
+  registeredClasses().insert(toQString(windowClass.name),
+                             RegisteredClass{windowClass.procedure, windowClass.iconResource});
 }
 
 void unregisterWindowClass(std::u16string_view name) { registeredClasses().remove(toQString(name)); }

@@ -115,9 +115,7 @@ void registerWindowClass(const WindowClass& windowClass) {
   ::RegisterClassW(&description);
 }
 
-void unregisterWindowClass(std::u16string_view name) {
-  ::UnregisterClassW(wideString(name).c_str(), nullptr);
-}
+void unregisterWindowClass(std::u16string_view name) { ::UnregisterClassW(wideString(name).c_str(), nullptr); }
 
 WindowHandle createWindow(std::u16string_view className, std::u16string_view title, const Rect& bounds,
                           void* creationParameter) {

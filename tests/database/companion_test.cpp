@@ -1,5 +1,5 @@
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 #include "database_test_util.h"
 
@@ -14,7 +14,8 @@ class CompanionTest : public DatabaseTest {
     await(db().transaction([](Tx& tx) { tx.insert(projectInsert("p1")); }));
   }
   ProjectRow project(const QString& id = "p1") {
-    return await(db().run([id](Tx& tx) { return *tx.selectOne<ProjectRow>("SELECT * FROM projects WHERE id = ?", id); }));
+    return await(
+        db().run([id](Tx& tx) { return *tx.selectOne<ProjectRow>("SELECT * FROM projects WHERE id = ?", id); }));
   }
   std::string insertFailure(const ProjectsTableCompanion& c) {
     return failureOf(db().transaction([c](Tx& tx) { tx.insert(c); }));
@@ -72,7 +73,8 @@ TEST_F(CompanionTest, NameLengthRuleCountsUtf16UnitsUntrimmed) {
       {"200 latin", repeated("a", 200), nullptr},
       {"201 latin", repeated("a", 201), "Must at most be 200 characters long."},
       {"200 arabic", repeated(arabic, 200), nullptr},
-      {"199 arabic and one outside the BMP", repeated(arabic, 199) + outsideBmp, "Must at most be 200 characters long."},
+      {"199 arabic and one outside the BMP", repeated(arabic, 199) + outsideBmp,
+       "Must at most be 200 characters long."},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -87,7 +89,9 @@ TEST_F(CompanionTest, NameLengthRuleCountsUtf16UnitsUntrimmed) {
     const QString expected = QStringLiteral("Sorry, ") + companion.toString() +
                              QStringLiteral(" cannot be used for that because: \n• name: ") + c.failure + u'\n';
     EXPECT_EQ(QString::fromStdString(failure), expected);
-    EXPECT_EQ(await(db().run([id](Tx& tx) { return *tx.scalar<qint64>("SELECT COUNT(*) FROM projects WHERE id = ?", id); })), 0);
+    EXPECT_EQ(
+        await(db().run([id](Tx& tx) { return *tx.scalar<qint64>("SELECT COUNT(*) FROM projects WHERE id = ?", id); })),
+        0);
   }
   // The rule holds for the workshop and supplier names too.
   const auto t = at(1);
@@ -97,27 +101,31 @@ TEST_F(CompanionTest, NameLengthRuleCountsUtf16UnitsUntrimmed) {
             })).find("• name: Must at least be 1 characters long."),
             std::string::npos);
   EXPECT_NE(failureOf(db().transaction([&](Tx& tx) {
-              tx.insert(SuppliersTableCompanion::insert(
-                  {.id = "s", .projectId = "p1", .name = repeated("x", 201), .material = "m", .createdAt = t, .updatedAt = t}));
+              tx.insert(SuppliersTableCompanion::insert({.id = "s",
+                                                         .projectId = "p1",
+                                                         .name = repeated("x", 201),
+                                                         .material = "m",
+                                                         .createdAt = t,
+                                                         .updatedAt = t}));
             })).find("• name: Must at most be 200 characters long."),
             std::string::npos);
 }
 
 TEST_F(CompanionTest, UpdateChecksOnlyWhatItCarries) {
   // Without name: no length check. With an empty name: refused though the row exists.
-  EXPECT_EQ(await(db().transaction([](Tx& tx) {
-              return tx.updateById("p1", ProjectsTableCompanion{.location = QStringLiteral("حلب")});
-            })),
+  EXPECT_EQ(await(db().transaction(
+                [](Tx& tx) { return tx.updateById("p1", ProjectsTableCompanion{.location = QStringLiteral("حلب")}); })),
             1);
-  const std::string failure = failureOf(db().transaction([](Tx& tx) {
-    return tx.updateById("p1", ProjectsTableCompanion{.name = QString()});
-  }));
+  const std::string failure = failureOf(
+      db().transaction([](Tx& tx) { return tx.updateById("p1", ProjectsTableCompanion{.name = QString()}); }));
   EXPECT_NE(failure.find("• name: Must at least be 1 characters long.\n"), std::string::npos);
   EXPECT_EQ(project().name, QStringLiteral("مشروع"));
   // NULL in a NOT NULL column is refused before SQLite sees it.
   EXPECT_NE(failureOf(db().transaction([](Tx& tx) {
               return tx.updateById("p1", ProjectsTableCompanion{.type = Value<QString>::null()});
-            })).find("• type: This column is not nullable and doesn't have a default value. Null fields thus can't be inserted.\n"),
+            }))
+                .find("• type: This column is not nullable and doesn't have a default value. Null fields thus can't be "
+                      "inserted.\n"),
             std::string::npos);
 }
 
@@ -153,9 +161,8 @@ TEST_F(CompanionTest, EmptyUpdateRunsNothingAndReportsZeroRows) {
   EXPECT_EQ(await(db().transaction([](Tx& tx) { return tx.updateById("p1", ProjectsTableCompanion{}); })), 0);
   pumpEvents();
   EXPECT_EQ(spy.count(), 0);
-  EXPECT_EQ(await(db().transaction([](Tx& tx) {
-              return tx.updateById("nobody", ProjectsTableCompanion{.notes = QStringLiteral("x")});
-            })),
+  EXPECT_EQ(await(db().transaction(
+                [](Tx& tx) { return tx.updateById("nobody", ProjectsTableCompanion{.notes = QStringLiteral("x")}); })),
             0);
 }
 
@@ -184,8 +191,14 @@ TEST_F(CompanionTest, NullClearsAColumnAndAbsentKeepsIt) {
 TEST_F(CompanionTest, StatementWithEmptyTitleIsStoredAndIsDeletedTwoFailsTheCheck) {
   const auto t = at(1);
   await(db().transaction([t](Tx& tx) {
-    tx.insert(StatementsTableCompanion::insert(
-        {.id = "st", .projectId = "p1", .title = "", .date = t, .periodFrom = t, .periodTo = t, .createdAt = t, .updatedAt = t}));
+    tx.insert(StatementsTableCompanion::insert({.id = "st",
+                                                .projectId = "p1",
+                                                .title = "",
+                                                .date = t,
+                                                .periodFrom = t,
+                                                .periodTo = t,
+                                                .createdAt = t,
+                                                .updatedAt = t}));
   }));
   EXPECT_NE(failureOf(db().transaction([](Tx& tx) { tx.execute("UPDATE projects SET is_deleted = 2"); })).find("CHECK"),
             std::string::npos);
@@ -226,8 +239,9 @@ TEST_F(CompanionTest, UpsertOverwritesInPlaceKeepingRowidAndChildren) {
   await(db().transaction([fresh](Tx& tx) { tx.upsert(fresh); }));
   EXPECT_EQ(project("p2").version, 7);
   // Validated as an insert.
-  EXPECT_NE(failureOf(db().transaction([](Tx& tx) { tx.upsert(ProjectsTableCompanion{.id = QStringLiteral("p1")}); }))
-                .find("• name: This value was required"),
+  EXPECT_NE(failureOf(db().transaction([](Tx& tx) {
+              tx.upsert(ProjectsTableCompanion{.id = QStringLiteral("p1")});
+            })).find("• name: This value was required"),
             std::string::npos);
 }
 
@@ -238,7 +252,9 @@ TEST_F(CompanionTest, SelectByIdsTakesAnyNumberOfIdsAndDeletedRows) {
   }));
   QStringList ids;
   for (int i = 0; i < 40000; ++i) ids << QStringLiteral("x%1").arg(i);  // beyond any bound-variable limit
-  ids << "p1" << "p2" << "it's \"quoted\"";
+  ids << "p1"
+      << "p2"
+      << "it's \"quoted\"";
   auto rows = await(db().run([ids](Tx& tx) { return tx.selectByIds<ProjectRow>(ids); }));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(rows[0].isDeleted != rows[1].isDeleted);

@@ -34,9 +34,9 @@ TEST_F(EntityTableAccessTest, NamedUpdateWritesOnlyThePresentColumns) {
 }
 
 TEST_F(EntityTableAccessTest, NamesOutsideTheTwelveTablesWriteNothing) {
-  for (const QString& name : {QStringLiteral("Workshops"), QStringLiteral("workshops "), QStringLiteral("users"),
-                             QStringLiteral("pending_operations"), QStringLiteral("workshops; DROP TABLE projects"),
-                             QString()}) {
+  for (const QString& name :
+       {QStringLiteral("Workshops"), QStringLiteral("workshops "), QStringLiteral("users"),
+        QStringLiteral("pending_operations"), QStringLiteral("workshops; DROP TABLE projects"), QString()}) {
     SCOPED_TRACE(name.toStdString());
     bool called = false;
     EXPECT_FALSE(withEntityTableNamed(name, [&](auto) { called = true; }));
@@ -53,8 +53,8 @@ TEST_F(EntityTableAccessTest, NamesOutsideTheTwelveTablesWriteNothing) {
 
 TEST_F(EntityTableAccessTest, EveryEntityTableNameSelectsItsOwnDeclaration) {
   for (int i = 0; i < kEntityTableCount; ++i) {
-    const auto name = QString::fromLatin1(entityTableName(EntityTable(i)).data(),
-                                          qsizetype(entityTableName(EntityTable(i)).size()));
+    const auto name =
+        QString::fromLatin1(entityTableName(EntityTable(i)).data(), qsizetype(entityTableName(EntityTable(i)).size()));
     std::string selected;
     EXPECT_TRUE(withEntityTableNamed(name, [&](auto tag) { selected = decltype(tag)::Schema::kSqlName; }));
     EXPECT_EQ(selected, name.toStdString());

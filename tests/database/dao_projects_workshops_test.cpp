@@ -164,8 +164,7 @@ TEST_F(ProjectsWorkshopsDaoTest, DuplicateInsertRollsBackTheWholeTransaction) {
 }
 
 TEST_F(ProjectsWorkshopsDaoTest, InsertWithUnknownParentFailsOnTheForeignKey) {
-  EXPECT_THROW(write([this](Tx& tx) { workshops().insertWorkshop(tx, workshop("w1", "missing")); }),
-               DatabaseException);
+  EXPECT_THROW(write([this](Tx& tx) { workshops().insertWorkshop(tx, workshop("w1", "missing")); }), DatabaseException);
 }
 
 // --- soft delete, the same for every entity --------------------------------
@@ -196,7 +195,8 @@ TEST_P(SoftDeleteTest, SetsTheFlagAndMovesUpdatedAtForwardOnly) {
 
   // A stored time ahead of the clock never goes back; deleting twice is harmless.
   const qint64 ahead = start + 86400;
-  raw.exec("UPDATE " + std::string(c.table) + " SET updated_at = " + std::to_string(ahead) + " WHERE id = '" + c.id + "'");
+  raw.exec("UPDATE " + std::string(c.table) + " SET updated_at = " + std::to_string(ahead) + " WHERE id = '" + c.id +
+           "'");
   write([&](Tx& tx) { c.softDelete(database, tx, c.id); });
   EXPECT_EQ(raw.value("SELECT is_deleted" + where), "1");
   EXPECT_EQ(std::stoll(raw.value("SELECT updated_at" + where)), ahead);
@@ -212,18 +212,37 @@ TEST_P(SoftDeleteTest, SetsTheFlagAndMovesUpdatedAtForwardOnly) {
 INSTANTIATE_TEST_SUITE_P(
     EveryEntity, SoftDeleteTest,
     ::testing::Values(
-        SoftDeleteCase{"projects", "p1", [](AppDatabase& db, Tx& tx, const QString& id) { ProjectsDao(db).softDeleteProject(tx, id); }},
-        SoftDeleteCase{"workshops", "w1", [](AppDatabase& db, Tx& tx, const QString& id) { WorkshopsDao(db).softDeleteWorkshop(tx, id); }},
-        SoftDeleteCase{"contract_items", "c1", [](AppDatabase& db, Tx& tx, const QString& id) { WorkshopsDao(db).softDeleteContractItem(tx, id); }},
-        SoftDeleteCase{"workshop_payments", "wp1", [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteWorkshopPayment(tx, id); }},
-        SoftDeleteCase{"suppliers", "s1", [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteSupplier(tx, id); }},
-        SoftDeleteCase{"invoices", "i1", [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteInvoice(tx, id); }},
-        SoftDeleteCase{"invoice_items", "ii1", [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteInvoiceItem(tx, id); }},
-        SoftDeleteCase{"supplier_payments", "sp1", [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteSupplierPayment(tx, id); }},
-        SoftDeleteCase{"funder_payments", "fp1", [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteFunderPayment(tx, id); }},
-        SoftDeleteCase{"conversions", "cv1", [](AppDatabase& db, Tx& tx, const QString& id) { ConversionsDao(db).softDeleteConversion(tx, id); }},
-        SoftDeleteCase{"statements", "st1", [](AppDatabase& db, Tx& tx, const QString& id) { StatementsDao(db).softDeleteStatement(tx, id); }},
-        SoftDeleteCase{"statement_items", "si1", [](AppDatabase& db, Tx& tx, const QString& id) { StatementsDao(db).softDeleteItem(tx, id); }}),
+        SoftDeleteCase{"projects", "p1",
+                       [](AppDatabase& db, Tx& tx, const QString& id) { ProjectsDao(db).softDeleteProject(tx, id); }},
+        SoftDeleteCase{"workshops", "w1",
+                       [](AppDatabase& db, Tx& tx, const QString& id) { WorkshopsDao(db).softDeleteWorkshop(tx, id); }},
+        SoftDeleteCase{
+            "contract_items", "c1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { WorkshopsDao(db).softDeleteContractItem(tx, id); }},
+        SoftDeleteCase{
+            "workshop_payments", "wp1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteWorkshopPayment(tx, id); }},
+        SoftDeleteCase{"suppliers", "s1",
+                       [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteSupplier(tx, id); }},
+        SoftDeleteCase{"invoices", "i1",
+                       [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteInvoice(tx, id); }},
+        SoftDeleteCase{
+            "invoice_items", "ii1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteInvoiceItem(tx, id); }},
+        SoftDeleteCase{
+            "supplier_payments", "sp1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteSupplierPayment(tx, id); }},
+        SoftDeleteCase{
+            "funder_payments", "fp1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteFunderPayment(tx, id); }},
+        SoftDeleteCase{
+            "conversions", "cv1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { ConversionsDao(db).softDeleteConversion(tx, id); }},
+        SoftDeleteCase{
+            "statements", "st1",
+            [](AppDatabase& db, Tx& tx, const QString& id) { StatementsDao(db).softDeleteStatement(tx, id); }},
+        SoftDeleteCase{"statement_items", "si1",
+                       [](AppDatabase& db, Tx& tx, const QString& id) { StatementsDao(db).softDeleteItem(tx, id); }}),
     [](const ::testing::TestParamInfo<SoftDeleteCase>& info) { return std::string(info.param.table); });
 
 }  // namespace

@@ -19,7 +19,8 @@ class SuppliersDaoTest : public DaoTest {
   }
 
   std::optional<InvoiceRow> invoiceRow(const QString& id) {
-    return await(db().run([id](Tx& tx) { return tx.selectOne<InvoiceRow>("SELECT * FROM invoices WHERE id = ?", id); }));
+    return await(
+        db().run([id](Tx& tx) { return tx.selectOne<InvoiceRow>("SELECT * FROM invoices WHERE id = ?", id); }));
   }
 };
 

@@ -4,10 +4,10 @@
 // DAOs over it, a recorder of stream emissions that waits on the UI thread,
 // and companions for rows with the fields the tests vary.
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QString>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <exception>
 #include <memory>
@@ -47,8 +47,8 @@ class Recorder {
   // Waits until count values have arrived, then returns the last one.
   const T& waitFor(std::size_t count) {
     const bool arrived = QTest::qWaitFor([&] { return values.size() >= count; }, 10000);
-    if (!arrived) throw std::runtime_error("expected " + std::to_string(count) + " values, got " +
-                                           std::to_string(values.size()));
+    if (!arrived)
+      throw std::runtime_error("expected " + std::to_string(count) + " values, got " + std::to_string(values.size()));
     return values.back();
   }
   // Lets pending reruns finish, so that a test can say nothing more came.
@@ -108,8 +108,11 @@ class DaoTest : public DatabaseTest {
   }
 
   static ProjectsTableCompanion project(const QString& id, int created = 0) {
-    return ProjectsTableCompanion::insert(
-        {.id = id, .name = "مشروع " + id, .type = QStringLiteral("هيكل"), .createdAt = day(created), .updatedAt = day(created)});
+    return ProjectsTableCompanion::insert({.id = id,
+                                           .name = "مشروع " + id,
+                                           .type = QStringLiteral("هيكل"),
+                                           .createdAt = day(created),
+                                           .updatedAt = day(created)});
   }
   static WorkshopsTableCompanion workshop(const QString& id, const QString& projectId, int created = 0) {
     return WorkshopsTableCompanion::insert({.id = id,
@@ -175,8 +178,12 @@ class DaoTest : public DatabaseTest {
                                                    .updatedAt = day(0)});
   }
   static FunderPaymentsTableCompanion funderPayment(const QString& id, const QString& projectId, int date = 0) {
-    return FunderPaymentsTableCompanion::insert(
-        {.id = id, .projectId = projectId, .amount = 1000.0, .date = day(date), .createdAt = day(0), .updatedAt = day(0)});
+    return FunderPaymentsTableCompanion::insert({.id = id,
+                                                 .projectId = projectId,
+                                                 .amount = 1000.0,
+                                                 .date = day(date),
+                                                 .createdAt = day(0),
+                                                 .updatedAt = day(0)});
   }
   static ConversionsTableCompanion conversion(const QString& id, const QString& projectId, int date = 0) {
     return ConversionsTableCompanion::insert({.id = id,

@@ -4,11 +4,11 @@
 // events (announcements, live query results) are delivered, and a raw
 // sqlite3 handle for building fixtures and inspecting files.
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QFuture>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
@@ -178,8 +178,11 @@ inline QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(secon
 
 // Companions of one valid row per table, for tests that need data.
 inline ProjectsTableCompanion projectInsert(const QString& id, const QString& name = QStringLiteral("مشروع")) {
-  return ProjectsTableCompanion::insert(
-      {.id = id, .name = name, .type = QStringLiteral("هيكل"), .createdAt = at(1700000000), .updatedAt = at(1700000000)});
+  return ProjectsTableCompanion::insert({.id = id,
+                                         .name = name,
+                                         .type = QStringLiteral("هيكل"),
+                                         .createdAt = at(1700000000),
+                                         .updatedAt = at(1700000000)});
 }
 inline WorkshopsTableCompanion workshopInsert(const QString& id, const QString& projectId) {
   return WorkshopsTableCompanion::insert({.id = id,

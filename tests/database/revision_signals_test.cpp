@@ -119,8 +119,8 @@ TEST(RevisionSignals, EmptyListNeverEmitsAndCancelsCleanly) {
 TEST(RevisionSignals, SourcesThatDeliverAtOnceCountFromOne) {
   // Like live queries, which deliver their current result when listened to.
   Recorder out;
-  auto sub = out.listen(mergeRevisionSignals(
-      {Stream<int>::fromValues({7}), Stream<int>::fromValues({8, 9}), Stream<int>::value(10)}));
+  auto sub = out.listen(
+      mergeRevisionSignals({Stream<int>::fromValues({7}), Stream<int>::fromValues({8, 9}), Stream<int>::value(10)}));
   EXPECT_EQ(out.events, (Events{"1", "2", "3", "4"}));
 }
 
@@ -136,8 +136,8 @@ TEST(RevisionSignals, SourcesOfDifferentRowsMergeThroughTheirTicks) {
   Source names{"names"};
   Stream<std::vector<int>> rows = Stream<std::vector<int>>::value({1, 2});
   Recorder out;
-  auto sub = out.listen(
-      mergeRevisionSignals({korvane::asRevisionSource(rows), korvane::asRevisionSource(names.stream())}));
+  auto sub =
+      out.listen(mergeRevisionSignals({korvane::asRevisionSource(rows), korvane::asRevisionSource(names.stream())}));
   names.sink->add("x");
   EXPECT_EQ(out.events, (Events{"1", "2"}));
 }

@@ -72,7 +72,8 @@ struct BadRead {
 
 TEST_F(RowTest, ReadFailsOnNullMissingOrWronglyTypedValues) {
   const std::vector<BadRead> cases = {
-      {"null in created_at", "SELECT NULL AS created_at, * FROM projects", "Null value in the non-nullable column \"created_at\""},
+      {"null in created_at", "SELECT NULL AS created_at, * FROM projects",
+       "Null value in the non-nullable column \"created_at\""},
       {"missing version",
        "SELECT id, server_id, name, client_name, location, type, status, start_date, budget_usd, budget_syp, notes, "
        "created_at, updated_at, is_deleted FROM projects",
@@ -98,8 +99,8 @@ TEST_F(RowTest, ReadFailsOnNullMissingOrWronglyTypedValues) {
 }
 
 TEST_F(RowTest, PrefixedColumnsAreReadOnlyWithTheirPrefix) {
-  static const Sql sql = Sql("SELECT ") + Tx::columnsAs<WorkshopsSchema>("workshops") +
-                         Sql(", 'other' AS id FROM workshops");
+  static const Sql sql =
+      Sql("SELECT ") + Tx::columnsAs<WorkshopsSchema>("workshops") + Sql(", 'other' AS id FROM workshops");
   auto result = await(db().run([](Tx& tx) {
     auto cursor = tx.query(sql);
     EXPECT_TRUE(cursor.next());
@@ -115,7 +116,7 @@ TEST_F(RowTest, PrefixedColumnsAreReadOnlyWithTheirPrefix) {
   EXPECT_EQ(result.first.id, "w1");
   EXPECT_EQ(result.first.name, QStringLiteral("ورشة"));
   EXPECT_NE(result.second.find("\"server_id\"") == std::string::npos ? result.second.find("\"project_id\"")
-                                                                        : result.second.find("\"server_id\""),
+                                                                     : result.second.find("\"server_id\""),
             std::string::npos)
       << result.second;
 }

@@ -1,5 +1,5 @@
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include "database_test_util.h"
 
@@ -11,12 +11,13 @@ namespace {
 class SchemaTest : public DatabaseTest {};
 
 TEST(SchemaDeclarations, TableStatementFollowsTheDeclaredForm) {
-  EXPECT_EQ(WorkshopsTable::createStatement(),
-            "CREATE TABLE IF NOT EXISTS \"workshops\" (\"id\" TEXT NOT NULL, \"server_id\" TEXT NULL, "
-            "\"project_id\" TEXT NOT NULL REFERENCES projects (id), \"name\" TEXT NOT NULL, \"category\" TEXT NOT NULL, "
-            "\"created_at\" INTEGER NOT NULL, \"updated_at\" INTEGER NOT NULL, "
-            "\"is_deleted\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_deleted\" IN (0, 1)), "
-            "\"version\" INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (\"id\"));");
+  EXPECT_EQ(
+      WorkshopsTable::createStatement(),
+      "CREATE TABLE IF NOT EXISTS \"workshops\" (\"id\" TEXT NOT NULL, \"server_id\" TEXT NULL, "
+      "\"project_id\" TEXT NOT NULL REFERENCES projects (id), \"name\" TEXT NOT NULL, \"category\" TEXT NOT NULL, "
+      "\"created_at\" INTEGER NOT NULL, \"updated_at\" INTEGER NOT NULL, "
+      "\"is_deleted\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_deleted\" IN (0, 1)), "
+      "\"version\" INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (\"id\"));");
   EXPECT_EQ(PendingOperationsTable::createStatement(),
             "CREATE TABLE IF NOT EXISTS \"pending_operations\" (\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
             "\"entity_table\" TEXT NOT NULL, \"entity_id\" TEXT NOT NULL, \"operation_type\" TEXT NOT NULL, "
@@ -30,15 +31,34 @@ TEST(SchemaDeclarations, TableStatementFollowsTheDeclaredForm) {
 TEST(SchemaDeclarations, EntitiesInSchemaOrderWithTheirColumnCounts) {
   std::vector<std::string> names;
   for (const auto& e : allSchemaEntities()) names.push_back(e.name);
-  const std::vector<std::string> expected = {
-      "projects", "workshops", "contract_items", "workshop_payments", "suppliers", "invoices", "invoice_items",
-      "supplier_payments", "funder_payments", "conversions", "statements", "statement_items", "pending_operations",
-      "projects_deleted_created", "workshops_project_deleted_created", "contract_items_workshop_deleted_created",
-      "workshop_payments_workshop_deleted_date", "workshop_payments_project_deleted_date",
-      "suppliers_project_deleted_created", "invoices_supplier_deleted_date", "invoice_items_invoice_deleted_created",
-      "supplier_payments_supplier_deleted_date", "supplier_payments_project_deleted_date",
-      "funder_payments_project_deleted_date", "conversions_project_deleted_date", "statements_project_deleted_date",
-      "statement_items_statement_deleted_date", "pending_operations_status_created"};
+  const std::vector<std::string> expected = {"projects",
+                                             "workshops",
+                                             "contract_items",
+                                             "workshop_payments",
+                                             "suppliers",
+                                             "invoices",
+                                             "invoice_items",
+                                             "supplier_payments",
+                                             "funder_payments",
+                                             "conversions",
+                                             "statements",
+                                             "statement_items",
+                                             "pending_operations",
+                                             "projects_deleted_created",
+                                             "workshops_project_deleted_created",
+                                             "contract_items_workshop_deleted_created",
+                                             "workshop_payments_workshop_deleted_date",
+                                             "workshop_payments_project_deleted_date",
+                                             "suppliers_project_deleted_created",
+                                             "invoices_supplier_deleted_date",
+                                             "invoice_items_invoice_deleted_created",
+                                             "supplier_payments_supplier_deleted_date",
+                                             "supplier_payments_project_deleted_date",
+                                             "funder_payments_project_deleted_date",
+                                             "conversions_project_deleted_date",
+                                             "statements_project_deleted_date",
+                                             "statement_items_statement_deleted_date",
+                                             "pending_operations_status_created"};
   EXPECT_EQ(names, expected);
   ASSERT_EQ(allTables().size(), 13u);
   std::vector<std::size_t> counts;
@@ -85,9 +105,7 @@ TEST_F(SchemaTest, ForeignKeysAreEnforced) {
                                                       .updatedAt = at(1)}));
   }));
   // A parent with children (soft-deleted or not) cannot be removed.
-  await(db().transaction([](Tx& tx) {
-    tx.updateById("s1", SuppliersTableCompanion{.isDeleted = true});
-  }));
+  await(db().transaction([](Tx& tx) { tx.updateById("s1", SuppliersTableCompanion{.isDeleted = true}); }));
   auto removeParent = db().transaction([](Tx& tx) { tx.execute("DELETE FROM projects WHERE id = ?", QString("p1")); });
   EXPECT_NE(failureOf(removeParent).find("FOREIGN KEY"), std::string::npos);
 }

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "core/database/daos/sync_dao.h"
 #include "database_test_util.h"
@@ -13,7 +13,9 @@ namespace {
 
 // Swapped texts must not compile: the table and the operation are typed.
 template <typename... A>
-concept CanEnqueue = requires(const SyncDao& dao, Tx& tx, A... a) { dao.enqueueOperation(tx, a...); };
+concept CanEnqueue = requires(const SyncDao& dao, Tx& tx, A... a) {
+  dao.enqueueOperation(tx, a...);
+};
 static_assert(CanEnqueue<EntityTable, QString, OperationType, QString>);
 static_assert(!CanEnqueue<QString, QString, QString, QString>);
 static_assert(!CanEnqueue<QString, EntityTable, OperationType, QString>);
@@ -37,8 +39,9 @@ class SyncDaoTest : public DatabaseTest {
     return await(db().run([this](Tx& tx) { return dao().getAllOperations(tx); }));
   }
   PendingOperationRow row(qint64 id) {
-    return *await(db().run(
-        [id](Tx& tx) { return tx.selectOne<PendingOperationRow>("SELECT * FROM pending_operations WHERE id = ?", id); }));
+    return *await(db().run([id](Tx& tx) {
+      return tx.selectOne<PendingOperationRow>("SELECT * FROM pending_operations WHERE id = ?", id);
+    }));
   }
   static std::vector<qint64> ids(const std::vector<PendingOperationRow>& rows) {
     std::vector<qint64> out;
@@ -65,7 +68,8 @@ TEST_F(SyncDaoTest, EnqueueStoresTheTextsAndDefaults) {
   EXPECT_FALSE(rows[0].lastAttemptAt.has_value());
   EXPECT_FALSE(rows[0].errorMessage.has_value());
   EXPECT_TRUE(rows[0].toString().startsWith("PendingOperationRow(id: 1, entityTable: supplier_payments, "));
-  for (int i = 0; i < kEntityTableCount; ++i) EXPECT_EQ(entityTableFromName(QString::fromLatin1(entityTableName(EntityTable(i)).data())), EntityTable(i));
+  for (int i = 0; i < kEntityTableCount; ++i)
+    EXPECT_EQ(entityTableFromName(QString::fromLatin1(entityTableName(EntityTable(i)).data())), EntityTable(i));
   EXPECT_EQ(operationTypeText(OperationType::create), "create");
   EXPECT_EQ(operationTypeText(OperationType::update), "update");
   EXPECT_EQ(outboxStatusText(OutboxStatus::syncing), "syncing");

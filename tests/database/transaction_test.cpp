@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "database_test_util.h"
 #include "shared_providers/database_providers.h"
@@ -148,8 +148,7 @@ TEST_F(TransactionTest, TimesAreStoredAsWholeSecondsAndReadBackAsLocalTime) {
 TEST_F(TransactionTest, WipeEmptiesEveryTableChildrenFirstAndLiveQueriesSeeIt) {
   await(db().transaction([](Tx& tx) { insertOneRowEverywhere(tx); }));
   std::vector<qint64> seen;
-  auto sub = db()
-                 .watch<qint64>({TableId::projects, TableId::pendingOperations},
+  auto sub = db().watch<qint64>({TableId::projects, TableId::pendingOperations},
                                 [](Tx& tx) {
                                   return *tx.scalar<qint64>("SELECT COUNT(*) FROM projects") +
                                          *tx.scalar<qint64>("SELECT COUNT(*) FROM pending_operations");
@@ -170,8 +169,7 @@ TEST_F(TransactionTest, WipeEmptiesEveryTableChildrenFirstAndLiveQueriesSeeIt) {
 
 TEST_F(TransactionTest, LiveQueryRunsAgainOnlyAfterCommitsToItsTables) {
   std::vector<qint64> seen;
-  auto sub = db()
-                 .watch<qint64>({TableId::projects},
+  auto sub = db().watch<qint64>({TableId::projects},
                                 [](Tx& tx) { return *tx.scalar<qint64>("SELECT COUNT(*) FROM projects"); })
                  .listen([&](const qint64& n) { seen.push_back(n); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 5000));
@@ -198,8 +196,7 @@ TEST_F(TransactionTest, LiveQueryRunsAgainOnlyAfterCommitsToItsTables) {
 
 TEST_F(TransactionTest, LiveQueryHandsAReadFailureToItsListener) {
   std::string error;
-  auto sub = db()
-                 .watch<qint64>({TableId::projects},
+  auto sub = db().watch<qint64>({TableId::projects},
                                 [](Tx& tx) { return *tx.scalar<qint64>("SELECT name FROM projects_missing"); })
                  .listen([](const qint64&) {},
                          [&](std::exception_ptr e) {

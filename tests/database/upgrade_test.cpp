@@ -15,8 +15,8 @@ namespace {
 
 // How one table of an older file differs from its current declaration.
 struct OldTable {
-  std::set<std::string> missing;    // current columns the old table lacks
-  std::vector<std::string> extra;   // column definitions it had then
+  std::set<std::string> missing;   // current columns the old table lacks
+  std::vector<std::string> extra;  // column definitions it had then
 };
 
 using OldSchema = std::map<std::string, OldTable>;
@@ -124,52 +124,60 @@ TEST_P(UpgradeCases, ReachesVersionTenWithTheCurrentSchema) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UpgradeCases,
-    ::testing::Values(
-        FixtureCase{"version1", [](const QString& p) { writeFile(p, version1(), 1); }},
-        FixtureCase{"version1WithRows",
-                    [](const QString& p) {
-                      writeFile(p, version1(), 1);
-                      addVersion1Rows(p);
-                    }},
-        FixtureCase{"version5", [](const QString& p) { writeFile(p, version5(), 5); }},
-        FixtureCase{"version9",
-                    [](const QString& p) {
-                      writeFile(p, OldSchema{{"projects", {}}, {"workshops", {}}, {"contract_items", {}},
-                                             {"workshop_payments", {}}, {"suppliers", {}}, {"invoices", {}},
-                                             {"invoice_items", {}}, {"supplier_payments", {}},
-                                             {"funder_payments", {}}, {"conversions", {}}, {"statements", {}},
-                                             {"statement_items", {}}, {"pending_operations", {}}},
-                                9, true);
-                    }},
-        // Left half-way by an upgrade that stopped: still labelled 5, but
-        // some columns of step 6 already gone, the rename done, some
-        // indexes and versions there already.
-        FixtureCase{"halfUpgradedFrom5",
-                    [](const QString& p) {
-                      auto s = version5();
-                      s["workshops"].extra = {"\"notes\" TEXT NULL"};
-                      s["invoices"] = {{"version"}, {"\"invoice_number\" TEXT NULL"}};
-                      s["workshop_payments"].missing = {};
-                      writeFile(p, s, 5);
-                      RawDb raw(p);
-                      raw.exec(allIndexes()[0].statement);
-                      raw.exec(allIndexes()[3].statement);
-                    }},
-        // Labelled 1 although steps 2 and 3 had run.
-        FixtureCase{"columnsAlreadyAdded",
-                    [](const QString& p) {
-                      auto s = version1();
-                      s["projects"].missing = {"version"};
-                      s["statements"].missing = {"version"};
-                      writeFile(p, s, 1);
-                    }},
-        // An old file without the outbox table.
-        FixtureCase{"missingTable",
-                    [](const QString& p) {
-                      auto s = version1();
-                      s.erase("pending_operations");
-                      writeFile(p, s, 1);
-                    }}),
+    ::testing::Values(FixtureCase{"version1", [](const QString& p) { writeFile(p, version1(), 1); }},
+                      FixtureCase{"version1WithRows",
+                                  [](const QString& p) {
+                                    writeFile(p, version1(), 1);
+                                    addVersion1Rows(p);
+                                  }},
+                      FixtureCase{"version5", [](const QString& p) { writeFile(p, version5(), 5); }},
+                      FixtureCase{"version9",
+                                  [](const QString& p) {
+                                    writeFile(p,
+                                              OldSchema{{"projects", {}},
+                                                        {"workshops", {}},
+                                                        {"contract_items", {}},
+                                                        {"workshop_payments", {}},
+                                                        {"suppliers", {}},
+                                                        {"invoices", {}},
+                                                        {"invoice_items", {}},
+                                                        {"supplier_payments", {}},
+                                                        {"funder_payments", {}},
+                                                        {"conversions", {}},
+                                                        {"statements", {}},
+                                                        {"statement_items", {}},
+                                                        {"pending_operations", {}}},
+                                              9, true);
+                                  }},
+                      // Left half-way by an upgrade that stopped: still labelled 5, but
+                      // some columns of step 6 already gone, the rename done, some
+                      // indexes and versions there already.
+                      FixtureCase{"halfUpgradedFrom5",
+                                  [](const QString& p) {
+                                    auto s = version5();
+                                    s["workshops"].extra = {"\"notes\" TEXT NULL"};
+                                    s["invoices"] = {{"version"}, {"\"invoice_number\" TEXT NULL"}};
+                                    s["workshop_payments"].missing = {};
+                                    writeFile(p, s, 5);
+                                    RawDb raw(p);
+                                    raw.exec(allIndexes()[0].statement);
+                                    raw.exec(allIndexes()[3].statement);
+                                  }},
+                      // Labelled 1 although steps 2 and 3 had run.
+                      FixtureCase{"columnsAlreadyAdded",
+                                  [](const QString& p) {
+                                    auto s = version1();
+                                    s["projects"].missing = {"version"};
+                                    s["statements"].missing = {"version"};
+                                    writeFile(p, s, 1);
+                                  }},
+                      // An old file without the outbox table.
+                      FixtureCase{"missingTable",
+                                  [](const QString& p) {
+                                    auto s = version1();
+                                    s.erase("pending_operations");
+                                    writeFile(p, s, 1);
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeTest, KeepsTheDataOfAVersionOneFile) {
@@ -197,9 +205,9 @@ TEST_F(UpgradeTest, KeepsTheDataOfAVersionOneFile) {
   EXPECT_EQ(op.entityId, "p1");
 
   // The rebuilt statements table is still the parent of its items.
-  EXPECT_NE(failureOf(db().transaction(
-                          [](Tx& tx) { tx.execute("DELETE FROM statements WHERE id = ?", QString("st1")); }))
-                .find("FOREIGN KEY"),
+  EXPECT_NE(failureOf(db().transaction([](Tx& tx) {
+              tx.execute("DELETE FROM statements WHERE id = ?", QString("st1"));
+            })).find("FOREIGN KEY"),
             std::string::npos);
   openAndExpectVersionTen();
 }

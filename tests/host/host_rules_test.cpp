@@ -42,7 +42,9 @@ TEST(ToUtf8Test, ConvertsValidTextAndRefusesInvalidText) {
       {"empty", std::u16string(), ""},
       {"ascii", u"--flag=1", "--flag=1"},
       {"arabic", u"كورفان", "\xD9\x83\xD9\x88\xD8\xB1\xD9\x81\xD8\xA7\xD9\x86"},
-      {"surrogate pair", u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+      {"surrogate pair", u"a\U0001F600b",
+       "a\xF0\x9F\x98\x80"
+       "b"},
       {"lone high surrogate", std::u16string{u'a', char16_t(0xD83D), u'b'}, ""},
       {"lone low surrogate", std::u16string{char16_t(0xDE00)}, ""},
       {"high surrogate at the end", std::u16string{u'x', char16_t(0xD800)}, ""},
@@ -86,8 +88,7 @@ TEST(ConnectivityReadingTest, ReachabilityAndMediumGiveConnectionKinds) {
       {R::Online, M::Unknown, {channels::kConnectionOther}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(connectivityReading(c.reachability, c.medium), c.expected)
-        << int(c.reachability) << " " << int(c.medium);
+    EXPECT_EQ(connectivityReading(c.reachability, c.medium), c.expected) << int(c.reachability) << " " << int(c.medium);
   }
 }
 

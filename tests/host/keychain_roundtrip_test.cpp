@@ -3,12 +3,12 @@
 // daemon, so that nothing of the user's is touched and the bus going away
 // ends only that copy.
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "host_api/native_channels.h"
 #include "plugins/secure_storage_plugin.h"
@@ -38,11 +38,10 @@ TEST_F(KeychainTest, WritesReadsAndDeletesAndAMissingEntryReadsAsNoValue) {
   env.insert(QString::fromLatin1(kInsideSession), QStringLiteral("1"));
   QProcess session;
   session.setProcessEnvironment(env);
-  session.start(runSession,
-                {QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                 QStringLiteral("printf test-password | \"$1\" --unlock --components=secrets >/dev/null && "
-                                "exec \"$0\" --gtest_filter=KeychainSessionTest.*"),
-                 QCoreApplication::applicationFilePath(), keyring});
+  session.start(runSession, {QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                             QStringLiteral("printf test-password | \"$1\" --unlock --components=secrets >/dev/null && "
+                                            "exec \"$0\" --gtest_filter=KeychainSessionTest.*"),
+                             QCoreApplication::applicationFilePath(), keyring});
   ASSERT_TRUE(session.waitForFinished(60000));
   const QByteArray output = session.readAllStandardOutput();
   EXPECT_EQ(session.exitCode(), 0) << output.toStdString() << session.readAllStandardError().toStdString();
@@ -64,9 +63,9 @@ class KeychainSessionTest : public ::testing::Test {
   static bool secretServiceOnBus() {
     QProcess ask;
     ask.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
-              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
-               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-               QStringLiteral("string:org.freedesktop.secrets")});
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+               QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+               QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.freedesktop.secrets")});
     return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true");
   }
 

@@ -3,13 +3,13 @@
 // activation, quitting only when asked, theme and font messages, and the
 // plugins registered in order.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "host_api/native_channels.h"
 #include "main_window.h"
@@ -93,7 +93,8 @@ TEST_F(MainWindowTest, ADpiChangeMovesTheWindowToTheSuggestedRectangle) {
   QWidget* native = window.windowHandle();
   QTRY_VERIFY(native->isVisible());
   platform::Rect suggested{40, 30, 40 + 1000, 30 + 600};
-  platform::sendMessage(native, platform::kWmDpiChanged, (120u << 16) | 120u, reinterpret_cast<platform::LParam>(&suggested));
+  platform::sendMessage(native, platform::kWmDpiChanged, (120u << 16) | 120u,
+                        reinterpret_cast<platform::LParam>(&suggested));
   QTRY_COMPARE(native->geometry(), QRect(40, 30, 1000, 600));
   QTRY_COMPARE(view(window)->geometry(), QRect(0, 0, 1000, 600));
 }
@@ -174,9 +175,8 @@ TEST_F(MainWindowTest, ThePluginsAreRegisteredInOrder) {
   Engine* engine = window.viewController()->engine();
   EXPECT_EQ(engine->pluginNames(), QStringList({channels::kConnectivityPlugin, channels::kFileSelectorPlugin,
                                                 channels::kSecureStoragePlugin, channels::kLocalAuthPlugin}));
-  EXPECT_EQ(engine->messenger()->channelNames(),
-            QStringList({channels::kConnectivity, channels::kFileSelector, channels::kSecureStorage,
-                         channels::kLocalAuth}));
+  EXPECT_EQ(engine->messenger()->channelNames(), QStringList({channels::kConnectivity, channels::kFileSelector,
+                                                              channels::kSecureStorage, channels::kLocalAuth}));
   EXPECT_EQ(engine->messenger()->eventChannelNames(), QStringList({channels::kConnectivityChanges}));
 }
 

@@ -1,12 +1,12 @@
 // The native plugins through their channels: the save dialog, the secure
 // store, connectivity and local authentication.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFileDialog>
 #include <QNetworkInformation>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "host_api/native_channels.h"
 #include "plugins/connectivity_plugin.h"
@@ -48,9 +48,9 @@ class PluginsTest : public test::TempDirTest {
   QFuture<QVariant> askForSavePath(const QString& label, const QString& extension, const QString& name) {
     const QVariantMap group{{channels::kArgTypeGroupLabel, label},
                             {channels::kArgTypeGroupExtensions, QStringList{extension}}};
-    return m_messenger.invoke(channels::kFileSelector, channels::kGetSavePath,
-                              {{channels::kArgAcceptedTypeGroups, QVariantList{group}},
-                               {channels::kArgSuggestedName, name}});
+    return m_messenger.invoke(
+        channels::kFileSelector, channels::kGetSavePath,
+        {{channels::kArgAcceptedTypeGroups, QVariantList{group}}, {channels::kArgSuggestedName, name}});
   }
 
   MethodChannelRegistry m_messenger;
@@ -117,8 +117,8 @@ TEST_F(PluginsTest, ASecureStoreWithoutBackendIsAnErrorNotAnEmptyValue) {
   // No session bus, so no keychain service can be reached.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(path(QStringLiteral("no-bus"))));
   registerSecureStoragePlugin(registrar());
-  QFuture<QVariant> read =
-      m_messenger.invoke(channels::kSecureStorage, channels::kSecureRead, {{channels::kArgKey, QStringLiteral("korvane.access_token")}});
+  QFuture<QVariant> read = m_messenger.invoke(channels::kSecureStorage, channels::kSecureRead,
+                                              {{channels::kArgKey, QStringLiteral("korvane.access_token")}});
   QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), 30000);
   const auto error = errorOf(read);
   ASSERT_TRUE(error.has_value());
@@ -144,8 +144,9 @@ TEST_F(PluginsTest, ConnectivityReadsReachabilityOrReportsThatItCannot) {
   EventSubscription subscription = m_messenger.listen(channels::kConnectivityChanges, [](const QVariant&) {});
   subscription.cancel();
   std::optional<QString> missing;
-  EventSubscription none = m_messenger.listen(QStringLiteral("korvane/unknown"), [](const QVariant&) {},
-                                              [&missing](const ChannelError& error) { missing = error.code(); });
+  EventSubscription none = m_messenger.listen(
+      QStringLiteral("korvane/unknown"), [](const QVariant&) {},
+      [&missing](const ChannelError& error) { missing = error.code(); });
   EXPECT_EQ(missing, std::optional<QString>(kChannelNotFound));
 }
 

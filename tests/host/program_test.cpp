@@ -1,12 +1,12 @@
 // The real korvane program as a process, in a folder of its own with either
 // an empty "data" folder or the stand-in application library.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 
@@ -30,7 +30,8 @@ class ProgramTest : public test::TempDirTest {
     const QString program = QDir(folder).filePath(QStringLiteral("korvane"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(KORVANE_PROGRAM), program));
     if (withApplication) {
-      EXPECT_TRUE(QFile::copy(QStringLiteral(KORVANE_FAKE_APP_LIBRARY), QDir(folder).filePath(QStringLiteral("data/libapp.so"))));
+      EXPECT_TRUE(QFile::copy(QStringLiteral(KORVANE_FAKE_APP_LIBRARY),
+                              QDir(folder).filePath(QStringLiteral("data/libapp.so"))));
     }
     return program;
   }
@@ -68,7 +69,8 @@ TEST_F(ProgramTest, ALibraryPlantedInTheWorkingDirectoryNeverRuns) {
   // The working directory holds what looks like the application.
   const QString planted = path(QStringLiteral("elsewhere"));
   ASSERT_TRUE(QDir(planted).mkpath(QStringLiteral("data")));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVANE_FAKE_APP_LIBRARY), QDir(planted).filePath(QStringLiteral("data/libapp.so"))));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(KORVANE_FAKE_APP_LIBRARY), QDir(planted).filePath(QStringLiteral("data/libapp.so"))));
 
   const QString record = path(QStringLiteral("record.txt"));
   QProcess process;
@@ -87,8 +89,8 @@ TEST_F(ProgramTest, TheApplicationGetsItsArgumentsInOrderAndClosingTheWindowExit
   process.setProcessEnvironment(environment(record, true));
   // Through the shell, so that one argument can be a byte that is not UTF-8.
   process.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" first 'ثانٍ' 'with space' \"$(printf '\\377')\" last"),
-                 program});
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" first 'ثانٍ' 'with space' \"$(printf '\\377')\" last"), program});
   ASSERT_TRUE(process.waitForFinished(kTimeoutMs)) << process.readAllStandardError().toStdString();
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -117,7 +119,8 @@ TEST_F(ProgramTest, OnAScaledScreenTheWindowIsScaledOnceNotTwice) {
   process.start(program, {});
   ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  EXPECT_TRUE(lines(record).contains(QStringLiteral("shown 1280x720"))) << lines(record).join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(lines(record).contains(QStringLiteral("shown 1280x720")))
+      << lines(record).join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ProgramTest, AFailingEntryPointEndsTheRunWithOne) {

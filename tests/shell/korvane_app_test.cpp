@@ -1,8 +1,8 @@
 // The root component: splash first, nothing loaded before, right to left,
 // and the keyboard layer wired to the router.
 
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <QVBoxLayout>
 
 #include "core/app/korvane_app.h"
 #include "core/app/uncaught_errors.h"
@@ -81,7 +81,8 @@ QCoro::Task<int> failingFlow() {
 TEST(UncaughtErrorsTest, AFailingDetachedFlowIsWrittenToTheConsoleAndTheAppRuns) {
   static QStringList messages;
   messages.clear();
-  auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+  auto previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
   runDetached(failingFlow(), "test flow");
   settle();
   qInstallMessageHandler(previous);

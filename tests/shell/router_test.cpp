@@ -1,16 +1,16 @@
 // Every location leads to its page inside the right frames, with the right
 // section marked; the guard follows the sign-in and lock states.
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "core/router/party_shell_routes.h"
 #include "core/widgets/app_modal.h"
-#include "core/widgets/modal_layer.h"
 #include "core/widgets/app_tabs_bar.h"
+#include "core/widgets/modal_layer.h"
 #include "features/splash/splash_screen.h"
 #include "features/suppliers/presentation/supplier_shell.h"
 #include "features/workshops/presentation/workshop_shell.h"
@@ -51,8 +51,10 @@ class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
 
 void putRecords(ShellHarness& h) {
   h.scope->read(inMemoryProjectsProvider).put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
-  h.scope->read(inMemoryWorkshopsProvider).put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
-  h.scope->read(inMemorySuppliersProvider).put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+  h.scope->read(inMemoryWorkshopsProvider)
+      .put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
+  h.scope->read(inMemorySuppliersProvider)
+      .put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
 }
 
 TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {
@@ -74,12 +76,16 @@ TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {
       auto* workshop = shell->findChild<WorkshopShell*>();
       auto* supplier = shell->findChild<SupplierShell*>();
       const QString frame = QString::fromUtf8(c.partyFrame ? c.partyFrame : "");
-      EXPECT_EQ(workshop != nullptr && workshop->isAncestorOf(h.page()), frame == QLatin1String("WorkshopShell")) << c.location;
-      EXPECT_EQ(supplier != nullptr && supplier->isAncestorOf(h.page()), frame == QLatin1String("SupplierShell")) << c.location;
+      EXPECT_EQ(workshop != nullptr && workshop->isAncestorOf(h.page()), frame == QLatin1String("WorkshopShell"))
+          << c.location;
+      EXPECT_EQ(supplier != nullptr && supplier->isAncestorOf(h.page()), frame == QLatin1String("SupplierShell"))
+          << c.location;
       if (narrow) {
-        EXPECT_EQ(activeBottomLabels(shell), c.bottomMarked ? QStringList{QString::fromUtf8(c.bottomMarked)} : QStringList{});
+        EXPECT_EQ(activeBottomLabels(shell),
+                  c.bottomMarked ? QStringList{QString::fromUtf8(c.bottomMarked)} : QStringList{});
       } else {
-        EXPECT_EQ(activeSidebarLabels(shell), c.sidebarMarked ? QStringList{QString::fromUtf8(c.sidebarMarked)} : QStringList{});
+        EXPECT_EQ(activeSidebarLabels(shell),
+                  c.sidebarMarked ? QStringList{QString::fromUtf8(c.sidebarMarked)} : QStringList{});
       }
     }
   }
@@ -95,15 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"/project/P/conversions", "ConversionsScreen", true, nullptr, "سجل التصريف", nullptr},
         RouteCase{"/project/P/statements", "StatementsListScreen", true, nullptr, "كشف حساب الممول", nullptr},
         RouteCase{"/project/P/statements/T", "StatementDetailScreen", true, nullptr, "كشف حساب الممول", nullptr},
-        RouteCase{"/project/P/funder-payments", "FunderPaymentsScreen", true, nullptr, "سجل المقبوضات", "سجل المقبوضات"},
+        RouteCase{"/project/P/funder-payments", "FunderPaymentsScreen", true, nullptr, "سجل المقبوضات",
+                  "سجل المقبوضات"},
         RouteCase{"/project/P/all-payments", "AllPaymentsScreen", true, nullptr, "سجل المدفوعات", "سجل المدفوعات"},
         RouteCase{"/project/P/workshops", "WorkshopsListScreen", true, nullptr, "الورشات", "الورشات"},
-        RouteCase{"/project/P/workshop/W/contract", "WorkshopContractScreen", true, "WorkshopShell", "الورشات", "الورشات"},
-        RouteCase{"/project/P/workshop/W/settlement", "WorkshopSettlementScreen", true, "WorkshopShell", "الورشات", "الورشات"},
-        RouteCase{"/project/P/workshop/W/payments", "WorkshopPaymentsScreen", true, "WorkshopShell", "الورشات", "الورشات"},
+        RouteCase{"/project/P/workshop/W/contract", "WorkshopContractScreen", true, "WorkshopShell", "الورشات",
+                  "الورشات"},
+        RouteCase{"/project/P/workshop/W/settlement", "WorkshopSettlementScreen", true, "WorkshopShell", "الورشات",
+                  "الورشات"},
+        RouteCase{"/project/P/workshop/W/payments", "WorkshopPaymentsScreen", true, "WorkshopShell", "الورشات",
+                  "الورشات"},
         RouteCase{"/project/P/suppliers", "SuppliersListScreen", true, nullptr, "التوريدات", "التوريدات"},
-        RouteCase{"/project/P/supplier/S/invoices", "SupplierInvoicesScreen", true, "SupplierShell", "التوريدات", "التوريدات"},
-        RouteCase{"/project/P/supplier/S/payments", "SupplierPaymentsScreen", true, "SupplierShell", "التوريدات", "التوريدات"},
+        RouteCase{"/project/P/supplier/S/invoices", "SupplierInvoicesScreen", true, "SupplierShell", "التوريدات",
+                  "التوريدات"},
+        RouteCase{"/project/P/supplier/S/payments", "SupplierPaymentsScreen", true, "SupplierShell", "التوريدات",
+                  "التوريدات"},
         RouteCase{"/project/P/supplier/S/invoices/invoice/I", "SupplierInvoiceDetailScreen", true, nullptr, "التوريدات",
                   "التوريدات"},
         RouteCase{"/project/P", "RouteErrorPage", false, nullptr, nullptr, nullptr},
@@ -292,9 +304,9 @@ TEST(RouterTest, SplashDecisionHeldBackByALoadingLockGoesOnWhenTheLockIsKnown) {
   ASSERT_NE(splash, nullptr);
   h.auth().setStatus(AuthStatus::authenticated);
   ASSERT_FALSE(h.scope->exists(appLockProvider));
-  splash->navigateWhenSignInKnown();  // the end of the timeline
+  splash->navigateWhenSignInKnown();                           // the end of the timeline
   EXPECT_EQ(h.router->location(), QStringLiteral("/splash"));  // the lock is loading
-  h.settle();                                                 // the stored-PIN answer: none
+  h.settle();                                                  // the stored-PIN answer: none
   EXPECT_EQ(h.router->location(), QStringLiteral("/setup-lock"));
   EXPECT_EQ(h.page()->objectName(), QStringLiteral("SetupLockScreen"));
 }
@@ -316,8 +328,8 @@ TEST(RouterTest, LockingClosesFormsOpenOverTheShell) {
   h.signInUnlocked();
   h.go(QStringLiteral("/"));
   ASSERT_NE(h.shell(), nullptr);
-  auto closed = AppModal::show<bool>(h.page(), QStringLiteral("نموذج"),
-                                     [](QWidget* parent) { return new QWidget(parent); });
+  auto closed =
+      AppModal::show<bool>(h.page(), QStringLiteral("نموذج"), [](QWidget* parent) { return new QWidget(parent); });
   h.settle();
   ASSERT_NE(ModalLayer::topOf(h.window.get()), nullptr);
 

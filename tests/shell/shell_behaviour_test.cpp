@@ -2,9 +2,9 @@
 // rejected sync messages as toasts, the scheduler kept alive, and the top bar
 // actions that Alt+N finds.
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
@@ -131,7 +131,8 @@ TEST(ShellSyncTest, NoToastsWithoutAShellAndSchedulerOutlivesIt) {
   EXPECT_EQ(h.shell(), nullptr);
   EXPECT_TRUE(h.scope->exists(syncSchedulerProvider));
   const qsizetype before = errorToasts().size();
-  dynamic_cast<InMemorySyncRejectedMessages&>(h.scope->read(syncRejectedMessagesProvider)).publish({QStringLiteral("x")});
+  dynamic_cast<InMemorySyncRejectedMessages&>(h.scope->read(syncRejectedMessagesProvider))
+      .publish({QStringLiteral("x")});
   h.settle();
   EXPECT_EQ(errorToasts().size(), before);
 
@@ -145,7 +146,8 @@ TEST(PageTopBarTest, PrimaryActionIsFoundByAltN) {
   int added = 0;
   int exported = 0;
   auto* bar = new PageTopBar(QStringLiteral("الدفعات"));
-  bar->setActions({new AppButton(QStringLiteral("تصدير PDF"), [&exported] { ++exported; }, AppButtonVariant::secondary),
+  bar->setActions({new AppButton(
+                       QStringLiteral("تصدير PDF"), [&exported] { ++exported; }, AppButtonVariant::secondary),
                    new AppButton(QStringLiteral("إضافة دفعة"), [&added] { ++added; })});
   h.window->layout()->addWidget(bar);
   h.settle();

@@ -1,10 +1,10 @@
 // The shell as a person sees it: wide with the sidebar, narrow with the
 // compact header and the bottom bar, the top bar stacked on a narrow window.
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -34,8 +34,8 @@ TEST(ShellRenderTest, WideShowsSidebarAtTheStartEdge) {
 
   const QImage image = test_images::grabImage(h.window.get());
   test_images::saveTestImage(image, QStringLiteral("shell_wide_1280x720"));
-  EXPECT_EQ(at(image, 1275, 710), AppColors::color(AppColors::ink));   // sidebar on the right
-  EXPECT_EQ(at(image, 5, 710), AppColors::color(AppColors::page));     // page background
+  EXPECT_EQ(at(image, 1275, 710), AppColors::color(AppColors::ink));  // sidebar on the right
+  EXPECT_EQ(at(image, 5, 710), AppColors::color(AppColors::page));    // page background
 }
 
 TEST(ShellRenderTest, NarrowShowsHeaderAndBottomBar) {
@@ -58,8 +58,8 @@ TEST(ShellRenderTest, NarrowShowsHeaderAndBottomBar) {
 
   const QImage image = test_images::grabImage(h.window.get());
   test_images::saveTestImage(image, QStringLiteral("shell_narrow_600x800_shortcuts"));
-  EXPECT_EQ(at(image, 300, 5), AppColors::color(AppColors::ink));     // compact header
-  EXPECT_EQ(at(image, 300, 798), AppColors::color(AppColors::white)); // bottom bar
+  EXPECT_EQ(at(image, 300, 5), AppColors::color(AppColors::ink));      // compact header
+  EXPECT_EQ(at(image, 300, 798), AppColors::color(AppColors::white));  // bottom bar
 }
 
 TEST(ShellRenderTest, BreakpointIsAt820) {
@@ -85,8 +85,8 @@ TEST(ShellRenderTest, ProjectPagesOnNarrowWindow) {
     labels << t->item().label;
     EXPECT_FALSE(t->item().active);
   }
-  EXPECT_EQ(labels, (QStringList{QStringLiteral("الورشات"), QStringLiteral("التوريدات"), QStringLiteral("سجل المدفوعات"),
-                                 QStringLiteral("سجل المقبوضات")}));
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("الورشات"), QStringLiteral("التوريدات"),
+                                 QStringLiteral("سجل المدفوعات"), QStringLiteral("سجل المقبوضات")}));
   test_images::saveTestImage(test_images::grabImage(h.window.get()), QStringLiteral("shell_narrow_600x800_project"));
   QTest::mouseClick(tiles[1], Qt::LeftButton);
   h.settle();
@@ -173,8 +173,9 @@ TEST(ShellRenderTest, TopBarRowOnWideAndStackedOnNarrow) {
         EXPECT_EQ(b0.width(), buttons[0]->sizeHint().width());
       }
     }
-    test_images::saveTestImage(test_images::grabImage(&window),
-                               QStringLiteral("top_bar_%1x%2_%3_actions").arg(c.window.width()).arg(c.window.height()).arg(c.actions));
+    test_images::saveTestImage(
+        test_images::grabImage(&window),
+        QStringLiteral("top_bar_%1x%2_%3_actions").arg(c.window.width()).arg(c.window.height()).arg(c.actions));
   }
 }
 

@@ -1,7 +1,7 @@
 // The shortcut guide: both lists, side by side from 624 px of card content.
 
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include "features/shortcuts/shortcuts_screen.h"
 #include "shell_fixture.h"

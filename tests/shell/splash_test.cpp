@@ -26,9 +26,8 @@ TEST(SplashTest, TimelineWindows) {
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->navigationTimer().isActive());
   EXPECT_EQ(splash->navigationTimer().interval(), 3500);
-  const Frame frames[] = {{0, 0.0, 0.0},       {1000, 1000.0 / 2800, 0.0}, {2800, 1.0, 0.0},
-                          {2900, 1.0, 0.0},    {3000, 1.0, 0.0},           {3250, 1.0, 0.5},
-                          {3500, 1.0, 1.0}};
+  const Frame frames[] = {{0, 0.0, 0.0},    {1000, 1000.0 / 2800, 0.0}, {2800, 1.0, 0.0}, {2900, 1.0, 0.0},
+                          {3000, 1.0, 0.0}, {3250, 1.0, 0.5},           {3500, 1.0, 1.0}};
   for (const Frame& f : frames) {
     splash->setElapsed(f.ms);
     EXPECT_NEAR(splash->logoProgress(), f.logo, 1e-9) << f.ms;
@@ -68,8 +67,8 @@ TEST(SplashTest, RenderedFrames) {
     int ms;
     bool logoVisible;
   };
-  for (const Shot s : {Shot{100, false}, Shot{1000, true}, Shot{1700, true}, Shot{2900, true}, Shot{3250, true},
-                       Shot{3500, false}}) {
+  for (const Shot s :
+       {Shot{100, false}, Shot{1000, true}, Shot{1700, true}, Shot{2900, true}, Shot{3250, true}, Shot{3500, false}}) {
     splash->setElapsed(s.ms);
     const QImage image = test_images::grabImage(splash);
     test_images::saveTestImage(image, QStringLiteral("splash_%1ms").arg(s.ms, 4, 10, QLatin1Char('0')));

@@ -1,10 +1,10 @@
 // The tab bar of the workshop and supplier frames: tab sizes on wide and
 // narrow windows, taps anywhere on a tab, the line under an empty list.
 
+#include <gtest/gtest.h>
 #include <QFontMetricsF>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -39,7 +39,11 @@ struct TabsWindow {
 };
 
 QList<AppTab> threeTabs(int* tapped = nullptr) {
-  auto tap = [tapped](int i) { return [tapped, i] { if (tapped) *tapped = i; }; };
+  auto tap = [tapped](int i) {
+    return [tapped, i] {
+      if (tapped) *tapped = i;
+    };
+  };
   return {{QStringLiteral("العقد"), true, tap(0)},
           {QStringLiteral("تسكير الحساب"), false, tap(1)},
           {QStringLiteral("الدفعات"), false, tap(2)}};
@@ -67,8 +71,7 @@ TEST(AppTabsBarTest, TabMarginsFollowTheWindowWidth) {
       const int height = static_cast<int>(std::ceil(c.top + fm.height() + c.bottom + 3));
       EXPECT_EQ(b->sizeHint(), QSize(width, height)) << c.windowWidth << " " << b->tab().label.toStdString();
     }
-    test_images::saveTestImage(test_images::grabImage(w.window.get()),
-                               QStringLiteral("tabs_%1").arg(c.windowWidth));
+    test_images::saveTestImage(test_images::grabImage(w.window.get()), QStringLiteral("tabs_%1").arg(c.windowWidth));
   }
 }
 

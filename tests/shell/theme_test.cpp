@@ -1,15 +1,15 @@
 // The theme: curves, fonts and the component styles as they are painted.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "core/theme/app_theme.h"
 #include "test_images.h"
@@ -23,8 +23,8 @@ TEST(CssCubicBezierTest, SplashCurveValues) {
     double expected;
     double tolerance;
   };
-  const Case cases[] = {{-0.5, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.1, 0.448, 0.001}, {0.5, 1.068, 0.001},
-                        {1.0, 1.0, 0.0},  {1.5, 1.0, 0.0}};
+  const Case cases[] = {{-0.5, 0.0, 0.0},    {0.0, 0.0, 0.0}, {0.1, 0.448, 0.001},
+                        {0.5, 1.068, 0.001}, {1.0, 1.0, 0.0}, {1.5, 1.0, 0.0}};
   for (const auto& c : cases) {
     EXPECT_NEAR(curve.transformInternal(c.t), c.expected, c.tolerance) << "t = " << c.t;
   }

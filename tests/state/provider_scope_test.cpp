@@ -1,5 +1,5 @@
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 #include <string>
 #include <vector>
@@ -35,10 +35,11 @@ const Provider<Service> secondProvider{"second", [](ProviderRef& ref) {
                                          return std::make_unique<Service>("second uses " + first.name);
                                        }};
 
-const ProviderFamily<Service, std::string> itemProvider{"item", [](ProviderRef& ref, const std::string& id) {
-                                                          ref.onDispose([id] { g_log.push_back("dispose item " + id); });
-                                                          return std::make_unique<Service>("item " + id);
-                                                        }};
+const ProviderFamily<Service, std::string> itemProvider{
+    "item", [](ProviderRef& ref, const std::string& id) {
+      ref.onDispose([id] { g_log.push_back("dispose item " + id); });
+      return std::make_unique<Service>("item " + id);
+    }};
 
 class ProviderScopeTest : public ::testing::Test {
  protected:

@@ -1,8 +1,8 @@
 // Shared main of every test executable: a real QApplication under the
 // offscreen platform, right to left, with the application's fonts.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "core/theme/app_fonts.h"
 

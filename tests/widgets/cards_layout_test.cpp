@@ -20,17 +20,13 @@ TEST_P(CardGridColumns, FollowsTheCeilingRule) {
   EXPECT_DOUBLE_EQ(m->cardWidth, GetParam().expected->cardWidth);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CardGridColumns,
-                         ::testing::Values(GridCase{400, CardGridMetrics{1, 400}},
-                                           GridCase{422, CardGridMetrics{1, 422}},
-                                           GridCase{423, CardGridMetrics{2, 203.5}},
-                                           GridCase{844, CardGridMetrics{2, 414}},
-                                           GridCase{845, CardGridMetrics{3, (845 - 32) / 3.0}},
-                                           GridCase{1300, CardGridMetrics{4, 313}},
-                                           GridCase{0.5, CardGridMetrics{1, 0.5}},
-                                           GridCase{0, std::nullopt},
-                                           GridCase{-10, std::nullopt},
-                                           GridCase{kUnbounded, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CardGridColumns,
+    ::testing::Values(GridCase{400, CardGridMetrics{1, 400}}, GridCase{422, CardGridMetrics{1, 422}},
+                      GridCase{423, CardGridMetrics{2, 203.5}}, GridCase{844, CardGridMetrics{2, 414}},
+                      GridCase{845, CardGridMetrics{3, (845 - 32) / 3.0}}, GridCase{1300, CardGridMetrics{4, 313}},
+                      GridCase{0.5, CardGridMetrics{1, 0.5}}, GridCase{0, std::nullopt}, GridCase{-10, std::nullopt},
+                      GridCase{kUnbounded, std::nullopt}));
 
 TEST(CardGridRows, CutsIntoRowsOfTheColumnCount) {
   EXPECT_EQ(cardGridRowSizes(7, 3), (std::vector<int>{3, 3, 1}));

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVariantAnimation>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "core/widgets/action_chip_button.h"
 #include "core/widgets/app_card.h"

@@ -37,11 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Three quarters from 12 o'clock clockwise to 9 o'clock, then a quarter.
         ArcCase{"complete", {{"a", 300}, {"b", 100}}, 1.0, {{-kPi / 2, 1.5 * kPi}, {kPi, 0.5 * kPi}}},
         ArcCase{"halfway", {{"a", 300}, {"b", 100}}, 0.5, {{-kPi / 2, 0.75 * kPi}, {kPi / 4, 0.25 * kPi}}},
-        ArcCase{"notStarted", {{"a", 300}}, 0.0, {}},
-        ArcCase{"empty", {}, 1.0, {}},
+        ArcCase{"notStarted", {{"a", 300}}, 0.0, {}}, ArcCase{"empty", {}, 1.0, {}},
         ArcCase{"allZero", {{"a", 0}, {"b", 0}}, 1.0, {}},
         // Negative and not-a-number slices take no share.
-        ArcCase{"negativeAsZero", {{"a", 100}, {"b", -50}, {"c", 100}}, 1.0, {{-kPi / 2, kPi}, {kPi / 2, 0}, {kPi / 2, kPi}}},
+        ArcCase{"negativeAsZero",
+                {{"a", 100}, {"b", -50}, {"c", 100}},
+                1.0,
+                {{-kPi / 2, kPi}, {kPi / 2, 0}, {kPi / 2, kPi}}},
         ArcCase{"notANumberAsZero", {{"a", kNaN}, {"b", 1}}, 1.0, {{-kPi / 2, 0}, {-kPi / 2, 2 * kPi}}},
         ArcCase{"onlyNegative", {{"a", -5}}, 1.0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -57,12 +59,23 @@ TEST(DoughnutColours, TenColoursRepeat) {
 }
 
 TEST(DoughnutLegend, ValueWithoutGrouping) {
-  const std::pair<double, const char*> cases[] = {
-      {1234.5, "1234.5"}, {2000, "2000"}, {0, "0"}, {-0.0, "0"}, {1500.25, "1500.25"},
-      {-50, "-50"}, {0.1, "0.1"}, {1e20, "100000000000000000000"}, {kNaN, "NaN"},
-      // Small and huge values: positions down to 1e-6, exponents beyond.
-      {0.0002, "0.0002"}, {-0.000015, "-0.000015"}, {0.1 + 0.2, "0.30000000000000004"},
-      {1.5e-7, "1.5e-7"}, {1e21, "1e+21"}, {-2.5e300, "-2.5e+300"}, {123456.789, "123456.789"}};
+  const std::pair<double, const char*> cases[] = {{1234.5, "1234.5"},
+                                                  {2000, "2000"},
+                                                  {0, "0"},
+                                                  {-0.0, "0"},
+                                                  {1500.25, "1500.25"},
+                                                  {-50, "-50"},
+                                                  {0.1, "0.1"},
+                                                  {1e20, "100000000000000000000"},
+                                                  {kNaN, "NaN"},
+                                                  // Small and huge values: positions down to 1e-6, exponents beyond.
+                                                  {0.0002, "0.0002"},
+                                                  {-0.000015, "-0.000015"},
+                                                  {0.1 + 0.2, "0.30000000000000004"},
+                                                  {1.5e-7, "1.5e-7"},
+                                                  {1e21, "1e+21"},
+                                                  {-2.5e300, "-2.5e+300"},
+                                                  {123456.789, "123456.789"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(doughnutLegendValue(value), QString::fromLatin1(text)) << text;
 }
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -54,7 +54,7 @@ TEST(DoughnutChart, GrowsAfterHalfASecondAndCompletesTheRing) {
   a->setCurrentTime(2500);
   test::shot(window.get(), QStringLiteral("chart_wide_done"));
   // Three quarters olive from 12 o'clock clockwise to 9 o'clock, then a quarter ink.
-  EXPECT_EQ(ringColourAt(chart, 0).rgb(), QColor::fromRgba(0xFF556B2F).rgb());       // 3 o'clock
+  EXPECT_EQ(ringColourAt(chart, 0).rgb(), QColor::fromRgba(0xFF556B2F).rgb());        // 3 o'clock
   EXPECT_EQ(ringColourAt(chart, kPi / 2).rgb(), QColor::fromRgba(0xFF556B2F).rgb());  // 6 o'clock
   EXPECT_EQ(ringColourAt(chart, -3 * kPi / 4).rgb(), QColor::fromRgba(0xFF2C3E2D).rgb());
 

@@ -1,5 +1,6 @@
 // The fields, the buttons and the error map, driven as a person would.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -7,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -131,9 +131,9 @@ TEST_F(FieldsTest, DateFieldOpensThePickerOnTheDayOfItsText) {
     const char* text;
     QDate opensOn;
   } cases[] = {
-      {"", QDate(2025, 6, 15)},                    // today, from the clock
+      {"", QDate(2025, 6, 15)},  // today, from the clock
       {"2024-03-05", QDate(2024, 3, 5)},
-      {"2019-12-31", QDate(2020, 1, 1)},           // brought into the range
+      {"2019-12-31", QDate(2020, 1, 1)},  // brought into the range
       {"not a date", QDate(2025, 6, 15)},
   };
   ManualClock clock(QDateTime(QDate(2025, 6, 15), QTime(9, 30)));
@@ -200,8 +200,9 @@ TEST_F(FieldsTest, SelectFieldShowsAMissingValueFirstAndReportsChoices) {
 
 TEST_F(FieldsTest, SelectFieldWithANoneChoice) {
   using Choice = std::optional<int>;
-  auto* select = add(new AppSelectField<Choice>(
-      std::nullopt, {std::nullopt, 1, 2}, [](const Choice& c) { return c ? QString::number(*c) : QStringLiteral("—"); }));
+  auto* select = add(new AppSelectField<Choice>(std::nullopt, {std::nullopt, 1, 2}, [](const Choice& c) {
+    return c ? QString::number(*c) : QStringLiteral("—");
+  }));
   EXPECT_EQ(select->comboBox()->count(), 3);
   EXPECT_EQ(select->comboBox()->currentText(), QStringLiteral("—"));
 }
@@ -259,14 +260,16 @@ TEST_F(FieldsTest, ButtonSizesVariantsAndLoading) {
   int presses = 0;
   QList<AppButton*> buttons;
   for (const auto& c : cases) {
-    auto* b = add(new AppButton("حفظ", [&] { ++presses; }, c.variant, c.size));
+    auto* b = add(new AppButton(
+        "حفظ", [&] { ++presses; }, c.variant, c.size));
     EXPECT_EQ(b->sizeHint().height(), c.height);
     buttons << b;
   }
   auto* noAction = add(new AppButton("بدون عمل"));
   auto* loading = add(new AppButton("حفظ", [&] { ++presses; }));
   loading->setLoading(true);
-  auto* loadingSecondary = add(new AppButton("إلغاء", [&] { ++presses; }, AppButtonVariant::secondary));
+  auto* loadingSecondary = add(new AppButton(
+      "إلغاء", [&] { ++presses; }, AppButtonVariant::secondary));
   loadingSecondary->setLoading(true);
   auto* withIcon = add(new AppButton("طباعة", [&] { ++presses; }));
   withIcon->setIconGlyph(QString(QChar(0xe8ad)));

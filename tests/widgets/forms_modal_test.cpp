@@ -2,6 +2,7 @@
 // theirs: validated on save, saved by Enter once, completed with the right
 // value for save, cancel and a click outside.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -72,8 +72,7 @@ class PaymentForm : public QWidget, public FormErrors {
     date = new AppDateField;
     date->setOnChanged(onFieldChanged("date"));
     currency = new AppSelectField<std::optional<AppCurrency>>(
-        std::nullopt, {std::nullopt, AppCurrency::usd, AppCurrency::syp},
-        [](const std::optional<AppCurrency>& c) {
+        std::nullopt, {std::nullopt, AppCurrency::usd, AppCurrency::syp}, [](const std::optional<AppCurrency>& c) {
           return c ? c->symbol() + " " + c->label() : QStringLiteral("— اختر عملة —");
         });
     currency->setOnChanged([this](const std::optional<AppCurrency>& c) {
@@ -241,9 +240,9 @@ TEST_P(FormsEnterTest, EnterSavesOnlyFromAFieldWithoutModifiers) {
   fillValid();
   const std::string focus = c.focus;
   const std::map<std::string, QWidget*> targets = {
-      {"name", form->name->lineEdit()},           {"amount", form->amount->lineEdit()},
-      {"date", form->date->lineEdit()},           {"currency", form->currency->comboBox()},
-      {"suggest", form->category->lineEdit()},    {"cancel", form->actions->cancelButton()},
+      {"name", form->name->lineEdit()},        {"amount", form->amount->lineEdit()},
+      {"date", form->date->lineEdit()},        {"currency", form->currency->comboBox()},
+      {"suggest", form->category->lineEdit()}, {"cancel", form->actions->cancelButton()},
       {"save", form->actions->saveButton()},
   };
   QWidget* target = targets.at(focus);

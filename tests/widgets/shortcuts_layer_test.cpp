@@ -2,6 +2,7 @@
 // focused widget as a person's keys would, and the test looks at which
 // button was pressed, what took the focus and which modal closed.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -83,14 +83,17 @@ class ShortcutPage {
   }
 
   AppButton* button(const char* name, const char* label, AppButtonVariant variant) {
-    auto* b = new AppButton(QString::fromUtf8(label), [this, name] { ++presses[name]; }, variant);
+    auto* b = new AppButton(
+        QString::fromUtf8(label), [this, name] { ++presses[name]; }, variant);
     b->setObjectName(name);
     buttons[name] = b;
     return b;
   }
 
   // A key as the focused widget receives it.
-  void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(static_cast<QWidget*>(nullptr), static_cast<Qt::Key>(k), mods); }
+  void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), static_cast<Qt::Key>(k), mods);
+  }
 
   int totalPresses() const {
     int n = 0;
@@ -136,11 +139,12 @@ TEST_P(ShortcutPressTest, PressesTheRightButton) {
 void focusSearch(ShortcutPage& p) { p.search1->setFocus(); }
 
 const PressCase kPressCases[] = {
-    {"Alt+N presses the primary top-bar button, not the secondary before it", nullptr, Qt::Key_N, Qt::AltModifier, "add"},
+    {"Alt+N presses the primary top-bar button, not the secondary before it", nullptr, Qt::Key_N, Qt::AltModifier,
+     "add"},
     {"Alt+N skips a loading button for the next top-bar action",
      [](ShortcutPage& p) { p.buttons["add"]->setLoading(true); }, Qt::Key_N, Qt::AltModifier, "addDanger"},
-    {"Alt+N skips a button without action",
-     [](ShortcutPage& p) { p.buttons["add"]->setOnPressed({}); }, Qt::Key_N, Qt::AltModifier, "addDanger"},
+    {"Alt+N skips a button without action", [](ShortcutPage& p) { p.buttons["add"]->setOnPressed({}); }, Qt::Key_N,
+     Qt::AltModifier, "addDanger"},
     {"Alt+N with the cursor in a search field does nothing", focusSearch, Qt::Key_N, Qt::AltModifier, nullptr},
     {"Alt+N with a drop-down focused does nothing", [](ShortcutPage& p) { p.combo->setFocus(); }, Qt::Key_N,
      Qt::AltModifier, nullptr},
@@ -148,8 +152,8 @@ const PressCase kPressCases[] = {
     {"Alt+Shift+N does nothing", nullptr, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier, nullptr},
     {"N alone does nothing", nullptr, Qt::Key_N, Qt::NoModifier, nullptr},
     {"Alt+P presses the PDF button, not Excel", nullptr, Qt::Key_P, Qt::AltModifier, "pdf"},
-    {"Alt+P finds a print button when PDF is loading",
-     [](ShortcutPage& p) { p.buttons["pdf"]->setLoading(true); }, Qt::Key_P, Qt::AltModifier, "print"},
+    {"Alt+P finds a print button when PDF is loading", [](ShortcutPage& p) { p.buttons["pdf"]->setLoading(true); },
+     Qt::Key_P, Qt::AltModifier, "print"},
     {"Alt+E presses the Excel button", nullptr, Qt::Key_E, Qt::AltModifier, "excel"},
     {"Alt+E in a text field does nothing", focusSearch, Qt::Key_E, Qt::AltModifier, nullptr},
     {"Alt+P on a page hidden behind another route does nothing",
@@ -285,7 +289,7 @@ TEST(ShortcutLayerTest, EscForgetsAModalThatIsGone) {
   AppShortcutRegistry::registerModal(stale);  // re-appended: now the newest entry
   AppShortcutRegistry::unregisterModal(stale);
   AppShortcutRegistry::registerModal(stale);
-  delete stale;  // destroyed without unregistering
+  delete stale;              // destroyed without unregistering
   page.key(Qt::Key_Escape);  // drops the dead entry only
   EXPECT_FALSE(modal.isFinished());
   page.key(Qt::Key_Escape);

@@ -68,25 +68,25 @@ struct SearchCase {
 class TableQuerySearch : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(TableQuerySearch, FiltersByTrimmedLowerCasedSubstring) {
-  const QList<Row> rows = {{QStringLiteral("alphabet"), 1}, {QStringLiteral("ورشة البناء"), 2},
-                           {QStringLiteral("Bravo"), 3}, {QStringLiteral("ABCD"), 4}};
+  const QList<Row> rows = {{QStringLiteral("alphabet"), 1},
+                           {QStringLiteral("ورشة البناء"), 2},
+                           {QStringLiteral("Bravo"), 3},
+                           {QStringLiteral("ABCD"), 4}};
   TableQuery q;
   q.search(QString::fromUtf8(GetParam().search));
   const QList<Row> out = GetParam().withHaystack ? q.apply<Row>(rows, byValue, byName) : q.apply<Row>(rows, byValue);
   EXPECT_EQ(names(out), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TableQuerySearch,
-    ::testing::Values(
-        SearchCase{"  PHA  ", true, {QStringLiteral("alphabet")}},
-        SearchCase{"abc", true, {QStringLiteral("ABCD")}},
-        SearchCase{"", true, {"alphabet", "ورشة البناء", "Bravo", "ABCD"}},
-        SearchCase{"   ", true, {"alphabet", "ورشة البناء", "Bravo", "ABCD"}},
-        SearchCase{"البناء", true, {QStringLiteral("ورشة البناء")}},
-        SearchCase{"zzz", true, {}},
-        // Without a haystack the search filters nothing.
-        SearchCase{"PHA", false, {"alphabet", "ورشة البناء", "Bravo", "ABCD"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, TableQuerySearch,
+                         ::testing::Values(SearchCase{"  PHA  ", true, {QStringLiteral("alphabet")}},
+                                           SearchCase{"abc", true, {QStringLiteral("ABCD")}},
+                                           SearchCase{"", true, {"alphabet", "ورشة البناء", "Bravo", "ABCD"}},
+                                           SearchCase{"   ", true, {"alphabet", "ورشة البناء", "Bravo", "ABCD"}},
+                                           SearchCase{"البناء", true, {QStringLiteral("ورشة البناء")}},
+                                           SearchCase{"zzz", true, {}},
+                                           // Without a haystack the search filters nothing.
+                                           SearchCase{"PHA", false, {"alphabet", "ورشة البناء", "Bravo", "ABCD"}}));
 
 struct SortCase {
   const char* name;
@@ -130,9 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableQuery, CompareIsATotalOrderOverAwkwardValues) {
-  const QList<SortValue> values = {SortValue(),     SortValue(""),   SortValue(kNaN),  SortValue(-0.0),
-                                   SortValue(0.0),  SortValue(10),   SortValue("10"),  SortValue("9"),
-                                   SortValue(at(2024, 1, 1)), SortValue(QDateTime()), SortValue(std::numeric_limits<double>::infinity())};
+  const QList<SortValue> values = {SortValue(),
+                                   SortValue(""),
+                                   SortValue(kNaN),
+                                   SortValue(-0.0),
+                                   SortValue(0.0),
+                                   SortValue(10),
+                                   SortValue("10"),
+                                   SortValue("9"),
+                                   SortValue(at(2024, 1, 1)),
+                                   SortValue(QDateTime()),
+                                   SortValue(std::numeric_limits<double>::infinity())};
   auto sign = [](int c) { return (c > 0) - (c < 0); };
   for (const SortValue& a : values) {
     EXPECT_EQ(compareSortValues(a, a), 0);

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "core/widgets/action_chip_button.h"
 #include "core/widgets/app_skeleton.h"
@@ -104,7 +104,8 @@ TEST(ActionChipButton, HoverTurnsTheColoursOver200ms) {
     QRgb background;
     QRgb border;
   };
-  for (const Case& c : {Case{false, 0xFF2C3E2D, 0xFFE8E4D9, 0xFFE8E4D9}, Case{true, 0xFFA6432F, 0xFFF4E5DF, 0x33A6432F}}) {
+  for (const Case& c :
+       {Case{false, 0xFF2C3E2D, 0xFFE8E4D9, 0xFFE8E4D9}, Case{true, 0xFFA6432F, 0xFFF4E5DF, 0x33A6432F}}) {
     auto* chip = new ActionChipButton(QStringLiteral("حذف"), QString(), c.danger);
     auto window = hostWindow(chip, 300, 60);
     EXPECT_EQ(chip->background(), QColor::fromRgba(0xFFF2EFE6));
@@ -127,10 +128,11 @@ TEST(EmptyState, ButtonOnlyWithLabelAndAction) {
     bool action;
     bool button;
   };
-  for (const Case& c : {Case{QStringLiteral("إضافة مشروع"), true, true}, Case{QStringLiteral("إضافة مشروع"), false, false},
-                        Case{QString(), true, false}}) {
-    auto* empty = new EmptyState(QString(QChar(0xe156)), QStringLiteral("لا توجد مشاريع"), QStringLiteral("أضف أول مشروع."),
-                                 c.label, c.action ? std::function<void()>([&pressed] { ++pressed; }) : nullptr);
+  for (const Case& c : {Case{QStringLiteral("إضافة مشروع"), true, true},
+                        Case{QStringLiteral("إضافة مشروع"), false, false}, Case{QString(), true, false}}) {
+    auto* empty =
+        new EmptyState(QString(QChar(0xe156)), QStringLiteral("لا توجد مشاريع"), QStringLiteral("أضف أول مشروع."),
+                       c.label, c.action ? std::function<void()>([&pressed] { ++pressed; }) : nullptr);
     auto window = hostWindow(empty, 900, 400);
     auto* button = empty->findChild<QPushButton*>(QStringLiteral("emptyStateAction"));
     EXPECT_EQ(button != nullptr, c.button);

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -73,12 +73,12 @@ TEST(SearchBox, APageMayReplaceTheBoxFromInsideItsCallback) {
   auto window = test::hostWindow(nullptr, 900, 80);
   QStringList seen;
   QPointer<SearchBox> box;
-  std::function<void(const QString&)> onChanged = [&, tag = std::make_shared<QString>(QStringLiteral("بحث: "))](
-                                                      const QString& text) {
-    delete box.data();  // the page rebuilds its top bar with a new box
-    box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
-    seen << *tag + text;
-  };
+  std::function<void(const QString&)> onChanged =
+      [&, tag = std::make_shared<QString>(QStringLiteral("بحث: "))](const QString& text) {
+        delete box.data();  // the page rebuilds its top bar with a new box
+        box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
+        seen << *tag + text;
+      };
   box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
   QTest::keyClicks(box->field(), QStringLiteral("ab"));
   QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 2000);

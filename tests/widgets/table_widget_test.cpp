@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
@@ -278,8 +278,8 @@ TEST(AppTable, CardsOrderTheFirstColumnsAndListTheRestUnderARule) {
     ElidedLabel* c1 = find(1);
     ElidedLabel* c2 = find(2);
     ASSERT_TRUE(c0 && c1 && c2);
-    EXPECT_LT(c1->y(), c0->y());                  // column 1 over column 0
-    EXPECT_LT(c2->x(), c0->x());                  // column 2 at the end (left)
+    EXPECT_LT(c1->y(), c0->y());  // column 1 over column 0
+    EXPECT_LT(c2->x(), c0->x());  // column 2 at the end (left)
     EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("tableCardRule")) != nullptr, n >= 5);
     if (n == 6) {
       EXPECT_GT(find(4)->y(), c0->y());

@@ -1,6 +1,7 @@
 // Toasts at chosen times of their life, and the confirmation dialog, on
 // real windows offscreen and on rendered images.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -81,9 +81,8 @@ TEST_F(ToastConfirmTest, AToastFadesAndSlidesInStaysAndLeaves) {
     double opacity;
     double slide;  // share of the height below the resting place
   } times[] = {
-      {0, 0.0, 0.35},     {150, 0.5, 0.35 * (1 - AppCurves::easeOut.transform(0.5))},
-      {300, 1.0, 0.0},    {1000, 1.0, 0.0},
-      {2999, 1.0, 0.0},   {3150, 0.5, 0.35 * (1 - AppCurves::easeOut.transform(0.5))},
+      {0, 0.0, 0.35},   {150, 0.5, 0.35 * (1 - AppCurves::easeOut.transform(0.5))},  {300, 1.0, 0.0}, {1000, 1.0, 0.0},
+      {2999, 1.0, 0.0}, {3150, 0.5, 0.35 * (1 - AppCurves::easeOut.transform(0.5))},
   };
   for (const auto& t : times) {
     at(bubble, t.ms);

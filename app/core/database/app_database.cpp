@@ -22,7 +22,8 @@ AppDatabase::AppDatabase(const QString& filePath, QObject* parent)
     : QObject(parent), m_filePath(filePath), m_worker(DatabaseWorker::acquire(filePath)) {
   // Told on the worker thread; forwarded to this object's thread.
   m_listenerId = m_worker->addListener([this](TableSet tables) {
-    QMetaObject::invokeMethod(this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
   });
 }
 
@@ -74,22 +75,22 @@ QFuture<void> AppDatabase::wipeAllData() {
   });
 }
 
-#define KORVANE_INDEX_GETTER_DEF(getter, name, statement)               \
-  const IndexSpec& AppDatabase::getter() const {                        \
-    static const IndexSpec& spec = [] () -> const IndexSpec& {          \
-      for (const auto& i : allIndexes())                                \
-        if (std::string_view(i.sqlName) == name) return i;              \
-      return allIndexes().front();                                      \
-    }();                                                                \
-    return spec;                                                        \
+#define KORVANE_INDEX_GETTER_DEF(getter, name, statement)     \
+  const IndexSpec& AppDatabase::getter() const {              \
+    static const IndexSpec& spec = []() -> const IndexSpec& { \
+      for (const auto& i : allIndexes())                      \
+        if (std::string_view(i.sqlName) == name) return i;    \
+      return allIndexes().front();                            \
+    }();                                                      \
+    return spec;                                              \
   }
 KORVANE_ALL_INDEXES(KORVANE_INDEX_GETTER_DEF)
 #undef KORVANE_INDEX_GETTER_DEF
 
-#define KORVANE_DAO_GETTER_DEF(Class, getter)                   \
-  Class& AppDatabase::getter() {                                \
+#define KORVANE_DAO_GETTER_DEF(Class, getter)                     \
+  Class& AppDatabase::getter() {                                  \
     if (!m_##getter) m_##getter = std::make_unique<Class>(*this); \
-    return *m_##getter;                                         \
+    return *m_##getter;                                           \
   }
 KORVANE_ALL_DAOS(KORVANE_DAO_GETTER_DEF)
 #undef KORVANE_DAO_GETTER_DEF

@@ -33,13 +33,13 @@
 namespace korvane {
 
 // D(Class, getter) for the seven DAOs of the database.
-#define KORVANE_ALL_DAOS(D)          \
-  D(ProjectsDao, projectsDao)        \
-  D(WorkshopsDao, workshopsDao)      \
-  D(SuppliersDao, suppliersDao)      \
-  D(PaymentsDao, paymentsDao)        \
-  D(StatementsDao, statementsDao)    \
-  D(ConversionsDao, conversionsDao)  \
+#define KORVANE_ALL_DAOS(D)         \
+  D(ProjectsDao, projectsDao)       \
+  D(WorkshopsDao, workshopsDao)     \
+  D(SuppliersDao, suppliersDao)     \
+  D(PaymentsDao, paymentsDao)       \
+  D(StatementsDao, statementsDao)   \
+  D(ConversionsDao, conversionsDao) \
   D(SyncDao, syncDao)
 
 #define KORVANE_DAO_FORWARD(Class, getter) class Class;

@@ -38,11 +38,14 @@ struct ColumnSpec {
 
 constexpr const char* sqlTypeName(ColumnKind kind) {
   switch (kind) {
-    case ColumnKind::text: return "TEXT";
-    case ColumnKind::real: return "REAL";
+    case ColumnKind::text:
+      return "TEXT";
+    case ColumnKind::real:
+      return "REAL";
     case ColumnKind::integer:
     case ColumnKind::boolean:
-    case ColumnKind::dateTime: return "INTEGER";
+    case ColumnKind::dateTime:
+      return "INTEGER";
   }
   return "TEXT";
 }
@@ -50,15 +53,25 @@ constexpr const char* sqlTypeName(ColumnKind kind) {
 template <ColumnKind K>
 struct KindType;
 template <>
-struct KindType<ColumnKind::text> { using type = QString; };
+struct KindType<ColumnKind::text> {
+  using type = QString;
+};
 template <>
-struct KindType<ColumnKind::real> { using type = double; };
+struct KindType<ColumnKind::real> {
+  using type = double;
+};
 template <>
-struct KindType<ColumnKind::integer> { using type = qint64; };
+struct KindType<ColumnKind::integer> {
+  using type = qint64;
+};
 template <>
-struct KindType<ColumnKind::boolean> { using type = bool; };
+struct KindType<ColumnKind::boolean> {
+  using type = bool;
+};
 template <>
-struct KindType<ColumnKind::dateTime> { using type = QDateTime; };
+struct KindType<ColumnKind::dateTime> {
+  using type = QDateTime;
+};
 
 template <ColumnKind K>
 using ValueType = typename KindType<K>::type;
@@ -108,10 +121,10 @@ class Value {
   Value() = default;
   Value(std::nullopt_t) : m_state(State::null) {}  // NOLINT
   template <typename U>
-    requires(std::constructible_from<T, U &&> && !std::same_as<std::remove_cvref_t<U>, Value> &&
-             !std::same_as<std::remove_cvref_t<U>, std::nullopt_t> &&
-             !std::same_as<std::remove_cvref_t<U>, std::optional<T>>)
-  Value(U&& v) : m_state(State::value), m_value(std::forward<U>(v)) {}  // NOLINT
+  requires(std::constructible_from<T, U&&> && !std::same_as<std::remove_cvref_t<U>, Value> &&
+           !std::same_as<std::remove_cvref_t<U>, std::nullopt_t> &&
+           !std::same_as<std::remove_cvref_t<U>, std::optional<T>>) Value(U&& v)
+      : m_state(State::value), m_value(std::forward<U>(v)) {}  // NOLINT
   // An optional entity value: present with it, or present with NULL.
   Value(const std::optional<T>& v) : m_state(v ? State::value : State::null), m_value(v.value_or(T{})) {}  // NOLINT
 
@@ -159,8 +172,8 @@ class Required {
  public:
   Required() = delete;
   template <typename U>
-    requires(std::constructible_from<T, U &&> && !std::same_as<std::remove_cvref_t<U>, Required>)
-  Required(U&& v) : m_value(std::forward<U>(v)) {}  // NOLINT
+  requires(std::constructible_from<T, U&&> && !std::same_as<std::remove_cvref_t<U>, Required>) Required(U&& v)
+      : m_value(std::forward<U>(v)) {}  // NOLINT
   const T& value() const { return m_value; }
   operator Value<T>() const { return Value<T>(m_value); }  // NOLINT
 

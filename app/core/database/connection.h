@@ -4,9 +4,9 @@
 // only: prepared-statement cache, value binding, strict value reading, and
 // the record of which tables each statement writes.
 
+#include <sqlite3.h>
 #include <QDateTime>
 #include <QString>
-#include <sqlite3.h>
 
 #include <functional>
 #include <optional>
@@ -174,7 +174,9 @@ inline qint64 scalar<qint64>(sqlite3_stmt* s, int col) {
   return *v;
 }
 template <>
-inline int scalar<int>(sqlite3_stmt* s, int col) { return int(scalar<qint64>(s, col)); }
+inline int scalar<int>(sqlite3_stmt* s, int col) {
+  return int(scalar<qint64>(s, col));
+}
 template <>
 inline bool scalar<bool>(sqlite3_stmt* s, int col) {
   auto v = column<ColumnKind::boolean>(s, col);

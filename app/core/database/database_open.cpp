@@ -1,8 +1,8 @@
 // Opening a file: set-up, create or upgrade to the current version, foreign
 // keys on. Every statement here is built from the declarations.
 
-#include <QString>
 #include <sqlite3.h>
+#include <QString>
 
 #include <set>
 #include <string>
@@ -96,7 +96,8 @@ class Opener {
     if (old.count("date")) return;
     const std::string scratch = "statements_upgrade";
     std::string create = StatementsTable::createStatement();
-    create.replace(create.find("\"statements\""), std::string("\"statements\"").size(), schema::quoted(scratch.c_str()));
+    create.replace(create.find("\"statements\""), std::string("\"statements\"").size(),
+                   schema::quoted(scratch.c_str()));
     m_conn.execInternal(create);
     std::string names, values;
     for (const auto& c : StatementsSchema::columns()) {
@@ -181,8 +182,8 @@ class Opener {
 
 std::unique_ptr<Connection> openDatabaseFile(const std::string& path) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);

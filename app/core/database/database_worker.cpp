@@ -1,9 +1,9 @@
 #include "core/database/database_worker.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <sqlite3.h>
 
 namespace korvane {
 

@@ -26,9 +26,9 @@ struct RevisionTick {
 template <typename T>
 Stream<RevisionTick> asRevisionSource(const Stream<T>& source) {
   return Stream<RevisionTick>([source](const StreamSink<RevisionTick>& sink) {
-    auto sub = std::make_shared<Subscription>(
-        source.listen([sink](const T&) { sink.add(RevisionTick{}); }, [sink](std::exception_ptr e) { sink.addError(e); },
-                      [sink] { sink.close(); }));
+    auto sub = std::make_shared<Subscription>(source.listen([sink](const T&) { sink.add(RevisionTick{}); },
+                                                            [sink](std::exception_ptr e) { sink.addError(e); },
+                                                            [sink] { sink.close(); }));
     return std::function<void()>([sub] { sub->cancel(); });
   });
 }

@@ -7,8 +7,8 @@
 // validation, text forms and the SQL of inserts, updates and upserts exist
 // once, not once per table.
 
-#include <QString>
 #include <sqlite3.h>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
@@ -56,8 +56,8 @@ struct ColumnValue {
 
 namespace schema {
 
-inline const QString kNotNullable = QStringLiteral(
-    "This column is not nullable and doesn't have a default value. Null fields thus can't be inserted.");
+inline const QString kNotNullable =
+    QStringLiteral("This column is not nullable and doesn't have a default value. Null fields thus can't be inserted.");
 inline const QString kTooShort = QStringLiteral("Must at least be 1 characters long.");
 inline const QString kTooLong = QStringLiteral("Must at most be 200 characters long.");
 inline const QString kRequired = QStringLiteral("This value was required, but isn't present");
@@ -106,7 +106,9 @@ std::size_t hashOf(const std::optional<T>& v) {
   return v ? hashOf(*v) * 31 + 1 : 0;
 }
 
-inline void hashCombine(std::size_t& seed, std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+inline void hashCombine(std::size_t& seed, std::size_t h) {
+  seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 template <TableSchema S>
 QString rowToString(const typename S::Row& row) {
@@ -193,7 +195,8 @@ template <TableSchema S>
 void checkIntegrity(const typename S::Companion& c, bool isInserting) {
   auto result = validateIntegrity<S>(c, isInserting);
   if (result.empty()) return;
-  QString message = QStringLiteral("Sorry, ") + companionToString<S>(c) + QStringLiteral(" cannot be used for that because: \n");
+  QString message =
+      QStringLiteral("Sorry, ") + companionToString<S>(c) + QStringLiteral(" cannot be used for that because: \n");
   for (const auto& f : result) message += QStringLiteral("• ") + f.field + QStringLiteral(": ") + f.message + u'\n';
   throw InvalidDataException(message.toStdString());
 }
@@ -227,96 +230,95 @@ Sql writeStatement(TableId table, const char* sqlName, std::span<const ColumnSpe
 // notNull|nullable and the extras are ColumnSpec members such as
 // .defaultSql = "0", .constraint = "REFERENCES projects (id)", .lengthRule = true.
 
-#define KORVANE_COLUMN_SPEC(field, sql, kind_, nul, ...)                                                    \
-  static constexpr ::korvane::ColumnSpec field{.fieldName = #field,                                         \
-                                               .sqlName = sql,                                              \
-                                               .kind = ::korvane::ColumnKind::kind_,                        \
-                                               .nullable = ::korvane::Nullability::nul ==                    \
-                                                           ::korvane::Nullability::nullable,                \
-                                               __VA_ARGS__};
+#define KORVANE_COLUMN_SPEC(field, sql, kind_, nul, ...)                           \
+  static constexpr ::korvane::ColumnSpec field{                                    \
+      .fieldName = #field,                                                         \
+      .sqlName = sql,                                                              \
+      .kind = ::korvane::ColumnKind::kind_,                                        \
+      .nullable = ::korvane::Nullability::nul == ::korvane::Nullability::nullable, \
+      __VA_ARGS__};
 #define KORVANE_COLUMN_REF(field, ...) field,
 #define KORVANE_ROW_FIELD(field, sql, kind_, nul, ...) \
   ::korvane::FieldType<::korvane::ColumnKind::kind_, ::korvane::Nullability::nul> field{};
 #define KORVANE_COMPANION_FIELD(field, sql, kind_, nul, ...) \
   ::korvane::Value<::korvane::ValueType<::korvane::ColumnKind::kind_>> field{};
-#define KORVANE_INSERT_FIELD(field, sql, kind_, nul, ...)                                                 \
-  std::conditional_t<Columns::field.requiredOnInsert(),                                                  \
-                     ::korvane::Required<::korvane::ValueType<::korvane::ColumnKind::kind_>>,              \
-                     ::korvane::Value<::korvane::ValueType<::korvane::ColumnKind::kind_>>>                 \
+#define KORVANE_INSERT_FIELD(field, sql, kind_, nul, ...)                                     \
+  std::conditional_t<Columns::field.requiredOnInsert(),                                       \
+                     ::korvane::Required<::korvane::ValueType<::korvane::ColumnKind::kind_>>, \
+                     ::korvane::Value<::korvane::ValueType<::korvane::ColumnKind::kind_>>>    \
       field{};
 #define KORVANE_INSERT_MOVE(field, ...) a.field,
 #define KORVANE_VISIT_FIELD(field, ...) f(Columns::field, &Row::field, &Companion::field);
-#define KORVANE_READ_FIELD(field, sql, kind_, nul, ...)                                                   \
-  ::korvane::schema::readField<::korvane::ColumnKind::kind_, ::korvane::Nullability::nul>(s, idx[i++],   \
-                                                                                         Columns::field, \
-                                                                                         prefix),
+#define KORVANE_READ_FIELD(field, sql, kind_, nul, ...)                                                                \
+  ::korvane::schema::readField<::korvane::ColumnKind::kind_, ::korvane::Nullability::nul>(s, idx[i++], Columns::field, \
+                                                                                          prefix),
 
 // Defines <Row>, <Plural>TableCompanion, <Plural>Schema and <Plural>Table.
-#define KORVANE_DEFINE_TABLE(Plural, RowName, tableId, sqlNameLiteral, keyClause, COLUMNS)                 \
-  struct Plural##Columns {                                                                                \
-    COLUMNS(KORVANE_COLUMN_SPEC)                                                                          \
-    static constexpr ::korvane::ColumnSpec all[] = {COLUMNS(KORVANE_COLUMN_REF)};                         \
-  };                                                                                                      \
-  struct Plural##Schema;                                                                                  \
-  /* One stored row, fields = columns in column order; made by the reader. */                            \
-  struct RowName {                                                                                        \
-    using Schema = Plural##Schema;                                                                        \
-    COLUMNS(KORVANE_ROW_FIELD)                                                                            \
-    bool operator==(const RowName&) const = default;                                                      \
-    std::size_t hashCode() const;                                                                         \
-    QString toString() const;                                                                             \
-  };                                                                                                      \
-  /* A partial row for inserts and updates: each column absent, a value or NULL. */                      \
-  struct Plural##TableCompanion {                                                                         \
-    using Schema = Plural##Schema;                                                                        \
-    using Columns = Plural##Columns;                                                                      \
-    COLUMNS(KORVANE_COMPANION_FIELD)                                                                      \
-    ::korvane::Value<qint64> rowid{};                                                                     \
-    /* The arguments of insert(). A template, so that the {} of a required */                          \
-    /* argument is only instantiated, and refused, when a caller leaves it out. */                       \
-    template <int = 0>                                                                                    \
-    struct InsertArgs {                                                                                   \
-      COLUMNS(KORVANE_INSERT_FIELD)                                                                       \
-    };                                                                                                    \
-    using Insert = InsertArgs<>;                                                                          \
-    static Plural##TableCompanion insert(const Insert& a) { return {COLUMNS(KORVANE_INSERT_MOVE)}; }     \
-    bool operator==(const Plural##TableCompanion&) const = default;                                       \
-    std::vector<::korvane::ColumnValue> toColumns() const;                                               \
-    std::size_t hashCode() const;                                                                         \
-    QString toString() const;                                                                             \
-  };                                                                                                      \
-  struct Plural##Schema {                                                                                 \
-    using Row = RowName;                                                                                  \
-    using Companion = Plural##TableCompanion;                                                             \
-    using Columns = Plural##Columns;                                                                      \
-    static constexpr ::korvane::TableId kTableId = tableId;                                               \
-    static constexpr const char* kSqlName = sqlNameLiteral;                                               \
-    static constexpr const char* kRowTypeName = #RowName;                                                 \
-    static constexpr const char* kCompanionTypeName = #Plural "TableCompanion";                           \
-    static constexpr const char* kTableClassName = #Plural "Table";                                       \
-    static constexpr bool kPrimaryKeyClause = keyClause;                                                  \
-    static constexpr std::span<const ::korvane::ColumnSpec> columns() { return Columns::all; }           \
-    template <typename F>                                                                                 \
-    static void forEachField(F&& f) {                                                                     \
-      COLUMNS(KORVANE_VISIT_FIELD)                                                                        \
-    }                                                                                                     \
-    static Row read(sqlite3_stmt* s, const int* idx, std::string_view prefix) {                           \
-      int i = 0;                                                                                          \
-      return Row{COLUMNS(KORVANE_READ_FIELD)};                                                            \
-    }                                                                                                     \
-  };                                                                                                      \
+#define KORVANE_DEFINE_TABLE(Plural, RowName, tableId, sqlNameLiteral, keyClause, COLUMNS)                   \
+  struct Plural##Columns {                                                                                   \
+    COLUMNS(KORVANE_COLUMN_SPEC)                                                                             \
+    static constexpr ::korvane::ColumnSpec all[] = {COLUMNS(KORVANE_COLUMN_REF)};                            \
+  };                                                                                                         \
+  struct Plural##Schema;                                                                                     \
+  /* One stored row, fields = columns in column order; made by the reader. */                                \
+  struct RowName {                                                                                           \
+    using Schema = Plural##Schema;                                                                           \
+    COLUMNS(KORVANE_ROW_FIELD)                                                                               \
+    bool operator==(const RowName&) const = default;                                                         \
+    std::size_t hashCode() const;                                                                            \
+    QString toString() const;                                                                                \
+  };                                                                                                         \
+  /* A partial row for inserts and updates: each column absent, a value or NULL. */                          \
+  struct Plural##TableCompanion {                                                                            \
+    using Schema = Plural##Schema;                                                                           \
+    using Columns = Plural##Columns;                                                                         \
+    COLUMNS(KORVANE_COMPANION_FIELD)                                                                         \
+    ::korvane::Value<qint64> rowid{};                                                                        \
+    /* The arguments of insert(). A template, so that the {} of a required */                                \
+    /* argument is only instantiated, and refused, when a caller leaves it out. */                           \
+    template <int = 0>                                                                                       \
+    struct InsertArgs {                                                                                      \
+      COLUMNS(KORVANE_INSERT_FIELD)                                                                          \
+    };                                                                                                       \
+    using Insert = InsertArgs<>;                                                                             \
+    static Plural##TableCompanion insert(const Insert& a) { return {COLUMNS(KORVANE_INSERT_MOVE)}; }         \
+    bool operator==(const Plural##TableCompanion&) const = default;                                          \
+    std::vector<::korvane::ColumnValue> toColumns() const;                                                   \
+    std::size_t hashCode() const;                                                                            \
+    QString toString() const;                                                                                \
+  };                                                                                                         \
+  struct Plural##Schema {                                                                                    \
+    using Row = RowName;                                                                                     \
+    using Companion = Plural##TableCompanion;                                                                \
+    using Columns = Plural##Columns;                                                                         \
+    static constexpr ::korvane::TableId kTableId = tableId;                                                  \
+    static constexpr const char* kSqlName = sqlNameLiteral;                                                  \
+    static constexpr const char* kRowTypeName = #RowName;                                                    \
+    static constexpr const char* kCompanionTypeName = #Plural "TableCompanion";                              \
+    static constexpr const char* kTableClassName = #Plural "Table";                                          \
+    static constexpr bool kPrimaryKeyClause = keyClause;                                                     \
+    static constexpr std::span<const ::korvane::ColumnSpec> columns() { return Columns::all; }               \
+    template <typename F>                                                                                    \
+    static void forEachField(F&& f) {                                                                        \
+      COLUMNS(KORVANE_VISIT_FIELD)                                                                           \
+    }                                                                                                        \
+    static Row read(sqlite3_stmt* s, const int* idx, std::string_view prefix) {                              \
+      int i = 0;                                                                                             \
+      return Row{COLUMNS(KORVANE_READ_FIELD)};                                                               \
+    }                                                                                                        \
+  };                                                                                                         \
   inline std::size_t RowName::hashCode() const { return ::korvane::schema::rowHash<Plural##Schema>(*this); } \
   inline QString RowName::toString() const { return ::korvane::schema::rowToString<Plural##Schema>(*this); } \
-  inline std::vector<::korvane::ColumnValue> Plural##TableCompanion::toColumns() const {                  \
-    return ::korvane::schema::toColumns<Plural##Schema>(*this);                                           \
-  }                                                                                                       \
-  inline std::size_t Plural##TableCompanion::hashCode() const {                                          \
-    return ::korvane::schema::companionHash<Plural##Schema>(*this);                                       \
-  }                                                                                                       \
-  inline QString Plural##TableCompanion::toString() const {                                               \
-    return ::korvane::schema::companionToString<Plural##Schema>(*this);                                   \
-  }                                                                                                       \
-  class Plural##Table : public ::korvane::TableObject<Plural##Schema> {                                   \
-   public:                                                                                                \
-    using TableObject::TableObject;                                                                       \
+  inline std::vector<::korvane::ColumnValue> Plural##TableCompanion::toColumns() const {                     \
+    return ::korvane::schema::toColumns<Plural##Schema>(*this);                                              \
+  }                                                                                                          \
+  inline std::size_t Plural##TableCompanion::hashCode() const {                                              \
+    return ::korvane::schema::companionHash<Plural##Schema>(*this);                                          \
+  }                                                                                                          \
+  inline QString Plural##TableCompanion::toString() const {                                                  \
+    return ::korvane::schema::companionToString<Plural##Schema>(*this);                                      \
+  }                                                                                                          \
+  class Plural##Table : public ::korvane::TableObject<Plural##Schema> {                                      \
+   public:                                                                                                   \
+    using TableObject::TableObject;                                                                          \
   };

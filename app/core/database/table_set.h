@@ -48,9 +48,9 @@ enum class EntityTable : std::uint8_t {
 inline constexpr int kEntityTableCount = 12;
 
 inline constexpr std::array<std::string_view, kTableCount> kTableSqlNames = {
-    "projects",          "workshops",       "contract_items", "workshop_payments", "suppliers",
-    "invoices",          "invoice_items",   "supplier_payments", "funder_payments", "conversions",
-    "statements",        "statement_items", "pending_operations",
+    "projects",   "workshops",       "contract_items",     "workshop_payments", "suppliers",
+    "invoices",   "invoice_items",   "supplier_payments",  "funder_payments",   "conversions",
+    "statements", "statement_items", "pending_operations",
 };
 
 constexpr TableId toTableId(EntityTable t) { return static_cast<TableId>(static_cast<std::uint8_t>(t)); }

@@ -50,8 +50,7 @@ class Cursor {
     return S::read(m_lease.stmt(), idx.data(), prefix);
   }
   template <typename Row>
-    requires TableSchema<typename Row::Schema>
-  Row read(std::string_view prefix = {}) {
+  requires TableSchema<typename Row::Schema> Row read(std::string_view prefix = {}) {
     return read<typename Row::Schema>(prefix);
   }
   // True when the current row has a value in one of the prefixed columns of
@@ -144,7 +143,8 @@ class Tx {
     using S = typename Companion::Schema;
     schema::checkIntegrity<S>(c, true);
     const auto mask = schema::presentMask<S>(c);
-    auto lease = m_conn.prepare(schema::writeStatement(S::kTableId, S::kSqlName, S::columns(), schema::WriteKind::insert, mask));
+    auto lease =
+        m_conn.prepare(schema::writeStatement(S::kTableId, S::kSqlName, S::columns(), schema::WriteKind::insert, mask));
     bindPresent<S>(lease.stmt(), c, 1);
     step(lease);
     return sqlite3_last_insert_rowid(m_conn.handle());
@@ -180,7 +180,8 @@ class Tx {
     using S = typename Companion::Schema;
     schema::checkIntegrity<S>(c, true);
     const auto mask = schema::presentMask<S>(c);
-    auto lease = m_conn.prepare(schema::writeStatement(S::kTableId, S::kSqlName, S::columns(), schema::WriteKind::upsert, mask));
+    auto lease =
+        m_conn.prepare(schema::writeStatement(S::kTableId, S::kSqlName, S::columns(), schema::WriteKind::upsert, mask));
     bindPresent<S>(lease.stmt(), c, 1);
     step(lease);
   }

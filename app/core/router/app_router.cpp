@@ -127,16 +127,18 @@ std::vector<RouteDef> appRouteTable() {
   add("/lock", F::none, "LockScreen", [](ProviderScope& s, const RouteParams&) { return new LockScreen(s); });
 
   add("/", F::app, "DashboardScreen", [](ProviderScope& s, const RouteParams&) { return new DashboardScreen(s); });
-  add("/shortcuts", F::app, "ShortcutsScreen", [](ProviderScope& s, const RouteParams&) { return new ShortcutsScreen(s); });
+  add("/shortcuts", F::app, "ShortcutsScreen",
+      [](ProviderScope& s, const RouteParams&) { return new ShortcutsScreen(s); });
   add("/project/:id/overview", F::app, "ProjectOverviewScreen",
       [id](ProviderScope& s, const RouteParams& p) { return new ProjectOverviewScreen(s, id(p)); });
   add("/project/:id/conversions", F::app, "ConversionsScreen",
       [id](ProviderScope& s, const RouteParams& p) { return new ConversionsScreen(s, id(p)); });
   add("/project/:id/statements", F::app, "StatementsListScreen",
       [id](ProviderScope& s, const RouteParams& p) { return new StatementsListScreen(s, id(p)); });
-  add("/project/:id/statements/:statementId", F::app, "StatementDetailScreen", [id](ProviderScope& s, const RouteParams& p) {
-    return new StatementDetailScreen(s, id(p), p.value(QStringLiteral("statementId")));
-  });
+  add("/project/:id/statements/:statementId", F::app, "StatementDetailScreen",
+      [id](ProviderScope& s, const RouteParams& p) {
+        return new StatementDetailScreen(s, id(p), p.value(QStringLiteral("statementId")));
+      });
   add("/project/:id/funder-payments", F::app, "FunderPaymentsScreen",
       [id](ProviderScope& s, const RouteParams& p) { return new FunderPaymentsScreen(s, id(p)); });
   add("/project/:id/all-payments", F::app, "AllPaymentsScreen",

@@ -48,13 +48,15 @@ class PartyShellRouteBase : public QWidget {
 class WorkshopShellRoute : public PartyShellRouteBase<WorkshopShell, Workshop> {
   Q_OBJECT
  public:
-  WorkshopShellRoute(ProviderScope& scope, const QString& projectId, const QString& workshopId, QWidget* parent = nullptr);
+  WorkshopShellRoute(ProviderScope& scope, const QString& projectId, const QString& workshopId,
+                     QWidget* parent = nullptr);
 };
 
 class SupplierShellRoute : public PartyShellRouteBase<SupplierShell, Supplier> {
   Q_OBJECT
  public:
-  SupplierShellRoute(ProviderScope& scope, const QString& projectId, const QString& supplierId, QWidget* parent = nullptr);
+  SupplierShellRoute(ProviderScope& scope, const QString& projectId, const QString& supplierId,
+                     QWidget* parent = nullptr);
 };
 
 }  // namespace korvane

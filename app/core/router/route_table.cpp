@@ -25,8 +25,10 @@ std::optional<RouteMatch> matchRoute(const std::vector<RouteDef>& table, const Q
     bool ok = true;
     for (qsizetype i = 0; i < wanted.size() && ok; ++i) {
       if (wanted[i].startsWith(QLatin1Char(':'))) {
-        if (actual[i].isEmpty()) ok = false;
-        else match.params.params.insert(wanted[i].mid(1), RoutePaths::decodeSegment(actual[i]));
+        if (actual[i].isEmpty())
+          ok = false;
+        else
+          match.params.params.insert(wanted[i].mid(1), RoutePaths::decodeSegment(actual[i]));
       } else if (wanted[i] != actual[i]) {
         ok = false;
       }

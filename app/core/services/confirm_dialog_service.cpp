@@ -51,11 +51,11 @@ ConfirmDialog::ConfirmDialog(QWidget* context, const QString& message, const QSt
   column->addSpacing(24);
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
-  m_yes = new AppButton(QStringLiteral("نعم، متأكد"), [this] { closeWith(true); }, AppButtonVariant::danger,
-                        AppButtonSize::normal, card);
+  m_yes = new AppButton(
+      QStringLiteral("نعم، متأكد"), [this] { closeWith(true); }, AppButtonVariant::danger, AppButtonSize::normal, card);
   m_yes->setObjectName(QStringLiteral("confirmButton"));
-  m_no = new AppButton(QStringLiteral("إلغاء"), [this] { closeWith(false); }, AppButtonVariant::secondary,
-                       AppButtonSize::normal, card);
+  m_no = new AppButton(
+      QStringLiteral("إلغاء"), [this] { closeWith(false); }, AppButtonVariant::secondary, AppButtonSize::normal, card);
   m_no->setObjectName(QStringLiteral("cancelButton"));
   m_yes->setFullWidth(true);
   m_no->setFullWidth(true);
@@ -75,8 +75,8 @@ void ConfirmDialog::placePanel() {
   const int sideInset = narrow ? 0 : 16;
   const int verticalInset = 24;
   const int cardWidth = qMax(0, qMin(kMaxWidth, width() - 2 * sideInset));
-  const int maxHeight = qMin(static_cast<int>(std::floor(height() * (narrow ? 0.90 : 0.88))),
-                             height() - 2 * verticalInset);
+  const int maxHeight =
+      qMin(static_cast<int>(std::floor(height() * (narrow ? 0.90 : 0.88))), height() - 2 * verticalInset);
   const int natural = card->hasHeightForWidth() ? card->heightForWidth(cardWidth) : card->sizeHint().height();
   const int cardHeight = qMax(0, qMin(natural, maxHeight));
   card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);

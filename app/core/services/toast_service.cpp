@@ -115,7 +115,8 @@ bool ToastHost::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
   if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
     // Stay above dialogs opened later, so an error toast over a form is seen.
-    QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { raise(); }, Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -168,7 +169,8 @@ void ToastHost::paintEvent(QPaintEvent*) {
     const qreal left = box.left() + (box.width() - rowWidth) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF iconRect(rtl ? left + rowWidth - kIcon : left, box.top(), kIcon, box.height());
-    const QRectF textRect(rtl ? left : left + kIcon + kGap, box.top() + kPadY, textBounds.width(), box.height() - 2 * kPadY);
+    const QRectF textRect(rtl ? left : left + kIcon + kGap, box.top() + kPadY, textBounds.width(),
+                          box.height() - 2 * kPadY);
     painter.setPen(Qt::white);
     painter.setFont(iconFont(kIcon));
     painter.drawText(iconRect, Qt::AlignCenter, bubble->iconGlyph());

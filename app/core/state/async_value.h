@@ -59,9 +59,7 @@ class AsyncValue {
     return onData(*m_value);
   }
 
-  bool operator==(const AsyncValue& other) const
-    requires std::equality_comparable<T>
-  {
+  bool operator==(const AsyncValue& other) const requires std::equality_comparable<T> {
     return m_kind == other.m_kind && m_value == other.m_value && m_error == other.m_error;
   }
 

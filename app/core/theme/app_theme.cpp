@@ -13,24 +13,22 @@ QString hex(QRgb argb) { return cssColor(color(argb)); }
 
 // Selector prefix: with a property filter inside the application style sheet,
 // bare for a widget's own style sheet.
-QString sel(const QString& type, const QString& filter, const QString& state = {}) {
-  return type + filter + state;
-}
+QString sel(const QString& type, const QString& filter, const QString& state = {}) { return type + filter + state; }
 
 // minHeight is that of the content box: a style sheet's min-height leaves the
 // border out, so a bordered button asks for less to be 38 high in all.
 QString buttonBase(const QString& type, const QString& filter, int minHeight = 38) {
   // Tajawal's semibold is its Medium face (500).
-  return sel(type, filter) +
-         QStringLiteral(" { min-height: %1px; padding: 0px 16px; border-radius: 7px;"
-                        " font-family: Tajawal; font-size: 14px; font-weight: 500; }\n")
-             .arg(minHeight);
+  return sel(type, filter) + QStringLiteral(
+                                 " { min-height: %1px; padding: 0px 16px; border-radius: 7px;"
+                                 " font-family: Tajawal; font-size: 14px; font-weight: 500; }\n")
+                                 .arg(minHeight);
 }
 
 QString primaryButton(const QString& filter) {
   const QString t = QStringLiteral("QPushButton");
-  return buttonBase(t, filter) +
-         sel(t, filter) + QStringLiteral(" { background-color: %1; color: %2; border: none; }\n").arg(hex(olive), hex(white)) +
+  return buttonBase(t, filter) + sel(t, filter) +
+         QStringLiteral(" { background-color: %1; color: %2; border: none; }\n").arg(hex(olive), hex(white)) +
          sel(t, filter, QStringLiteral(":hover")) + QStringLiteral(", ") + sel(t, filter, QStringLiteral(":pressed")) +
          QStringLiteral(" { background-color: %1; }\n").arg(cssColor(blend(olive, ink, 0.15))) +
          sel(t, filter, QStringLiteral(":disabled")) +
@@ -41,7 +39,8 @@ QString outlinedButton(const QString& filter) {
   const QString t = QStringLiteral("QPushButton");
   // The 1.5 px border is drawn two pixels wide on each side.
   return buttonBase(t, filter, 38 - 2 * 2) + sel(t, filter) +
-         QStringLiteral(" { background-color: transparent; color: %1; border: 1.5px solid %2; }\n").arg(hex(ink), hex(line)) +
+         QStringLiteral(" { background-color: transparent; color: %1; border: 1.5px solid %2; }\n")
+             .arg(hex(ink), hex(line)) +
          sel(t, filter, QStringLiteral(":hover")) + QStringLiteral(", ") + sel(t, filter, QStringLiteral(":pressed")) +
          QStringLiteral(" { background-color: %1; }\n").arg(hex(wash)) + sel(t, filter, QStringLiteral(":disabled")) +
          QStringLiteral(" { color: %1; }\n").arg(hex(muted));
@@ -50,10 +49,12 @@ QString outlinedButton(const QString& filter) {
 QString textButton(const QString& filter) {
   const QString t = QStringLiteral("QPushButton");
   return sel(t, filter) +
-         QStringLiteral(" { background-color: transparent; border: none; color: %1; padding: 0px 8px;"
-                        " min-height: 38px; font-family: Tajawal; font-size: 14px; font-weight: 500; }\n")
+         QStringLiteral(
+             " { background-color: transparent; border: none; color: %1; padding: 0px 8px;"
+             " min-height: 38px; font-family: Tajawal; font-size: 14px; font-weight: 500; }\n")
              .arg(hex(ink)) +
-         sel(t, filter, QStringLiteral(":hover")) + QStringLiteral(" { background-color: %1; border-radius: 7px; }\n").arg(hex(wash)) +
+         sel(t, filter, QStringLiteral(":hover")) +
+         QStringLiteral(" { background-color: %1; border-radius: 7px; }\n").arg(hex(wash)) +
          sel(t, filter, QStringLiteral(":disabled")) + QStringLiteral(" { color: %1; }\n").arg(hex(muted));
 }
 
@@ -66,12 +67,13 @@ QString input(const QString& filter, const QString& errorFilter) {
     for (const QString& t : types) parts << sel(t, f, state);
     return parts.join(QStringLiteral(", "));
   };
-  out += all(filter, {}) +
-         QStringLiteral(" { background-color: %1; color: %2; border: 1.5px solid %3; border-radius: 7px;"
-                        " padding: 10px 12px; selection-background-color: %4; selection-color: %1; }\n")
-             .arg(hex(white), hex(ink), hex(line), hex(olive));
+  out += all(filter, {}) + QStringLiteral(
+                               " { background-color: %1; color: %2; border: 1.5px solid %3; border-radius: 7px;"
+                               " padding: 10px 12px; selection-background-color: %4; selection-color: %1; }\n")
+                               .arg(hex(white), hex(ink), hex(line), hex(olive));
   out += all(filter, QStringLiteral(":focus")) + QStringLiteral(" { border-color: %1; }\n").arg(hex(olive));
-  out += all(filter, QStringLiteral(":disabled")) + QStringLiteral(" { color: %1; background-color: %2; }\n").arg(hex(muted), hex(wash));
+  out += all(filter, QStringLiteral(":disabled")) +
+         QStringLiteral(" { color: %1; background-color: %2; }\n").arg(hex(muted), hex(wash));
   // An error border wins over focus; listed after :focus so it takes precedence.
   out += all(errorFilter, {}) + QStringLiteral(", ") + all(errorFilter, QStringLiteral(":focus")) +
          QStringLiteral(" { border-color: %1; }\n").arg(hex(danger));
@@ -79,18 +81,27 @@ QString input(const QString& filter, const QString& errorFilter) {
   return out;
 }
 
-QString frame(const QString& filter, const QString& body) { return QStringLiteral("QFrame") + filter + QStringLiteral(" { ") + body + QStringLiteral(" }\n"); }
+QString frame(const QString& filter, const QString& body) {
+  return QStringLiteral("QFrame") + filter + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
+}
 
-QString cardBody() { return QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 10px;").arg(hex(white), hex(line)); }
-QString dialogBody() { return QStringLiteral("background-color: %1; border: none; border-radius: 12px;").arg(hex(white)); }
+QString cardBody() {
+  return QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 10px;").arg(hex(white), hex(line));
+}
+QString dialogBody() {
+  return QStringLiteral("background-color: %1; border: none; border-radius: 12px;").arg(hex(white));
+}
 QString snackBody() {
-  return QStringLiteral("background-color: %1; color: %2; border: none; border-radius: 20px;").arg(hex(success), hex(white));
+  return QStringLiteral("background-color: %1; color: %2; border: none; border-radius: 20px;")
+      .arg(hex(success), hex(white));
 }
 QString dividerBody() {
   return QStringLiteral("background-color: %1; border: none; min-height: 1px; max-height: 1px;").arg(hex(line));
 }
 
-QString prop(const char* name, const char* value) { return QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(name), QLatin1String(value)); }
+QString prop(const char* name, const char* value) {
+  return QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(name), QLatin1String(value));
+}
 
 }  // namespace
 
@@ -137,7 +148,8 @@ AppThemeData AppTheme::light() {
   css += frame(prop(kRoleProperty, "dialog"), dialogBody());
   css += frame(prop(kRoleProperty, "snackBar"), snackBody());
   css += frame(prop(kRoleProperty, "divider"), dividerBody());
-  css += QStringLiteral("QToolTip { background-color: %1; color: %2; border: none; padding: 4px 8px; }\n").arg(hex(ink), hex(page));
+  css += QStringLiteral("QToolTip { background-color: %1; color: %2; border: none; padding: 4px 8px; }\n")
+             .arg(hex(ink), hex(page));
   theme.styleSheet = css;
   return theme;
 }

@@ -63,11 +63,11 @@ class AppTheme {
   static QString dividerStyle();
 
   // Text styles of the components that are not text widgets themselves.
-  static AppTextStyle fieldLabelStyle();    // 13 semibold muted
-  static AppTextStyle dialogTitleStyle();   // 18 bold ink
-  static AppTextStyle appBarTitleStyle();   // 23 bold ink
+  static AppTextStyle fieldLabelStyle();                // 13 semibold muted
+  static AppTextStyle dialogTitleStyle();               // 18 bold ink
+  static AppTextStyle appBarTitleStyle();               // 23 bold ink
   static AppTextStyle navBarLabelStyle(bool selected);  // 11.5 semibold, olive / muted
-  static AppTextStyle snackBarTextStyle();  // 14 semibold white
+  static AppTextStyle snackBarTextStyle();              // 14 semibold white
 };
 
 // #RRGGBB or #AARRGGBB for style sheets.

@@ -41,15 +41,15 @@ AppTextStyle titleMedium();  // 16, bold, ink
 
 // Glyphs of the Material icon font (draw them with iconFont()).
 namespace AppIcons {
-inline const QString house = QString(QChar(0xe88a));       // home
+inline const QString house = QString(QChar(0xe88a));  // home
 inline const QString keyboard = QString(QChar(0xe312));
-inline const QString exit = QString(QChar(0xe9ba));        // logout
-inline const QString worker = QString(QChar(0xea3d));      // engineering
-inline const QString box = QString(QChar(0xe1a1));         // inventory_2
-inline const QString banknotes = QString(QChar(0xef63));   // payments
-inline const QString longReceipt = QString(QChar(0xef6e)); // receipt_long
+inline const QString exit = QString(QChar(0xe9ba));         // logout
+inline const QString worker = QString(QChar(0xea3d));       // engineering
+inline const QString box = QString(QChar(0xe1a1));          // inventory_2
+inline const QString banknotes = QString(QChar(0xef63));    // payments
+inline const QString longReceipt = QString(QChar(0xef6e));  // receipt_long
 inline const QString folder = QString(QChar(0xe2c7));
-inline const QString globe = QString(QChar(0xe894));       // language
+inline const QString globe = QString(QChar(0xe894));  // language
 inline const QString lightBulb = QString(QChar(0xe0f0));
 }  // namespace AppIcons
 

@@ -42,7 +42,8 @@ bool TopBarActionsScope::isInside(const QWidget* widget) {
   return false;
 }
 
-AppButton::AppButton(const QString& label, Action onPressed, AppButtonVariant variant, AppButtonSize size, QWidget* parent)
+AppButton::AppButton(const QString& label, Action onPressed, AppButtonVariant variant, AppButtonSize size,
+                     QWidget* parent)
     : QAbstractButton(parent), m_onPressed(std::move(onPressed)), m_variant(variant), m_size(size) {
   setText(label);
   setCursor(Qt::PointingHandCursor);
@@ -214,7 +215,8 @@ void AppButton::paintEvent(QPaintEvent*) {
   if (m_loading) {
     // White on the filled variants, ink on the outlined one.
     const QColor spin = m_variant == AppButtonVariant::secondary ? color(ink) : color(white);
-    const QRectF arc(QPointF(width() / 2.0 - kSpinnerSize / 2.0 + kSpinnerStroke / 2, height() / 2.0 - kSpinnerSize / 2.0 + kSpinnerStroke / 2),
+    const QRectF arc(QPointF(width() / 2.0 - kSpinnerSize / 2.0 + kSpinnerStroke / 2,
+                             height() / 2.0 - kSpinnerSize / 2.0 + kSpinnerStroke / 2),
                      QSizeF(kSpinnerSize - kSpinnerStroke, kSpinnerSize - kSpinnerStroke));
     const qreal angle = m_spinner ? m_spinner->currentValue().toReal() : 0;
     painter.setPen(QPen(spin, kSpinnerStroke, Qt::SolidLine, Qt::RoundCap));

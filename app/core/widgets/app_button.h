@@ -44,8 +44,8 @@ class AppButton : public QAbstractButton {
 
   // An empty `onPressed` draws and keeps the button disabled.
   explicit AppButton(const QString& label = {}, Action onPressed = {},
-                     AppButtonVariant variant = AppButtonVariant::primary,
-                     AppButtonSize size = AppButtonSize::normal, QWidget* parent = nullptr);
+                     AppButtonVariant variant = AppButtonVariant::primary, AppButtonSize size = AppButtonSize::normal,
+                     QWidget* parent = nullptr);
   ~AppButton() override;
 
   QString label() const { return text(); }

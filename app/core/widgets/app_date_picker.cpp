@@ -56,10 +56,12 @@ DatePickerLayer::DatePickerLayer(QWidget* context, QDate initial, QDate first, Q
   column->setSpacing(10);
 
   auto* headerRow = new QHBoxLayout;
-  m_previous = new AppButton(QStringLiteral("›"), [this] { m_calendar->showPreviousMonth(); },
-                             AppButtonVariant::secondary, AppButtonSize::small, panel);
-  m_next = new AppButton(QStringLiteral("‹"), [this] { m_calendar->showNextMonth(); }, AppButtonVariant::secondary,
-                         AppButtonSize::small, panel);
+  m_previous = new AppButton(
+      QStringLiteral("›"), [this] { m_calendar->showPreviousMonth(); }, AppButtonVariant::secondary,
+      AppButtonSize::small, panel);
+  m_next = new AppButton(
+      QStringLiteral("‹"), [this] { m_calendar->showNextMonth(); }, AppButtonVariant::secondary, AppButtonSize::small,
+      panel);
   m_previous->setObjectName(QStringLiteral("previousMonth"));
   m_next->setObjectName(QStringLiteral("nextMonth"));
   m_header = new QLabel(panel);
@@ -114,11 +116,11 @@ DatePickerLayer::DatePickerLayer(QWidget* context, QDate initial, QDate first, Q
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(10);
-  auto* ok = new AppButton(QStringLiteral("موافق"), [this] { pickSelected(); }, AppButtonVariant::primary,
-                           AppButtonSize::normal, panel);
+  auto* ok = new AppButton(
+      QStringLiteral("موافق"), [this] { pickSelected(); }, AppButtonVariant::primary, AppButtonSize::normal, panel);
   ok->setObjectName(QStringLiteral("pickButton"));
-  auto* cancel = new AppButton(QStringLiteral("إلغاء"), [this] { closeWith(); }, AppButtonVariant::secondary,
-                               AppButtonSize::normal, panel);
+  auto* cancel = new AppButton(
+      QStringLiteral("إلغاء"), [this] { closeWith(); }, AppButtonVariant::secondary, AppButtonSize::normal, panel);
   cancel->setObjectName(QStringLiteral("cancelPickButton"));
   ok->setFullWidth(true);
   cancel->setFullWidth(true);

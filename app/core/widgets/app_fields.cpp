@@ -38,7 +38,8 @@ void setTextColour(QWidget* w, QRgb colour) {
 
 // ---- decoration -----------------------------------------------------------
 
-AppFieldDecoration::Decoration AppFieldDecoration::build(bool enabled, std::optional<QString> errorText, QString suffix) {
+AppFieldDecoration::Decoration AppFieldDecoration::build(bool enabled, std::optional<QString> errorText,
+                                                         QString suffix) {
   return Decoration{enabled, std::move(errorText), std::move(suffix)};
 }
 

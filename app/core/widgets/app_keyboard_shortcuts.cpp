@@ -50,12 +50,18 @@ ShortcutIntent shortcutIntentOf(int key, Qt::KeyboardModifiers modifiers, quint3
   if (key == Qt::Key_Escape) return mods == Qt::NoModifier ? ShortcutIntent::closeTopModal : ShortcutIntent::none;
   if (mods != Qt::AltModifier) return ShortcutIntent::none;
   switch (physicalLetter(key, nativeScanCode)) {
-    case 'N': return ShortcutIntent::primaryAction;
-    case 'S': return ShortcutIntent::focusSearch;
-    case 'P': return ShortcutIntent::exportPdf;
-    case 'E': return ShortcutIntent::exportExcel;
-    case 'K': return ShortcutIntent::goShortcuts;
-    default: return ShortcutIntent::none;
+    case 'N':
+      return ShortcutIntent::primaryAction;
+    case 'S':
+      return ShortcutIntent::focusSearch;
+    case 'P':
+      return ShortcutIntent::exportPdf;
+    case 'E':
+      return ShortcutIntent::exportExcel;
+    case 'K':
+      return ShortcutIntent::goShortcuts;
+    default:
+      return ShortcutIntent::none;
   }
 }
 

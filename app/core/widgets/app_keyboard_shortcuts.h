@@ -12,12 +12,12 @@ namespace korvane {
 
 enum class ShortcutIntent {
   none,
-  closeTopModal,     // Esc
-  primaryAction,     // Alt+N
-  focusSearch,       // Alt+S
-  exportPdf,         // Alt+P
-  exportExcel,       // Alt+E
-  goShortcuts,       // Alt+K
+  closeTopModal,  // Esc
+  primaryAction,  // Alt+N
+  focusSearch,    // Alt+S
+  exportPdf,      // Alt+P
+  exportExcel,    // Alt+E
+  goShortcuts,    // Alt+K
 };
 
 // The Latin letter of the key at a physical position, from the platform's

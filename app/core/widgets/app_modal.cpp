@@ -131,8 +131,8 @@ void ModalFrame::placePanel() {
   const int innerWidth = qMax(0, panelWidth - 2 * style.padX);
   const int contentHeight =
       m_content->hasHeightForWidth() ? m_content->heightForWidth(innerWidth) : m_content->sizeHint().height();
-  const int maxHeight = qMin(static_cast<int>(std::floor(height() * AppModal::kMaxHeightFactor)),
-                             height() - 2 * AppModal::kWindowMargin);
+  const int maxHeight =
+      qMin(static_cast<int>(std::floor(height() * AppModal::kMaxHeightFactor)), height() - 2 * AppModal::kWindowMargin);
   const int panelHeight = qMax(0, qMin(contentHeight + 2 * style.padY, maxHeight));
   // Taller content scrolls instead of being squeezed into the box.
   if (m_content->minimumHeight() != contentHeight) m_content->setMinimumHeight(contentHeight);

@@ -19,8 +19,8 @@
 #include "core/router/app_router.h"
 #include "core/router/route_paths.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/window_breakpoint.h"
 #include "core/widgets/shell_feedback.h"
+#include "core/widgets/window_breakpoint.h"
 #include "features/sync/presentation/sync_seams.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/sync_providers.h"
@@ -29,10 +29,10 @@ namespace korvane {
 
 namespace {
 
-constexpr QRgb kHighlight = 0x17FFFFFF;      // white at 9 %
-constexpr QRgb kLogoutFill = 0x0FFFFFFF;     // white at 6 %
-constexpr QRgb kLogoutHover = 0x66DC3545;    // translucent red
-constexpr QRgb kProjectRule = 0x1FFFFFFF;    // white at 12 %
+constexpr QRgb kHighlight = 0x17FFFFFF;    // white at 9 %
+constexpr QRgb kLogoutFill = 0x0FFFFFFF;   // white at 6 %
+constexpr QRgb kLogoutHover = 0x66DC3545;  // translucent red
+constexpr QRgb kProjectRule = 0x1FFFFFFF;  // white at 12 %
 
 const QString kLogoutQuestion = QStringLiteral("هل أنت متأكد من تسجيل الخروج؟");
 const QString kLogoutFailed = QStringLiteral("تعذّر تسجيل الخروج، حاول مرة أخرى");
@@ -82,7 +82,8 @@ SidebarNavButton::SidebarNavButton(const SidebarNavItem& item, QMargins margin, 
 QSize SidebarNavButton::sizeHint() const {
   const QFontMetricsF fm(appFont(14, AppFontWeight::bold));
   const double h = 9 + fm.height() + 9;
-  return {ceilInt(fm.horizontalAdvance(m_item.label) + 20 + (m_item.icon.isEmpty() ? 0 : 22)) + m_margin.left() + m_margin.right(),
+  return {ceilInt(fm.horizontalAdvance(m_item.label) + 20 + (m_item.icon.isEmpty() ? 0 : 22)) + m_margin.left() +
+              m_margin.right(),
           ceilInt(h) + m_margin.top() + m_margin.bottom()};
 }
 
@@ -191,8 +192,8 @@ void SidebarProjectName::paintEvent(QPaintEvent*) {
   p.setFont(font);
   const double textWidth = std::max(0.0, width() - 20.5);
   const QString text = QFontMetricsF(font).elidedText(m_name, Qt::ElideRight, textWidth);
-  p.drawText(visual(this, QRectF(20.5, 0, textWidth, lineHeight)), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-             text);
+  p.drawText(visual(this, QRectF(20.5, 0, textWidth, lineHeight)),
+             Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, text);
   p.fillRect(QRectF(0, lineHeight + 6, width(), 1), AppColors::color(kProjectRule));
 }
 
@@ -247,31 +248,32 @@ void SidebarLogoutButton::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
-ProjectSection::ProjectSection(std::shared_ptr<ProjectById> project, const QString& projectId, const AppLocation& location,
-                               std::function<void(const QString&)> go, QWidget* parent)
+ProjectSection::ProjectSection(std::shared_ptr<ProjectById> project, const QString& projectId,
+                               const AppLocation& location, std::function<void(const QString&)> go, QWidget* parent)
     : QWidget(parent), m_project(std::move(project)) {
   setObjectName(QStringLiteral("ProjectSection"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  m_name = new SidebarProjectName({}, [go, projectId] { go(RoutePaths::projectOverviewPath(projectId)); }, this);
+  m_name = new SidebarProjectName(
+      {}, [go, projectId] { go(RoutePaths::projectOverviewPath(projectId)); }, this);
   column->addWidget(m_name);
 
   struct Link {
     const char* key;
     QString label;
   };
-  const Link links[] = {{"overview", QStringLiteral("نظرة عامة")},
-                        {"conversions", QStringLiteral("سجل التصريف")},
-                        {"statements", QStringLiteral("كشف حساب الممول")},
-                        {"funder-payments", QStringLiteral("سجل المقبوضات")},
-                        {"all-payments", QStringLiteral("سجل المدفوعات")},
-                        {"workshops", QStringLiteral("الورشات")},
-                        {"suppliers", QStringLiteral("التوريدات")}};
+  const Link links[] = {
+      {"overview", QStringLiteral("نظرة عامة")},         {"conversions", QStringLiteral("سجل التصريف")},
+      {"statements", QStringLiteral("كشف حساب الممول")}, {"funder-payments", QStringLiteral("سجل المقبوضات")},
+      {"all-payments", QStringLiteral("سجل المدفوعات")}, {"workshops", QStringLiteral("الورشات")},
+      {"suppliers", QStringLiteral("التوريدات")}};
   const std::optional<QString> active = location.activeSection();
   for (const Link& link : links) {
     const QString key = QString::fromLatin1(link.key);
-    SidebarNavItem item{link.label, {}, [go, projectId, key] { go(RoutePaths::sectionPath(projectId, key)); },
+    SidebarNavItem item{link.label,
+                        {},
+                        [go, projectId, key] { go(RoutePaths::sectionPath(projectId, key)); },
                         active && *active == key};
     column->addWidget(new SidebarNavButton(item, QMargins(0, 0, 0, 3), this));
   }
@@ -489,12 +491,13 @@ void AppShell::rebuildNavigation() {
       auto item = [&](const QString& icon, const QString& label, const QString& target, const char* key) {
         return BottomNavItem{icon, label, [goTo, target] { goTo(target); }, active && *active == QLatin1String(key)};
       };
-      bottom = {item(AppIcons::worker, QStringLiteral("الورشات"), RoutePaths::projectWorkshopsPath(projectId), "workshops"),
-                item(AppIcons::box, QStringLiteral("التوريدات"), RoutePaths::projectSuppliersPath(projectId), "suppliers"),
-                item(AppIcons::banknotes, QStringLiteral("سجل المدفوعات"), RoutePaths::projectAllPaymentsPath(projectId),
-                     "all-payments"),
-                item(AppIcons::longReceipt, QStringLiteral("سجل المقبوضات"),
-                     RoutePaths::projectFunderPaymentsPath(projectId), "funder-payments")};
+      bottom = {
+          item(AppIcons::worker, QStringLiteral("الورشات"), RoutePaths::projectWorkshopsPath(projectId), "workshops"),
+          item(AppIcons::box, QStringLiteral("التوريدات"), RoutePaths::projectSuppliersPath(projectId), "suppliers"),
+          item(AppIcons::banknotes, QStringLiteral("سجل المدفوعات"), RoutePaths::projectAllPaymentsPath(projectId),
+               "all-payments"),
+          item(AppIcons::longReceipt, QStringLiteral("سجل المقبوضات"), RoutePaths::projectFunderPaymentsPath(projectId),
+               "funder-payments")};
     } else {
       bottom = {{AppIcons::house, QStringLiteral("المشاريع"), [goTo] { goTo(QStringLiteral("/")); }, location.isHome},
                 {AppIcons::exit, QStringLiteral("خروج"), [this] { logout(); }, false}};

@@ -172,8 +172,8 @@ class HeaderCell : public QWidget {
       if (!m_sorted) c.setAlphaF(0.5f);
       p.setPen(c);
       p.setFont(iconFont(iconPx));
-      p.drawText(QRectF(physical(start + textW + 4, iconPx), (height() - iconPx) / 2, iconPx, iconPx),
-                 Qt::AlignCenter, glyph());
+      p.drawText(QRectF(physical(start + textW + 4, iconPx), (height() - iconPx) / 2, iconPx, iconPx), Qt::AlignCenter,
+                 glyph());
     }
   }
 
@@ -385,9 +385,7 @@ class AppTable::WideTable : public WideHost {
 
   // x of a box [start, start + w) measured from the start side of a
   // container `containerW` wide.
-  int physicalX(qreal start, qreal w, qreal containerW) const {
-    return qRound(rtl() ? containerW - start - w : start);
-  }
+  int physicalX(qreal start, qreal w, qreal containerW) const { return qRound(rtl() ? containerW - start - w : start); }
 
   void clearRows() {
     for (Row& r : m_rows) {
@@ -407,8 +405,8 @@ class AppTable::WideTable : public WideHost {
     if (columnCount() == 0) return;
     const bool sortable = bool(m_config->onSort);
     auto make = [&](int c, QWidget* parent) {
-      auto* cell = new HeaderCell(m_config->columns[c], c, sortable, m_config->sortColumn == c,
-                                  m_config->sortAscending, m_config->onSort, parent);
+      auto* cell = new HeaderCell(m_config->columns[c], c, sortable, m_config->sortColumn == c, m_config->sortAscending,
+                                  m_config->onSort, parent);
       cell->show();
       return cell;
     };
@@ -672,9 +670,7 @@ class NarrowCard : public QWidget {
     if (m_onTap) setCursor(Qt::PointingHandCursor);
 
     const int n = int(config.columns.size());
-    auto cell = [&](int c) -> QWidget* {
-      return config.cellBuilder && c < n ? config.cellBuilder(row, c) : nullptr;
-    };
+    auto cell = [&](int c) -> QWidget* { return config.cellBuilder && c < n ? config.cellBuilder(row, c) : nullptr; };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -868,8 +864,12 @@ void AppTable::rebuild() {
   updateGeometry();
 }
 
-QScrollBar* AppTable::bodyHorizontalScrollBar() const { return m_mode == Mode::wide && m_wide ? m_wide->horizontal() : nullptr; }
-QScrollBar* AppTable::bodyVerticalScrollBar() const { return m_mode == Mode::wide && m_wide ? m_wide->vertical() : nullptr; }
+QScrollBar* AppTable::bodyHorizontalScrollBar() const {
+  return m_mode == Mode::wide && m_wide ? m_wide->horizontal() : nullptr;
+}
+QScrollBar* AppTable::bodyVerticalScrollBar() const {
+  return m_mode == Mode::wide && m_wide ? m_wide->vertical() : nullptr;
+}
 std::optional<qreal> AppTable::headerOffset() const {
   if (m_mode != Mode::wide || !m_wide) return std::nullopt;
   return m_wide->headerOffset();

@@ -31,7 +31,7 @@ struct AppTableColumn {
 };
 
 struct AppTableFooterCell {
-  int flex = 1;                   // share of the footer width, at least 1
+  int flex = 1;  // share of the footer width, at least 1
   std::function<QWidget*()> child;
 };
 

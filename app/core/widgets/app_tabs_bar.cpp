@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/window_breakpoint.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/window_breakpoint.h"
 
 namespace korvane {
 
@@ -61,7 +61,8 @@ void AppTabButton::paintEvent(QPaintEvent*) {
   p.setPen(AppColors::color(m_tab.active ? AppColors::ink : AppColors::muted));
   const QRectF textRect(m.side, m.top, width() - 2 * m.side, height() - m.top - m.bottom - kUnderline);
   p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, m_tab.label);
-  if (m_tab.active) p.fillRect(QRectF(0, height() - kUnderline, width(), kUnderline), AppColors::color(AppColors::olive));
+  if (m_tab.active)
+    p.fillRect(QRectF(0, height() - kUnderline, width(), kUnderline), AppColors::color(AppColors::olive));
 }
 
 void AppTabButton::mouseReleaseEvent(QMouseEvent* event) {

@@ -53,7 +53,8 @@ bool CardGrid::eventFilter(QObject* watched, QEvent* event) {
 void CardGrid::relayout(bool force) {
   // The width the rows get: the viewport's, less a vertical scroll bar.
   const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width();
-  const std::optional<CardGridMetrics> metrics = m_cards.isEmpty() ? std::nullopt : cardGridMetrics(width, m_cardWidth, m_gap);
+  const std::optional<CardGridMetrics> metrics =
+      m_cards.isEmpty() ? std::nullopt : cardGridMetrics(width, m_cardWidth, m_gap);
   if (!force && metrics == m_metrics) return;
   const bool sameColumns = !force && metrics && m_metrics && metrics->columns == m_metrics->columns;
   m_metrics = metrics;

@@ -24,8 +24,8 @@ std::vector<int> cardGridRowSizes(int count, int columns) {
 }
 
 EqualHeightGeometry equalHeightGeometry(const std::vector<double>& slotWidths, double spacing,
-                                        const std::vector<double>& heights, double maxWidth,
-                                        bool rightToLeft, double minHeight, double maxHeight) {
+                                        const std::vector<double>& heights, double maxWidth, bool rightToLeft,
+                                        double minHeight, double maxHeight) {
   EqualHeightGeometry g;
   const std::size_t n = slotWidths.size();
   double total = spacing * (n > 0 ? double(n - 1) : 0.0);

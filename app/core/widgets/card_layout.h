@@ -43,8 +43,7 @@ inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 // height is then kept within [minHeight, maxHeight]. Right to left, the first
 // child stands at the right edge.
 EqualHeightGeometry equalHeightGeometry(const std::vector<double>& slotWidths, double spacing,
-                                        const std::vector<double>& heights, double maxWidth,
-                                        bool rightToLeft, double minHeight = 0,
-                                        double maxHeight = kUnbounded);
+                                        const std::vector<double>& heights, double maxWidth, bool rightToLeft,
+                                        double minHeight = 0, double maxHeight = kUnbounded);
 
 }  // namespace korvane

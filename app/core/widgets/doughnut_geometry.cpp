@@ -52,8 +52,8 @@ QString doughnutLegendValue(double value) {
   // positions (0.0002, 1500.25) unless the point lies far away (1e-7, 1e+21),
   // as the usual number-to-text rule of script languages does. The library's
   // own shortest form would write "2e-04".
-  const auto r = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                               std::chars_format::scientific);
+  const auto r =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::scientific);
   const std::string_view text(buffer.data(), static_cast<size_t>(r.ptr - buffer.data()));
   const size_t e = text.find('e');
   std::string digits;

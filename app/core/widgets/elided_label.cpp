@@ -38,9 +38,7 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
   update();
 }
 
-QString ElidedLabel::shownText() const {
-  return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
-}
+QString ElidedLabel::shownText() const { return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()); }
 
 QSize ElidedLabel::sizeHint() const {
   const QFontMetricsF fm(font());

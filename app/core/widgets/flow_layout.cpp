@@ -6,7 +6,8 @@
 
 namespace korvane {
 
-FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing) : QLayout(parent), m_hSpace(hSpacing), m_vSpace(vSpacing) {
+FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing)
+    : QLayout(parent), m_hSpace(hSpacing), m_vSpace(vSpacing) {
   setContentsMargins(0, 0, 0, 0);
 }
 
@@ -59,7 +60,9 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   }
   const int available = rect.width();
   const int fixedWidth = m_widthRule ? m_widthRule(available, static_cast<int>(items.size())) : 0;
-  auto widthOf = [&](QLayoutItem* item) { return fixedWidth > 0 ? fixedWidth : std::min(item->sizeHint().width(), available); };
+  auto widthOf = [&](QLayoutItem* item) {
+    return fixedWidth > 0 ? fixedWidth : std::min(item->sizeHint().width(), available);
+  };
   auto heightOf = [&](QLayoutItem* item) {
     const int w = widthOf(item);
     return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
@@ -91,8 +94,10 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         const int w = widthOf(item);
         const int h = heightOf(item);
         int top = y;
-        if (m_lineAlign & Qt::AlignVCenter) top = y + (lineHeight - h) / 2;
-        else if (m_lineAlign & Qt::AlignBottom) top = y + lineHeight - h;
+        if (m_lineAlign & Qt::AlignVCenter)
+          top = y + (lineHeight - h) / 2;
+        else if (m_lineAlign & Qt::AlignBottom)
+          top = y + lineHeight - h;
         const int left = rtl ? rect.x() + rect.width() - lx - w : rect.x() + lx;
         item->setGeometry(QRect(left, top, w, h));
         lx += w + m_hSpace;

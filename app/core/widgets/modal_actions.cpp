@@ -19,8 +19,8 @@ ModalActions::ModalActions(std::function<void()> onSave, QWidget* parent)
   row->setSpacing(10);
   outer->addLayout(row);
 
-  m_save = new AppButton(QStringLiteral("حفظ"), [this] { invokeSave(); }, AppButtonVariant::primary,
-                         AppButtonSize::normal, this);
+  m_save = new AppButton(
+      QStringLiteral("حفظ"), [this] { invokeSave(); }, AppButtonVariant::primary, AppButtonSize::normal, this);
   m_save->setObjectName(QStringLiteral("saveButton"));
   m_save->setFullWidth(true);
   m_cancel = new AppButton(

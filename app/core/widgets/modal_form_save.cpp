@@ -30,7 +30,8 @@ void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, Fail
     try {
       done.waitForFinished();  // rethrows the failure of the work
     } catch (...) {
-      ToastService::error(form, describe ? describe(std::current_exception()) : exceptionText(std::current_exception()));
+      ToastService::error(form,
+                          describe ? describe(std::current_exception()) : exceptionText(std::current_exception()));
       return;
     }
     if (done.isCanceled()) {

@@ -37,9 +37,7 @@ void boxBlurAlpha(QImage& image, int radius) {
     const int outer = horizontal ? h : w;
     const int inner = horizontal ? w : h;
     for (int o = 0; o < outer; ++o) {
-      auto at = [&](int i) -> uchar& {
-        return horizontal ? image.scanLine(o)[i] : image.scanLine(i)[o];
-      };
+      auto at = [&](int i) -> uchar& { return horizontal ? image.scanLine(o)[i] : image.scanLine(i)[o]; };
       for (int i = 0; i < inner; ++i) line[static_cast<size_t>(i)] = at(i);
       int sum = 0;
       const int window = 2 * radius + 1;

@@ -56,13 +56,13 @@ void drawRuns(QPainter& p, const QList<TextRun>& runs, qreal gap, qreal x, qreal
 
 }  // namespace
 
-AppTextStyle figureStyle() { return AppTextStyle{appFont(14, AppFontWeight::semibold), AppColors::color(AppColors::ink)}; }
+AppTextStyle figureStyle() {
+  return AppTextStyle{appFont(14, AppFontWeight::semibold), AppColors::color(AppColors::ink)};
+}
 
 // --- FitLine ---------------------------------------------------------------
 
-FitLine::FitLine(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+FitLine::FitLine(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 void FitLine::setRuns(QList<TextRun> runs, qreal gap) {
   const bool sizeChanged = runsWidth(runs, gap) != naturalWidth() || runsHeight(runs) != runsHeight(m_runs);
@@ -106,8 +106,8 @@ void FitLine::paintEvent(QPaintEvent*) {
 
 // --- CountUpText -------------------------------------------------------------
 
-CountUpText::CountUpText(double value, AppTextStyle style, QString prefix, QString suffix, int durationMs,
-                         bool animate, QWidget* parent)
+CountUpText::CountUpText(double value, AppTextStyle style, QString prefix, QString suffix, int durationMs, bool animate,
+                         QWidget* parent)
     : FitLine(parent),
       m_value(value),
       m_style(std::move(style)),

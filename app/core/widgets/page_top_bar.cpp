@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/theme/app_theme.h"
-#include "core/widgets/window_breakpoint.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/window_breakpoint.h"
 
 namespace korvane {
 
@@ -130,7 +130,8 @@ int PageTopBar::arrange(int width, bool apply) const {
 
   const QSize titleHint = m_titleBlock->sizeHint();
   const int titleWidth = std::min(titleHint.width(), width);
-  const int titleHeight = m_titleBlock->heightForWidth(titleWidth) > 0 ? m_titleBlock->heightForWidth(titleWidth) : titleHint.height();
+  const int titleHeight =
+      m_titleBlock->heightForWidth(titleWidth) > 0 ? m_titleBlock->heightForWidth(titleWidth) : titleHint.height();
   const bool hasTools = m_search || !m_actions.isEmpty();
 
   if (m_narrow) {

@@ -14,10 +14,10 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/row_actions.h"
 #include "core/widgets/window_breakpoint.h"
-#include "core/widgets/flow_layout.h"
 
 namespace korvane {
 
@@ -249,7 +249,8 @@ void ProjItemCard::buildActions() {
     auto* reveal = new QVariantAnimation(actions);
     reveal->setDuration(kRevealMs);
     reveal->setObjectName(QStringLiteral("revealAnimation"));
-    connect(reveal, &QVariantAnimation::valueChanged, fade, [fade](const QVariant& v) { fade->setOpacity(v.toReal()); });
+    connect(reveal, &QVariantAnimation::valueChanged, fade,
+            [fade](const QVariant& v) { fade->setOpacity(v.toReal()); });
     m_actions = actions;
   } else {
     m_actions = new RowActionsMenu(m_config.onEdit, m_config.onDelete, m_content);

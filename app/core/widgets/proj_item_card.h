@@ -91,8 +91,8 @@ class HoverReveal : public QWidget {
 
 struct ProjItemCardConfig {
   QString title;
-  QString subtitle;  // empty for none
-  std::function<QList<QWidget*>()> chips;  // usually StatusBadges
+  QString subtitle;                         // empty for none
+  std::function<QList<QWidget*>()> chips;   // usually StatusBadges
   std::function<QWidget*()> trailingBadge;  // shown after the title (pending badge)
   QList<MiniStat> stats;
   ItemCardStatus status = ItemCardStatus::normal;

@@ -137,8 +137,10 @@ void RowActionsMenu::open() {
       panel->close();
     });
   };
-  if (m_onEdit) addEntry(QStringLiteral("rowActionEdit"), KitIcons::pencil, QStringLiteral("تعديل"), AppColors::ink, m_onEdit);
-  if (m_onDelete) addEntry(QStringLiteral("rowActionDelete"), KitIcons::bin, QStringLiteral("حذف"), AppColors::danger, m_onDelete);
+  if (m_onEdit)
+    addEntry(QStringLiteral("rowActionEdit"), KitIcons::pencil, QStringLiteral("تعديل"), AppColors::ink, m_onEdit);
+  if (m_onDelete)
+    addEntry(QStringLiteral("rowActionDelete"), KitIcons::bin, QStringLiteral("حذف"), AppColors::danger, m_onDelete);
   panel->adjustSize();
 
   // Over the icon, its start edge on the icon's start edge, kept on screen.

@@ -29,8 +29,9 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   m_field->setObjectName(QStringLiteral("search-box"));
   m_field->setPlaceholderText(hintText);
   m_field->setFont(appFont(14));
-  m_field->setStyleSheet(AppTheme::inputStyle() +
-                         QStringLiteral("QLineEdit { padding: 6px 4px; color: %1; }").arg(cssColor(AppColors::color(AppColors::ink))));
+  m_field->setStyleSheet(
+      AppTheme::inputStyle() +
+      QStringLiteral("QLineEdit { padding: 6px 4px; color: %1; }").arg(cssColor(AppColors::color(AppColors::ink))));
   // The magnifier is a label of its own: the field's action icons are drawn
   // at the style's small icon size (16 px), and it is 20 px.
   m_magnifier = new QLabel(KitIcons::search, m_field);
@@ -40,8 +41,8 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   m_magnifier->setAlignment(Qt::AlignCenter);
   m_magnifier->setAttribute(Qt::WA_TransparentForMouseEvents);
   // A style sheet, as the field's own sheet would otherwise colour it.
-  m_magnifier->setStyleSheet(
-      QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(AppColors::color(AppColors::muted))));
+  m_magnifier->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
+                                 .arg(cssColor(AppColors::color(AppColors::muted))));
   m_field->installEventFilter(this);
   placeMagnifier();
   m_clear = m_field->addAction(KitIcons::glyphIcon(KitIcons::close, 16, AppColors::color(AppColors::ink)),

@@ -104,7 +104,8 @@ ShortcutsCard::ShortcutsCard(QWidget* parent) : QWidget(parent) {
   setSizePolicy(policy);
   m_first = new ShortcutBulletList(
       QStringLiteral("اختصارات عامة"), AppIcons::globe, {AppColors::ink, 15, 1.55},
-      {{QStringLiteral("Alt + N"), QStringLiteral("إضافة عنصر جديد (مشروع، فاتورة، دفعة...) حسب الصفحة التي تقف عليها.")},
+      {{QStringLiteral("Alt + N"),
+        QStringLiteral("إضافة عنصر جديد (مشروع، فاتورة، دفعة...) حسب الصفحة التي تقف عليها.")},
        {QStringLiteral("Alt + S"), QStringLiteral("تفعيل حقل البحث للبدء بالكتابة والفلترة فوراً.")},
        {QStringLiteral("Alt + P"), QStringLiteral("تصدير الشاشة الحالية كملف PDF بلمحة بصر.")},
        {QStringLiteral("Alt + E"), QStringLiteral("تصدير الجدول الحالي كملف Excel (CSV).")},
@@ -116,7 +117,8 @@ ShortcutsCard::ShortcutsCard(QWidget* parent) : QWidget(parent) {
       QStringLiteral("نصائح العمل"), AppIcons::lightBulb, {AppColors::muted, 14.5, 1.0},
       {{QStringLiteral("Tab"), QStringLiteral("للتنقل السريع بين الحقول داخل نوافذ الإضافة.")},
        {QStringLiteral("Enter"), QStringLiteral("أثناء التواجد في أي حقل لإرسال النموذج وحفظه.")},
-       {QString(), QStringLiteral("الأعمدة الأولى في جميع الجداول مثبتة، يمكنك التمرير الأفقي براحة لمطابقة الأرقام الطويلة.")}},
+       {QString(),
+        QStringLiteral("الأعمدة الأولى في جميع الجداول مثبتة، يمكنك التمرير الأفقي براحة لمطابقة الأرقام الطويلة.")}},
       this);
   m_second->setObjectName(QStringLiteral("workTips"));
 }

@@ -60,8 +60,8 @@ extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* cont
   }
   record("entry window-visible=" + visibleFlag(view));
   record("program " + QCoreApplication::applicationName().toUtf8() + ' ' +
-         QCoreApplication::applicationVersion().toUtf8() + " icon=" +
-         (QApplication::windowIcon().isNull() ? "0" : "1"));
+         QCoreApplication::applicationVersion().toUtf8() +
+         " icon=" + (QApplication::windowIcon().isNull() ? "0" : "1"));
 
   auto* layout = new QVBoxLayout(view);
   auto* label = new QLabel(QStringLiteral("fake application"), view);

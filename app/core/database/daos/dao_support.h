@@ -50,8 +50,8 @@ template <typename Companion>
 void softDelete(Tx& tx, const QString& id) {
   using S = typename Companion::Schema;
   using Row = typename S::Row;
-  static const Sql byId = Sql::fromDeclarations(std::string("SELECT * FROM ") + schema::quoted(S::kSqlName) +
-                                                " WHERE \"id\" = ?");
+  static const Sql byId =
+      Sql::fromDeclarations(std::string("SELECT * FROM ") + schema::quoted(S::kSqlName) + " WHERE \"id\" = ?");
   const std::optional<Row> row = tx.selectOne<Row>(byId, id);
   if (!row) return;
   Companion change;

@@ -71,8 +71,8 @@ QFuture<std::optional<WorkshopPaymentRow>> PaymentsDao::getWorkshopPaymentById(c
 }
 
 std::optional<WorkshopPaymentRow> PaymentsDao::getWorkshopPaymentById(Tx& tx, const QString& id) {
-  return tx.selectOne<WorkshopPaymentRow>(
-      "SELECT * FROM \"workshop_payments\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id);
+  return tx.selectOne<WorkshopPaymentRow>("SELECT * FROM \"workshop_payments\" WHERE \"id\" = ? AND \"is_deleted\" = 0",
+                                          id);
 }
 
 qint64 PaymentsDao::insertWorkshopPayment(Tx& tx, const WorkshopPaymentsTableCompanion& companion) const {
@@ -116,8 +116,8 @@ QFuture<std::optional<SupplierPaymentRow>> PaymentsDao::getSupplierPaymentById(c
 }
 
 std::optional<SupplierPaymentRow> PaymentsDao::getSupplierPaymentById(Tx& tx, const QString& id) {
-  return tx.selectOne<SupplierPaymentRow>(
-      "SELECT * FROM \"supplier_payments\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id);
+  return tx.selectOne<SupplierPaymentRow>("SELECT * FROM \"supplier_payments\" WHERE \"id\" = ? AND \"is_deleted\" = 0",
+                                          id);
 }
 
 qint64 PaymentsDao::insertSupplierPayment(Tx& tx, const SupplierPaymentsTableCompanion& companion) const {

@@ -13,8 +13,9 @@ Stream<std::vector<ProjectRow>> ProjectsDao::watchAll() const {
 }
 
 Stream<std::optional<ProjectRow>> ProjectsDao::watchById(const QString& id) const {
-  return dao::watch(m_db, {TableId::projects},
-                    [id](Tx& tx) { return tx.selectOne<ProjectRow>("SELECT * FROM \"projects\" WHERE \"id\" = ?", id); });
+  return dao::watch(m_db, {TableId::projects}, [id](Tx& tx) {
+    return tx.selectOne<ProjectRow>("SELECT * FROM \"projects\" WHERE \"id\" = ?", id);
+  });
 }
 
 qint64 ProjectsDao::insertProject(Tx& tx, const ProjectsTableCompanion& companion) const {

@@ -88,7 +88,8 @@ QFuture<std::vector<StatementItemRow>> StatementsDao::getItemsByProject(const QS
 
 std::vector<StatementItemRow> StatementsDao::getItemsByProject(Tx& tx, const QString& projectId) {
   return tx.select<StatementItemRow>(
-      "SELECT \"i\".* FROM \"statement_items\" AS \"i\" JOIN \"statements\" AS \"s\" ON \"s\".\"id\" = \"i\".\"statement_id\""
+      "SELECT \"i\".* FROM \"statement_items\" AS \"i\" JOIN \"statements\" AS \"s\" ON \"s\".\"id\" = "
+      "\"i\".\"statement_id\""
       " WHERE \"i\".\"is_deleted\" = 0 AND \"s\".\"project_id\" = ? AND \"s\".\"is_deleted\" = 0",
       projectId);
 }

@@ -64,8 +64,9 @@ Stream<std::vector<InvoiceRow>> SuppliersDao::watchInvoices(const QString& suppl
 }
 
 Stream<std::optional<InvoiceRow>> SuppliersDao::watchInvoiceById(const QString& id) const {
-  return dao::watch(m_db, {TableId::invoices},
-                    [id](Tx& tx) { return tx.selectOne<InvoiceRow>("SELECT * FROM \"invoices\" WHERE \"id\" = ?", id); });
+  return dao::watch(m_db, {TableId::invoices}, [id](Tx& tx) {
+    return tx.selectOne<InvoiceRow>("SELECT * FROM \"invoices\" WHERE \"id\" = ?", id);
+  });
 }
 
 Stream<std::vector<InvoiceRow>> SuppliersDao::watchInvoicesByProject(const QString& projectId) const {

@@ -12,9 +12,12 @@ QString idsJson(const QList<qint64>& ids) { return Tx::jsonArray(std::vector<qin
 
 QString operationTypeText(OperationType op) {
   switch (op) {
-    case OperationType::create: return QStringLiteral("create");
-    case OperationType::update: return QStringLiteral("update");
-    case OperationType::remove: return QStringLiteral("delete");
+    case OperationType::create:
+      return QStringLiteral("create");
+    case OperationType::update:
+      return QStringLiteral("update");
+    case OperationType::remove:
+      return QStringLiteral("delete");
   }
   return QStringLiteral("create");
 }
@@ -28,9 +31,12 @@ std::optional<OperationType> operationTypeFromText(QStringView text) {
 
 QString outboxStatusText(OutboxStatus status) {
   switch (status) {
-    case OutboxStatus::pending: return QStringLiteral("pending");
-    case OutboxStatus::syncing: return QStringLiteral("syncing");
-    case OutboxStatus::failed: return QStringLiteral("failed");
+    case OutboxStatus::pending:
+      return QStringLiteral("pending");
+    case OutboxStatus::syncing:
+      return QStringLiteral("syncing");
+    case OutboxStatus::failed:
+      return QStringLiteral("failed");
   }
   return QStringLiteral("pending");
 }
@@ -50,8 +56,8 @@ void SyncDao::enqueueOperation(Tx& tx, EntityTable table, const QString& entityI
 }
 
 bool SyncDao::hasUnsyncedOperations(Tx& tx) const {
-  return tx.scalar<bool>(
-                 "SELECT EXISTS (SELECT 1 FROM pending_operations WHERE status IN ('pending', 'syncing', 'failed'))")
+  return tx
+      .scalar<bool>("SELECT EXISTS (SELECT 1 FROM pending_operations WHERE status IN ('pending', 'syncing', 'failed'))")
       .value_or(false);
 }
 
@@ -80,7 +86,9 @@ void SyncDao::markFailed(Tx& tx, qint64 id, qint64 attemptCount, const std::opti
             "id = ?", id);
 }
 
-void SyncDao::deleteOperation(Tx& tx, qint64 id) const { tx.execute("DELETE FROM pending_operations WHERE id = ?", id); }
+void SyncDao::deleteOperation(Tx& tx, qint64 id) const {
+  tx.execute("DELETE FROM pending_operations WHERE id = ?", id);
+}
 
 void SyncDao::markSyncedMany(Tx& tx, const QList<qint64>& ids) const {
   if (ids.isEmpty()) return;
@@ -122,8 +130,9 @@ QFuture<void> SyncDao::markSyncing(const QList<qint64>& ids) const {
 
 QFuture<void> SyncDao::markFailed(qint64 id, qint64 attemptCount, const std::optional<QString>& errorMessage,
                                   bool permanent) const {
-  return m_db.transaction(
-      [this, id, attemptCount, errorMessage, permanent](Tx& tx) { markFailed(tx, id, attemptCount, errorMessage, permanent); });
+  return m_db.transaction([this, id, attemptCount, errorMessage, permanent](Tx& tx) {
+    markFailed(tx, id, attemptCount, errorMessage, permanent);
+  });
 }
 
 QFuture<void> SyncDao::deleteOperation(qint64 id) const {
@@ -144,12 +153,12 @@ QFuture<void> SyncDao::resetToPending(qint64 id) const {
 
 Stream<std::vector<PendingOperationRow>> SyncDao::watchAllOperations() const {
   return m_db.watch<std::vector<PendingOperationRow>>({TableId::pendingOperations},
-                                                       [this](Tx& tx) { return getAllOperations(tx); });
+                                                      [this](Tx& tx) { return getAllOperations(tx); });
 }
 
 Stream<std::vector<PendingOperationRow>> SyncDao::watchFailedOperations() const {
   return m_db.watch<std::vector<PendingOperationRow>>({TableId::pendingOperations},
-                                                       [this](Tx& tx) { return getFailedOperations(tx); });
+                                                      [this](Tx& tx) { return getFailedOperations(tx); });
 }
 
 }  // namespace korvane

@@ -77,7 +77,8 @@ QFuture<std::vector<ContractItemRow>> WorkshopsDao::getContractItemsByProject(co
 
 std::vector<ContractItemRow> WorkshopsDao::getContractItemsByProject(Tx& tx, const QString& projectId) {
   return tx.select<ContractItemRow>(
-      "SELECT \"c\".* FROM \"contract_items\" AS \"c\" JOIN \"workshops\" AS \"w\" ON \"w\".\"id\" = \"c\".\"workshop_id\""
+      "SELECT \"c\".* FROM \"contract_items\" AS \"c\" JOIN \"workshops\" AS \"w\" ON \"w\".\"id\" = "
+      "\"c\".\"workshop_id\""
       " WHERE \"c\".\"is_deleted\" = 0 AND \"w\".\"project_id\" = ? AND \"w\".\"is_deleted\" = 0",
       projectId);
 }

@@ -2,13 +2,13 @@
 
 #include "core/database/tables/entity_columns.h"
 
-#define KORVANE_FUNDER_PAYMENTS_COLUMNS(X)                                                 \
-  KORVANE_ENTITY_HEAD(X)                                                                   \
-  X(projectId, "project_id", text, notNull, .constraint = "REFERENCES projects (id)")      \
-  X(amount, "amount", real, notNull)                                                       \
-  X(currency, "currency", text, notNull, .defaultSql = "'دولار'")                          \
-  X(date, "date", dateTime, notNull)                                                       \
-  X(note, "note", text, nullable)                                                          \
+#define KORVANE_FUNDER_PAYMENTS_COLUMNS(X)                                            \
+  KORVANE_ENTITY_HEAD(X)                                                              \
+  X(projectId, "project_id", text, notNull, .constraint = "REFERENCES projects (id)") \
+  X(amount, "amount", real, notNull)                                                  \
+  X(currency, "currency", text, notNull, .defaultSql = "'دولار'")                     \
+  X(date, "date", dateTime, notNull)                                                  \
+  X(note, "note", text, nullable)                                                     \
   KORVANE_ENTITY_TAIL(X)
 
 namespace korvane {

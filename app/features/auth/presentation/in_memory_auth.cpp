@@ -38,7 +38,8 @@ void InMemoryAuthNotifier::setError(const QString& message) {
 
 InMemoryAppLockNotifier::InMemoryAppLockNotifier(bool hasPin, QObject* parent) : AppLockNotifier(parent) {
   QTimer::singleShot(0, this, [this, hasPin] {
-    if (!m_touched && state() == AppLockState::loading) setState(hasPin ? AppLockState::locked : AppLockState::needsSetup);
+    if (!m_touched && state() == AppLockState::loading)
+      setState(hasPin ? AppLockState::locked : AppLockState::needsSetup);
   });
 }
 

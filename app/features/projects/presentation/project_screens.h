@@ -38,7 +38,8 @@ class StatementsListScreen : public PlaceholderPage {
 class StatementDetailScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  StatementDetailScreen(ProviderScope& scope, const QString& projectId, const QString& statementId, QWidget* parent = nullptr);
+  StatementDetailScreen(ProviderScope& scope, const QString& projectId, const QString& statementId,
+                        QWidget* parent = nullptr);
 };
 
 class FunderPaymentsScreen : public PlaceholderPage {

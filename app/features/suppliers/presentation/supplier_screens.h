@@ -20,19 +20,22 @@ class SuppliersListScreen : public PlaceholderPage {
 class SupplierInvoicesScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  SupplierInvoicesScreen(ProviderScope& scope, const QString& projectId, const QString& supplierId, QWidget* parent = nullptr);
+  SupplierInvoicesScreen(ProviderScope& scope, const QString& projectId, const QString& supplierId,
+                         QWidget* parent = nullptr);
 };
 
 class SupplierPaymentsScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  SupplierPaymentsScreen(ProviderScope& scope, const QString& projectId, const QString& supplierId, QWidget* parent = nullptr);
+  SupplierPaymentsScreen(ProviderScope& scope, const QString& projectId, const QString& supplierId,
+                         QWidget* parent = nullptr);
 };
 
 class SupplierInvoiceDetailScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  SupplierInvoiceDetailScreen(ProviderScope& scope, const QString& projectId, const QString& supplierId, const QString& invoiceId, QWidget* parent = nullptr);
+  SupplierInvoiceDetailScreen(ProviderScope& scope, const QString& projectId, const QString& supplierId,
+                              const QString& invoiceId, QWidget* parent = nullptr);
 };
 
 }  // namespace korvane

@@ -4,7 +4,8 @@
 
 namespace korvane {
 
-InMemorySyncScheduler::InMemorySyncScheduler(AuthNotifier& auth, QObject* parent) : SyncScheduler(parent), m_auth(auth) {
+InMemorySyncScheduler::InMemorySyncScheduler(AuthNotifier& auth, QObject* parent)
+    : SyncScheduler(parent), m_auth(auth) {
   connect(&m_auth, &NotifierBase::changed, this, &InMemorySyncScheduler::follow);
   follow();
 }

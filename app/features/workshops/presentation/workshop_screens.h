@@ -20,19 +20,22 @@ class WorkshopsListScreen : public PlaceholderPage {
 class WorkshopContractScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  WorkshopContractScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId, QWidget* parent = nullptr);
+  WorkshopContractScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId,
+                         QWidget* parent = nullptr);
 };
 
 class WorkshopSettlementScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  WorkshopSettlementScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId, QWidget* parent = nullptr);
+  WorkshopSettlementScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId,
+                           QWidget* parent = nullptr);
 };
 
 class WorkshopPaymentsScreen : public PlaceholderPage {
   Q_OBJECT
  public:
-  WorkshopPaymentsScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId, QWidget* parent = nullptr);
+  WorkshopPaymentsScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId,
+                         QWidget* parent = nullptr);
 };
 
 }  // namespace korvane
