@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/router/party_shell_routes.h"
+#include "core/shell/party_shell_routes.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_tabs_bar.h"
 #include "core/widgets/modal_layer.h"
 #include "features/splash/splash_screen.h"
 #include "features/suppliers/presentation/supplier_shell.h"
 #include "features/workshops/presentation/workshop_shell.h"
-#include "shell_fixture.h"
+#include "support/ui/shell_harness.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -50,11 +50,9 @@ QStringList activeBottomLabels(AppShell* shell) {
 class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
 
 void putRecords(ShellHarness& h) {
-  h.scope->read(inMemoryProjectsProvider).put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
-  h.scope->read(inMemoryWorkshopsProvider)
-      .put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
-  h.scope->read(inMemorySuppliersProvider)
-      .put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+  h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
+  h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
 }
 
 TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {
@@ -272,7 +270,7 @@ TEST(RouterTest, MissingPartyRecordShowsNothingInsideTheShell) {
   EXPECT_FALSE(h.page()->isVisible());
 
   // When the record appears, the frame and the page show.
-  h.scope->read(inMemoryWorkshopsProvider).put({QStringLiteral("NOPE"), QStringLiteral("P"), QStringLiteral("ورشة")});
+  h.fakes.workshops.put({QStringLiteral("NOPE"), QStringLiteral("P"), QStringLiteral("ورشة")});
   h.settle();
   ASSERT_NE(h.shell()->findChild<WorkshopShell*>(), nullptr);
   EXPECT_TRUE(h.page()->isVisible());

@@ -1,13 +1,13 @@
-#include "core/router/router_view.h"
+#include "core/shell/router_view.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/router/app_router.h"
-#include "core/router/party_shell_routes.h"
+#include "core/shell/app_shell.h"
+#include "core/shell/party_shell_routes.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/app_shell.h"
 #include "core/widgets/modal_layer.h"
 
 namespace korvane {
