@@ -10,6 +10,7 @@
 #include "core/shell/party_shell_routes.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_tabs_bar.h"
+#include "core/widgets/crumbs.h"
 #include "core/widgets/modal_layer.h"
 #include "features/splash/splash_screen.h"
 #include "features/suppliers/presentation/supplier_shell.h"
@@ -339,3 +340,73 @@ TEST(RouterTest, LockingClosesFormsOpenOverTheShell) {
   ASSERT_TRUE(closed.isFinished());
   EXPECT_FALSE(closed.result().has_value());
 }
+
+namespace {
+
+// Every navigation item of the shell and the party frames is a button: it
+// takes the keyboard focus, answers Enter and Space, and is named for
+// assistive tools.
+TEST(ShellButtonsTest, NavigationItemsAreKeyboardButtonsWithNames) {
+  ShellHarness h({1280, 720});
+  putRecords(h);
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshop/W/contract"));
+  ASSERT_NE(h.shell(), nullptr);
+
+  struct Step {
+    QString accessibleName;
+    Qt::Key key;
+    QString expectedLocation;
+  };
+  auto findButton = [&h](const QString& name) -> QAbstractButton* {
+    for (auto* b : h.shell()->findChildren<QAbstractButton*>()) {
+      if (b->accessibleName() == name && b->isVisible()) return b;
+    }
+    return nullptr;
+  };
+  const Step steps[] = {
+      {QStringLiteral("سجل التصريف"), Qt::Key_Return, QStringLiteral("/project/P/conversions")},
+      {QStringLiteral("برج الياسمين"), Qt::Key_Space, QStringLiteral("/project/P/overview")},
+      {QStringLiteral("دليل الاختصارات"), Qt::Key_Enter, QStringLiteral("/shortcuts")},
+      {QStringLiteral("كل المشاريع"), Qt::Key_Space, QStringLiteral("/")},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.accessibleName.toStdString());
+    QAbstractButton* button = findButton(s.accessibleName);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, s.key);
+    h.settle();
+    EXPECT_EQ(h.router->location(), s.expectedLocation);
+  }
+
+  // The crumbs of a party frame: links are buttons, the current page is not.
+  h.go(QStringLiteral("/project/P/workshop/W/payments"));
+  auto* frame = h.shell()->findChild<WorkshopShell*>();
+  ASSERT_NE(frame, nullptr);
+  const QList<CrumbLink*> links = frame->crumbs()->links();
+  ASSERT_EQ(links.size(), 4);
+  EXPECT_FALSE(links.last()->hasAction());
+  EXPECT_EQ(links.last()->focusPolicy(), Qt::NoFocus);
+  CrumbLink* list = links[2];
+  EXPECT_EQ(list->accessibleName(), QStringLiteral("الورشات"));
+  list->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(list, Qt::Key_Return);
+  QTRY_COMPARE(h.router->location(), QStringLiteral("/project/P/workshops"));
+
+  // The narrow bottom bar: tiles are named buttons too.
+  h.resize({600, 800});
+  h.go(QStringLiteral("/project/P/overview"));
+  QAbstractButton* suppliers = nullptr;
+  for (auto* tile : h.shell()->bottomBar()->tiles()) {
+    if (tile->accessibleName() == QStringLiteral("التوريدات")) suppliers = tile;
+  }
+  ASSERT_NE(suppliers, nullptr);
+  suppliers->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(suppliers, Qt::Key_Space);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/suppliers"));
+}
+
+}  // namespace

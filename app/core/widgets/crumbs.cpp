@@ -64,7 +64,7 @@ void CrumbLink::leaveEvent(QEvent* event) {
 
 void CrumbLink::keyPressEvent(QKeyEvent* event) {
   if (hasAction() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    animateClick();
+    click();
     return;
   }
   QAbstractButton::keyPressEvent(event);
