@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -23,15 +22,13 @@ QFont crumbFont(bool underline) {
 
 }  // namespace
 
-CrumbLink::CrumbLink(const Breadcrumb& item, QWidget* parent) : QAbstractButton(parent), m_location(item.location) {
+CrumbLink::CrumbLink(const Breadcrumb& item, QWidget* parent)
+    : NavButton(item.label, parent), m_location(item.location) {
   setObjectName(QStringLiteral("crumbLink"));
   setText(item.label);
-  setAccessibleName(item.label);
   setFont(crumbFont(false));
-  if (hasAction()) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-  } else {
+  if (!hasAction()) {
+    unsetCursor();
     setFocusPolicy(Qt::NoFocus);
     setEnabled(false);
   }
@@ -45,29 +42,9 @@ QSize CrumbLink::sizeHint() const {
 void CrumbLink::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(crumbFont(hasAction() && (m_hovered || hasFocus())));
+  p.setFont(crumbFont(hasAction() && (isHovered() || hasFocus())));
   p.setPen(AppColors::color(hasAction() ? AppColors::ink : AppColors::muted));
   p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, text());
-}
-
-void CrumbLink::enterEvent(QEnterEvent* event) {
-  m_hovered = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void CrumbLink::leaveEvent(QEvent* event) {
-  m_hovered = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
-void CrumbLink::keyPressEvent(QKeyEvent* event) {
-  if (hasAction() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
 }
 
 Crumbs::Crumbs(const QList<Breadcrumb>& items, QWidget* parent) : QWidget(parent) {

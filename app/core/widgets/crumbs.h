@@ -5,10 +5,11 @@
 // current page (muted, plain) when it has none. A link that is pressed asks
 // the trail's owner to go there with navigateRequested().
 
-#include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include "core/widgets/nav_button.h"
 
 namespace korvane {
 
@@ -19,12 +20,11 @@ struct Breadcrumb {
 
 // One item of the trail: a button when it has a location (focusable, pressed
 // with Enter or Space), plain text otherwise.
-class CrumbLink : public QAbstractButton {
+class CrumbLink : public NavButton {
   Q_OBJECT
 
  public:
   CrumbLink(const Breadcrumb& item, QWidget* parent = nullptr);
-  bool isHovered() const { return m_hovered; }
   bool hasAction() const { return !m_location.isEmpty(); }
   QString location() const { return m_location; }
   QSize sizeHint() const override;
@@ -32,13 +32,9 @@ class CrumbLink : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString m_location;
-  bool m_hovered = false;
 };
 
 class Crumbs : public QWidget {

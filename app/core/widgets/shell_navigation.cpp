@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,39 +35,10 @@ QRectF visual(const QWidget* w, const QRectF& logical) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- buttons
-
-ShellNavButton::ShellNavButton(const QString& accessibleName, QWidget* parent) : QAbstractButton(parent) {
-  setAccessibleName(accessibleName);
-  setCursor(Qt::PointingHandCursor);
-  // Reached with Tab; a mouse press does not leave a focus mark behind.
-  setFocusPolicy(Qt::TabFocus);
-}
-
-void ShellNavButton::enterEvent(QEnterEvent* event) {
-  m_hovered = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void ShellNavButton::leaveEvent(QEvent* event) {
-  m_hovered = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
-void ShellNavButton::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
-}
-
 // ---------------------------------------------------------------- sidebar
 
 SidebarNavButton::SidebarNavButton(const SidebarNavItem& item, QMargins margin, QWidget* parent)
-    : ShellNavButton(item.label, parent), m_item(item), m_margin(margin) {
+    : NavButton(item.label, parent), m_item(item), m_margin(margin) {
   setObjectName(QStringLiteral("sidebarNavButton"));
   setText(item.label);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -138,8 +108,7 @@ SidebarBrand::SidebarBrand(bool narrow, QWidget* parent) : QWidget(parent) {
   }
 }
 
-SidebarProjectName::SidebarProjectName(const QString& name, QWidget* parent)
-    : ShellNavButton(name, parent), m_name(name) {
+SidebarProjectName::SidebarProjectName(const QString& name, QWidget* parent) : NavButton(name, parent), m_name(name) {
   setObjectName(QStringLiteral("SidebarProjectName"));
   setText(name);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -179,7 +148,7 @@ void SidebarProjectName::paintEvent(QPaintEvent*) {
   p.fillRect(QRectF(0, lineHeight + 6, width(), 1), AppColors::color(hasFocus() ? AppColors::white : kProjectRule));
 }
 
-SidebarLogoutButton::SidebarLogoutButton(QWidget* parent) : ShellNavButton(kLogoutLabel, parent) {
+SidebarLogoutButton::SidebarLogoutButton(QWidget* parent) : NavButton(kLogoutLabel, parent) {
   setObjectName(QStringLiteral("SidebarLogoutButton"));
   setText(kLogoutLabel);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -304,8 +273,7 @@ void SidebarNav::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- bottom bar
 
-BottomNavTile::BottomNavTile(const BottomNavItem& item, QWidget* parent)
-    : ShellNavButton(item.label, parent), m_item(item) {
+BottomNavTile::BottomNavTile(const BottomNavItem& item, QWidget* parent) : NavButton(item.label, parent), m_item(item) {
   setObjectName(QStringLiteral("bottomNavTile"));
   setText(item.label);
 }

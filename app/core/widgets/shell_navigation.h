@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/navigation/app_location.h"
+#include "core/widgets/nav_button.h"
 
 namespace korvane {
 
@@ -33,26 +34,8 @@ struct BottomNavItem {
   bool logout = false;
 };
 
-// The behaviour shared by the shell's buttons: pressed with Enter as well as
-// Space, and hovered while the mouse is over them.
-class ShellNavButton : public QAbstractButton {
-  Q_OBJECT
-
- public:
-  explicit ShellNavButton(const QString& accessibleName, QWidget* parent = nullptr);
-  bool isHovered() const { return m_hovered; }
-
- protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  bool m_hovered = false;
-};
-
 // A sidebar link: highlighted while active, hovered or focused.
-class SidebarNavButton : public ShellNavButton {
+class SidebarNavButton : public NavButton {
   Q_OBJECT
 
  public:
@@ -78,7 +61,7 @@ class SidebarBrand : public QWidget {
 
 // The open project's name in the sidebar; pressing it opens the project
 // overview.
-class SidebarProjectName : public ShellNavButton {
+class SidebarProjectName : public NavButton {
   Q_OBJECT
  public:
   explicit SidebarProjectName(const QString& name, QWidget* parent = nullptr);
@@ -94,7 +77,7 @@ class SidebarProjectName : public ShellNavButton {
   QString m_name;
 };
 
-class SidebarLogoutButton : public ShellNavButton {
+class SidebarLogoutButton : public NavButton {
   Q_OBJECT
  public:
   explicit SidebarLogoutButton(QWidget* parent = nullptr);
@@ -141,7 +124,7 @@ class SidebarNav : public QWidget {
   bool m_narrow;
 };
 
-class BottomNavTile : public ShellNavButton {
+class BottomNavTile : public NavButton {
   Q_OBJECT
  public:
   explicit BottomNavTile(const BottomNavItem& item, QWidget* parent = nullptr);
