@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/shell/party_shell_routes.h"
+#include "core/router/party_shell_routes.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_tabs_bar.h"
 #include "core/widgets/crumbs.h"

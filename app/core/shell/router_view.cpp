@@ -5,19 +5,13 @@
 #include <QVBoxLayout>
 
 #include "core/router/app_router.h"
+#include "core/router/party_shell_routes.h"
 #include "core/shell/app_shell.h"
-#include "core/shell/party_shell_routes.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/discard_widget.h"
 #include "core/widgets/modal_layer.h"
 
 namespace korvane {
-
-void discardWidget(QWidget* widget) {
-  if (widget == nullptr) return;
-  widget->hide();
-  if (auto* parent = widget->parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(widget);
-  widget->deleteLater();
-}
 
 RouterView::RouterView(AppRouter& router, QWidget* parent) : QWidget(parent), m_router(router) {
   setObjectName(QStringLiteral("RouterView"));

@@ -1,9 +1,9 @@
-#include "core/shell/party_shell_routes.h"
+#include "core/router/party_shell_routes.h"
 
 #include <QVBoxLayout>
 
 #include "core/navigation/app_navigator.h"
-#include "core/shell/router_view.h"
+#include "core/widgets/discard_widget.h"
 
 namespace korvane {
 
