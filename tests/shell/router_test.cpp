@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "core/router/party_shell_routes.h"
@@ -15,6 +16,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/suppliers/presentation/supplier_shell.h"
 #include "features/workshops/presentation/workshop_shell.h"
+#include "shared_providers/database_providers.h"
 #include "support/ui/shell_harness.h"
 
 using namespace korvane;
@@ -407,6 +409,19 @@ TEST(ShellButtonsTest, NavigationItemsAreKeyboardButtonsWithNames) {
   QTest::keyClick(suppliers, Qt::Key_Space);
   h.settle();
   EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/suppliers"));
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that open the database in a test get a file in the harness's
+// temporary folder, never the user's Documents folder.
+TEST(ShellHarnessTest, DatabaseLivesInATemporaryFolder) {
+  ShellHarness h;
+  AppDatabase& db = h.scope->read(databaseProvider);
+  EXPECT_EQ(db.filePath(), h.folder.filePath(QStringLiteral("korvane.sqlite")));
+  EXPECT_FALSE(db.filePath().startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
 }
 
 }  // namespace
