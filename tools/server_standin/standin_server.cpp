@@ -134,6 +134,8 @@ StandinServer::StandinServer() : m_server(std::make_unique<httplib::Server>()) {
   m_server->Put(".*", handler);
   m_server->Patch(".*", handler);
   m_server->Delete(".*", handler);
+  // One request per connection: no idle connection holds stop() up.
+  m_server->set_keep_alive_max_count(1);
   installStandardEndpoints(*this);
 }
 
@@ -152,7 +154,9 @@ int StandinServer::start(int port) {
   }
   if (m_port <= 0) throw std::runtime_error("the stand-in cannot listen on 127.0.0.1:" + std::to_string(port));
   m_thread = std::thread([this] { m_server->listen_after_bind(); });
-  while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int waited = 0; !m_server->is_running() && waited < 5000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return m_port;
 }
 
