@@ -118,6 +118,7 @@ QCoro::Task<HttpClientResponse> AuthInterceptor::onError(HttpClientError error) 
     }
   }
 
+  const std::weak_ptr<bool> alive = m_alive;
   QString token;
   try {
     token = co_await pending.token;
@@ -125,6 +126,7 @@ QCoro::Task<HttpClientResponse> AuthInterceptor::onError(HttpClientError error) 
     // Whatever stopped the renewal, the caller sees the first attempt's answer.
     throw error;
   }
+  if (alive.expired()) throw error;
   // The session ended (signed out, or ended by the server) while the renewal
   // ran: its token was not kept and the request is not sent again.
   if (m_storage.sessionGeneration() != pending.sessionGeneration) throw error;

@@ -163,6 +163,7 @@ QCoro::Task<SessionStorage*> SecureSessionStorage::delegate() {
 
 QCoro::Task<> SecureSessionStorage::_resolveDelegate() {
   const std::shared_ptr<Resolution> resolution = m_resolution;
+  const std::weak_ptr<bool> alive = m_alive;
   QString failure;
   try {
     co_await m_secure->read(session_keys::kProbe);
@@ -170,6 +171,10 @@ QCoro::Task<> SecureSessionStorage::_resolveDelegate() {
     failure = QString::fromUtf8(e.what());
   } catch (...) {
     failure = QStringLiteral("unknown error");
+  }
+  if (alive.expired()) {
+    resolution->promise.finish();
+    co_return;
   }
   if (failure.isNull()) {
     m_delegate = m_secure.get();

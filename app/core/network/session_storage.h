@@ -130,6 +130,8 @@ class SecureSessionStorage final : public SessionStorage {
   SessionStorage* m_delegate = nullptr;
   struct Resolution;
   std::shared_ptr<Resolution> m_resolution;
+  // Lets a probe answer that comes after destruction touch nothing.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 inline const QString kLastUserFileName = QStringLiteral("last_user_id");
