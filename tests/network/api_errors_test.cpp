@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -144,6 +146,31 @@ TEST_F(ApiErrorsTest, FailedTlsHandshakeIsNeverIgnored) {
   EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
   EXPECT_EQ(error.message(), QStringLiteral("حدث خطأ غير متوقع أثناء الاتصال بالخادم"));
   EXPECT_TRUE(server.requestsTo("GET", "/meta/enums").empty());
+}
+
+TEST_F(ApiErrorsTest, UntrustedCertificateFailsTheRequest) {
+  QTemporaryDir tlsFolder;
+  const QString certificate = tlsFolder.filePath(QStringLiteral("cert.pem"));
+  const QString key = tlsFolder.filePath(QStringLiteral("key.pem"));
+  QProcess openssl;
+  openssl.start(
+      QStringLiteral("openssl"),
+      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+       QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
+  ASSERT_TRUE(openssl.waitForFinished(30000));
+  ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+
+  standin::StandinServer selfSigned(certificate.toStdString(), key.toStdString());
+  selfSigned.start();
+  run(storage.saveAccessToken(QStringLiteral("secret-token")));
+  ApiClient tls(storage, ApiConfig::forServer(QString::fromStdString(selfSigned.serverAddress())));
+  const ApiException error = apiErrorOf(tls.get(QStringLiteral("/meta/enums")));
+  EXPECT_EQ(error.code(), QStringLiteral("NETWORK"));
+  EXPECT_EQ(error.message(), QStringLiteral("حدث خطأ غير متوقع أثناء الاتصال بالخادم"));
+  // The token never reached the server.
+  EXPECT_TRUE(selfSigned.requests().empty());
 }
 
 TEST_F(ApiErrorsTest, UnreadableSuccessfulAnswerIsAnUnexpectedFailure) {

@@ -127,7 +127,15 @@ StandinResponse StandinResponse::text(int status, std::string body, std::string 
   return {status, std::move(contentType), std::move(body), {}};
 }
 
-StandinServer::StandinServer() : m_server(std::make_unique<httplib::Server>()) {
+StandinServer::StandinServer() : m_server(std::make_unique<httplib::Server>()) { install(); }
+
+StandinServer::StandinServer(const std::string& certificateFile, const std::string& privateKeyFile)
+    : m_server(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), privateKeyFile.c_str())), m_tls(true) {
+  if (!m_server->is_valid()) throw std::runtime_error("the stand-in cannot read its certificate or key");
+  install();
+}
+
+void StandinServer::install() {
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
   m_server->Get(".*", handler);
   m_server->Post(".*", handler);
@@ -172,7 +180,9 @@ void StandinServer::stop() {
   }
 }
 
-std::string StandinServer::serverAddress() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+std::string StandinServer::serverAddress() const {
+  return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port);
+}
 
 void StandinServer::pause(std::chrono::milliseconds delay) {
   std::unique_lock lock(m_stopMutex);

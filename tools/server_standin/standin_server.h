@@ -42,6 +42,8 @@ class StandinServer {
 
   // With the standard endpoints installed.
   StandinServer();
+  // Over TLS with this certificate and private key (PEM files).
+  StandinServer(const std::string& certificateFile, const std::string& privateKeyFile);
   ~StandinServer();
   StandinServer(const StandinServer&) = delete;
   StandinServer& operator=(const StandinServer&) = delete;
@@ -51,7 +53,7 @@ class StandinServer {
   int start(int port = 0);
   void stop();
   int port() const { return m_port; }
-  // "http://127.0.0.1:<port>"
+  // "http://127.0.0.1:<port>" ("https://" over TLS)
   std::string serverAddress() const;
 
   // ---- Routes ----
@@ -92,10 +94,12 @@ class StandinServer {
   std::optional<ScriptedAnswer> takeScript(const std::string& method, const std::string& path);
   // Waits, unless the server stops first.
   void pause(std::chrono::milliseconds delay);
+  void install();
 
   std::unique_ptr<httplib::Server> m_server;
   std::thread m_thread;
   int m_port = 0;
+  bool m_tls = false;
 
   mutable std::mutex m_mutex;
   std::vector<Route> m_routes;
