@@ -48,6 +48,12 @@ TEST(StandinProgramTest, PortZeroPicksAFreePortThatServesTheApi) {
                   JsonObjectWriter().add(QStringLiteral("username"), "rana").add(QStringLiteral("password"), "sirr")));
   EXPECT_EQ(answer[QStringLiteral("user")][QStringLiteral("id")].toString(), QStringLiteral("u-9"));
   EXPECT_FALSE(answer[QStringLiteral("access_token")].toString().isEmpty());
+  // It tells what it answered, and never what was sent.
+  while (!output.contains(QStringLiteral("POST /auth/login -> 200")) && program.waitForReadyRead(10000)) {
+    output += QString::fromUtf8(program.readAllStandardOutput());
+  }
+  EXPECT_TRUE(output.contains(QStringLiteral("POST /auth/login -> 200"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("sirr"))) << output.toStdString();
 
   program.terminate();
   ASSERT_TRUE(program.waitForFinished(10000));

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
     users.push_back(admin);
   }
   for (auto& user : users) server.addUser(user);
+  // Method, path and status only: bodies and headers hold passwords and tokens.
+  std::mutex printing;
+  server.onRequest([&printing](const korvane::standin::LoggedRequest& request) {
+    std::lock_guard lock(printing);
+    std::cout << request.method << ' ' << request.path << " -> " << request.status << std::endl;
+  });
 
   try {
     port = server.start(port);

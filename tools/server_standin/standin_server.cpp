@@ -260,6 +260,11 @@ std::vector<LoggedRequest> StandinServer::requestsTo(const std::string& method, 
   return matching;
 }
 
+void StandinServer::onRequest(std::function<void(const LoggedRequest&)> listener) {
+  std::lock_guard lock(m_mutex);
+  m_listener = std::move(listener);
+}
+
 void StandinServer::clearLog() {
   std::lock_guard lock(m_mutex);
   m_log.clear();
@@ -305,10 +310,13 @@ void StandinServer::handle(const httplib::Request& request, httplib::Response& r
   }
 
   logged.status = answer.status;
+  std::function<void(const LoggedRequest&)> listener;
   {
     std::lock_guard lock(m_mutex);
-    m_log.push_back(std::move(logged));
+    m_log.push_back(logged);
+    listener = m_listener;
   }
+  if (listener) listener(logged);
   response.status = answer.status;
   for (const auto& [name, value] : answer.headers) response.set_header(name.c_str(), value);
   if (answer.status == 204) {

@@ -75,6 +75,8 @@ class StandinServer {
   // path: below the API base path, as sent (encoded), without the query.
   void script(const std::string& method, const std::string& path, ScriptedAnswer answer);
   std::vector<LoggedRequest> requests() const;
+  // Called (on a server thread) after each request has been answered.
+  void onRequest(std::function<void(const LoggedRequest&)> listener);
   std::vector<LoggedRequest> requestsTo(const std::string& method, const std::string& path) const;
   void clearLog();
 
@@ -107,6 +109,7 @@ class StandinServer {
   std::map<std::string, Token> m_tokens;
   std::map<std::pair<std::string, std::string>, std::vector<ScriptedAnswer>> m_scripts;
   std::vector<LoggedRequest> m_log;
+  std::function<void(const LoggedRequest&)> m_listener;
   int m_loginCount = 0;
   // Serialises handlers, so that endpoint modules keep plain in-memory state.
   std::mutex m_handlerMutex;
