@@ -49,9 +49,9 @@ TEST(StandinProgramTest, PortZeroPicksAFreePortThatServesTheApi) {
   EXPECT_EQ(answer[QStringLiteral("user")][QStringLiteral("id")].toString(), QStringLiteral("u-9"));
   EXPECT_FALSE(answer[QStringLiteral("access_token")].toString().isEmpty());
   // It tells what it answered, and never what was sent.
-  while (!output.contains(QStringLiteral("POST /auth/login -> 200")) && program.waitForReadyRead(10000)) {
+  do {
     output += QString::fromUtf8(program.readAllStandardOutput());
-  }
+  } while (!output.contains(QStringLiteral("POST /auth/login -> 200")) && program.waitForReadyRead(10000));
   EXPECT_TRUE(output.contains(QStringLiteral("POST /auth/login -> 200"))) << output.toStdString();
   EXPECT_FALSE(output.contains(QStringLiteral("sirr"))) << output.toStdString();
 
