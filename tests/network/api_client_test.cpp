@@ -272,6 +272,34 @@ TEST_F(ApiClientTest, AnAbsoluteUrlToAnotherHostGetsNoToken) {
   EXPECT_EQ(elsewhere.requests().front().authorization, std::nullopt);
 }
 
+QStringList* consoleLines = nullptr;
+void collectConsole(QtMsgType, const QMessageLogContext&, const QString& line) {
+  if (consoleLines) consoleLines->append(line);
+}
+
+TEST_F(ApiClientTest, NothingSecretReachesTheConsole) {
+  QStringList lines;
+  consoleLines = &lines;
+  const QtMessageHandler previous = qInstallMessageHandler(collectConsole);
+
+  const QString stored = token();
+  storeSession(storage, stored);
+  server.expireTokens();
+  server.script("POST", "/auth/login", ScriptedAnswer{StandinResponse::error(500, "SERVER_ERROR", "x")});
+  apiErrorOf(client.get(QStringLiteral("/probe/1")));
+  run(client.post(QStringLiteral("/auth/login"), credentials("kalimat-sirr")));
+  ApiClient impatient(storage, config(milliseconds(200)));
+  server.script("POST", "/probe/1", ScriptedAnswer{std::nullopt, milliseconds(2000)});
+  apiErrorOf(impatient.post(QStringLiteral("/probe/1"), credentials("kalimat-sirr")));
+
+  qInstallMessageHandler(previous);
+  consoleLines = nullptr;
+  for (const QString& line : lines) {
+    EXPECT_FALSE(line.contains(QStringLiteral("kalimat-sirr"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(stored)) << line.toStdString();
+  }
+}
+
 TEST(ApiEndpointsTest, PathsOfTheServerCollections) {
   const QString id = QStringLiteral("7f3c");
   const std::pair<QString, QString> rows[] = {
