@@ -115,6 +115,21 @@ TEST_F(ApiErrorsTest, HungRequestEndsWithTimeout) {
   EXPECT_EQ(ApiErrorHandler::formatError(std::make_exception_ptr(error)), kOffline);
 }
 
+TEST_F(ApiErrorsTest, ASlowAnswerAfterConnectingIsNotAConnectTimeout) {
+  ApiConfig slowServer = config(milliseconds(5000));
+  slowServer.connectTimeout = milliseconds(300);
+  ApiClient patient(storage, slowServer);
+  server.script("GET", "/meta/enums",
+                ScriptedAnswer{StandinResponse::json(200, QJsonObject{{"ok", true}}), milliseconds(1200)});
+  server.script("POST", "/meta/enums",
+                ScriptedAnswer{StandinResponse::json(200, QJsonObject{{"ok", true}}), milliseconds(1200), 2});
+  EXPECT_EQ(run(patient.get(QStringLiteral("/meta/enums")))[QStringLiteral("ok")], QJsonValue(true));
+  EXPECT_EQ(run(patient.post(QStringLiteral("/meta/enums"),
+                             JsonObjectWriter().add(QStringLiteral("a"), 1)))[QStringLiteral("ok")],
+            QJsonValue(true));
+  EXPECT_EQ(run(patient.post(QStringLiteral("/meta/enums")))[QStringLiteral("ok")], QJsonValue(true));
+}
+
 TEST_F(ApiErrorsTest, ClosingTheClientCancelsRequestsInFlight) {
   server.script("GET", "/meta/enums", ScriptedAnswer{StandinResponse::json(200, QJsonObject()), milliseconds(5000)});
   auto pending = start(client.get(QStringLiteral("/meta/enums")));

@@ -112,10 +112,11 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request) {
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
 
   // A POST without data still says so (Content-Length: 0), or the server waits for a body.
-  const bool sendsBody = request.body || request.method == "POST";
-  QNetworkReply* reply =
-      sendsBody ? m_manager.sendCustomRequest(networkRequest, request.method, request.body.value_or(QByteArray()))
-                : m_manager.sendCustomRequest(networkRequest, request.method);
+  // It goes without an upload, which would never report the request as sent.
+  const bool sendsBody = request.body && !request.body->isEmpty();
+  if (!sendsBody && request.method == "POST") networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+  QNetworkReply* reply = sendsBody ? m_manager.sendCustomRequest(networkRequest, request.method, *request.body)
+                                   : m_manager.sendCustomRequest(networkRequest, request.method);
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
   auto* timeouts = new ReplyTimeouts(reply, request.connectTimeout, request.idleTimeout);
   m_inFlight.insert(reply);
