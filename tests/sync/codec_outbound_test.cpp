@@ -131,3 +131,22 @@ TEST_F(CodecTest, BatchRecordsFollowTheOutboxRows) {
 TEST_F(CodecTest, AnEmptyBatchReadsNothing) {
   EXPECT_TRUE(await(RemoteRecordCodec(db()).readOutboundBatch({})).empty());
 }
+
+// Stored times may come back from the database in UTC or in local time; the
+// wire form depends only on the instant.
+TEST_F(CodecTest, TheWireFormDoesNotDependOnHowTimesWereRead) {
+  insertFamily();
+  const auto local = *rowOf<ProjectRow>("p1");
+  ProjectRow inUtc = local;
+  inUtc.startDate = local.startDate->toUTC();
+  inUtc.createdAt = local.createdAt.toUTC();
+  inUtc.updatedAt = local.updatedAt.toUTC();
+  ProjectRow inLocal = local;
+  inLocal.startDate = local.startDate->toLocalTime();
+  inLocal.createdAt = local.createdAt.toLocalTime();
+  inLocal.updatedAt = local.updatedAt.toLocalTime();
+  const QByteArray expected = RemoteRecordCodec::encodePayload(local).toJson();
+  EXPECT_EQ(RemoteRecordCodec::encodePayload(inUtc).toJson(), expected);
+  EXPECT_EQ(RemoteRecordCodec::encodePayload(inLocal).toJson(), expected);
+  EXPECT_TRUE(expected.contains(R"("start_date":"2024-03-05")"));
+}

@@ -133,6 +133,9 @@ class RemoteRecordCodec {
   // Sets total_amount of the invoice; nothing else changes, nothing is queued.
   static void applyInvoiceTotal(Tx& tx, const QString& invoiceId, double total);
 
+  // "سجل وارد غير صالح: " and the entity name: a record of no synced table.
+  static QString invalidRecordMessage(QStringView entity);
+
   // --- times ----------------------------------------------------------------
 
   static QString toWireTimestamp(const QDateTime& time);

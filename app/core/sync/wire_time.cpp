@@ -57,6 +57,13 @@ class IsoScanner {
   qsizetype m_pos = 0;
 };
 
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
+
+// Year (unpadded), month and day as the wire writes them.
+QString dayOf(const QDate& d) {
+  return QString::number(d.year()) + u'-' + twoDigits(d.month()) + u'-' + twoDigits(d.day());
+}
+
 // Qt's calendar has no year 0 (1 BC is -1); ISO 8601 counts astronomically.
 int qtYearOf(int isoYear) { return isoYear <= 0 ? isoYear - 1 : isoYear; }
 
@@ -75,11 +82,14 @@ QDateTime localTime(const QDate& date, const QTime& time) {
 QString formatWireTimestamp(const QDateTime& time) {
   if (!time.isValid()) return {};
   const QDateTime utc = time.toUTC();
-  const QDate d = utc.date();
   const QTime t = utc.time();
-  const auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
-  return QString::number(d.year()) + u'-' + two(d.month()) + u'-' + two(d.day()) + u'T' + two(t.hour()) + u':' +
-         two(t.minute()) + u':' + two(t.second()) + u'.' + QString::number(t.msec()).rightJustified(3, u'0') + u'Z';
+  return dayOf(utc.date()) + u'T' + twoDigits(t.hour()) + u':' + twoDigits(t.minute()) + u':' + twoDigits(t.second()) +
+         u'.' + QString::number(t.msec()).rightJustified(3, u'0') + u'Z';
+}
+
+QString formatWireDay(const QDateTime& time) {
+  if (!time.isValid()) return {};
+  return dayOf(time.toLocalTime().date());
 }
 
 namespace {

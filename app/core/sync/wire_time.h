@@ -16,6 +16,10 @@ namespace korvane {
 // the instant in UTC. An invalid time has no form: empty text.
 QString formatWireTimestamp(const QDateTime& time);
 
+// The local calendar day of the time: year (unpadded), "-", MM, "-", dd; no
+// time part.
+QString formatWireDay(const QDateTime& time);
+
 // An ISO 8601 date or date-time: the date with or without hyphens, then
 // optionally "T" or a blank, hours, minutes, seconds and a fraction ("." or
 // ","), then optionally "Z" or an offset (+HH, +HHMM, +HH:MM). Without an
