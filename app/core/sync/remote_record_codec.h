@@ -23,13 +23,13 @@
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <variant>
 #include <vector>
 
 #include "core/database/app_database.h"
 #include "core/database/tables/schema.h"
 #include "core/database/tx.h"
+#include "core/sync/sync_error.h"
 #include "core/utils/json_writer.h"
 
 namespace korvane {
@@ -73,14 +73,9 @@ using EntityCompanion =
                  ConversionsTableCompanion, StatementsTableCompanion, StatementItemsTableCompanion>;
 
 // An incoming record that breaks a rule of its table; nothing of it is written.
-class InvalidRemoteRecord : public std::runtime_error {
+class InvalidRemoteRecord : public SyncError {
  public:
-  explicit InvalidRemoteRecord(const QString& message)
-      : std::runtime_error(message.toStdString()), m_message(message) {}
-  const QString& message() const { return m_message; }
-
- private:
-  QString m_message;
+  using SyncError::SyncError;
 };
 
 class RemoteRecordCodec {

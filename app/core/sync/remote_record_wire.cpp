@@ -90,6 +90,13 @@ std::optional<qint64> truncatedInteger(double value) {
   return static_cast<qint64>(whole);
 }
 
+// NULL for an optional column that the record leaves empty.
+template <typename V>
+void storeNull(const WireField& field, const ColumnSpec& spec, Value<V>& target) {
+  if (!spec.nullable) descriptionDoesNotFit(field.column);
+  target = Value<V>::null();
+}
+
 // Fills one column of an incoming row from the payload by its description.
 template <typename V>
 void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& target, const QJsonObject& payload,
@@ -107,8 +114,7 @@ void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& targe
         if (!isMissing(value)) refuse(field.inKey, "يجب أن يكون نصاً");
         switch (field.rule) {
           case WireRule::optional:
-            if (!spec.nullable) descriptionDoesNotFit(field.column);
-            target = Value<V>::null();
+            storeNull(field, spec, target);
             return;
           case WireRule::emptyWhenNull:
             target = QString();
@@ -143,8 +149,7 @@ void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& targe
         }
         switch (field.rule) {
           case WireRule::optional:
-            if (!spec.nullable) descriptionDoesNotFit(field.column);
-            target = Value<V>::null();
+            storeNull(field, spec, target);
             return;
           case WireRule::creationFallback:
             target = meta.createdAt;

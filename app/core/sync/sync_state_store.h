@@ -12,19 +12,15 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
+
+#include "core/sync/sync_error.h"
 
 namespace korvane {
 
 // Writing the file failed; the message is Arabic and names the file.
-class SyncStateWriteError : public std::runtime_error {
+class SyncStateWriteError : public SyncError {
  public:
-  explicit SyncStateWriteError(const QString& message)
-      : std::runtime_error(message.toStdString()), m_message(message) {}
-  const QString& message() const { return m_message; }
-
- private:
-  QString m_message;
+  using SyncError::SyncError;
 };
 
 class SyncStateStore {
