@@ -2,6 +2,7 @@
 #include <QJsonValue>
 
 #include "core/sync/remote_record_codec.h"
+#include "core/sync/wire_time.h"
 #include "rules/qt_printers.h"
 #include "sync/local_zone.h"
 
@@ -83,4 +84,18 @@ TEST(WireTimestamp, WrittenTextReadsBackAsTheSameInstant) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
   }
+}
+
+// Where daylight saving starts at midnight (as it did in Damascus), the day
+// and the skipped hour still read as the first moment that exists.
+TEST(WireTimestamp, TimesInASkippedHourReadAsTheMomentAfterIt) {
+  test::LocalZone zone("KRV-2KRVS,M3.5.5/0,M10.5.5/1");  // clocks go from 00:00 to 01:00 on 2024-03-29
+  const QDateTime oneAm = QDateTime(QDate(2024, 3, 28), QTime(22, 0), Qt::UTC);
+  const auto day = RemoteRecordCodec::parseTimestamp(QJsonValue("2024-03-29"));
+  ASSERT_TRUE(day);
+  EXPECT_EQ(day->toMSecsSinceEpoch(), oneAm.toMSecsSinceEpoch());
+  const auto skipped = RemoteRecordCodec::parseTimestamp(QJsonValue("2024-03-29T00:30:00"));
+  ASSERT_TRUE(skipped);
+  EXPECT_EQ(skipped->toMSecsSinceEpoch(), oneAm.addSecs(1800).toMSecsSinceEpoch());
+  EXPECT_EQ(formatWireDay(*day), "2024-03-29");
 }
