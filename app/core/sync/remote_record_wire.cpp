@@ -22,11 +22,6 @@ namespace {
 
 QLatin1String latin1(std::string_view text) { return QLatin1String(text.data(), qsizetype(text.size())); }
 
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
 [[noreturn]] void descriptionDoesNotFit(std::string_view column) {
   throw std::logic_error("the wire description of column " + std::string(column) + " does not fit its declaration");
 }
