@@ -22,21 +22,47 @@ QJsonObject parsed(const JsonObjectWriter& writer) { return QJsonDocument::fromJ
 TEST_F(CodecTest, ALocalRowSentAndAppliedElsewhereIsTheSameRow) {
   insertFamily();
   AppDatabase other(path("other.sqlite"));
-  for (EntityTable table : RemoteRecordCodec::syncedTables()) {
-    visitEntityTable(table, [&](auto tag) {
-      using Row = typename decltype(tag)::Schema::Row;
-      const auto rows = await(db().run([](Tx& tx) {
-        return tx.select<Row>(Sql::fromDeclarations(std::string("SELECT * FROM ") + Row::Schema::kSqlName));
-      }));
-      ASSERT_EQ(rows.size(), 1u) << Row::Schema::kSqlName;
-      const Row& local = rows.front();
-      const QJsonObject payload = parsed(RemoteRecordCodec::encodePayload(local));
-      const InboundRecordMeta meta{local.createdAt, local.updatedAt, local.isDeleted, local.serverId, local.version};
-      const QString name = QString::fromLatin1(Row::Schema::kSqlName);
-      await(other.transaction([=](Tx& tx) { RemoteRecordCodec::applyRecord(tx, name, payload, meta); }));
-      EXPECT_EQ(rowOf<Row>(local.id, &other), local) << Row::Schema::kSqlName;
-    });
-  }
+  const auto sendEveryRow = [&](const char* variant) {
+    for (EntityTable table : RemoteRecordCodec::syncedTables()) {
+      visitEntityTable(table, [&](auto tag) {
+        using Row = typename decltype(tag)::Schema::Row;
+        SCOPED_TRACE(std::string(variant) + " " + Row::Schema::kSqlName);
+        const auto rows = await(db().run([](Tx& tx) {
+          return tx.select<Row>(Sql::fromDeclarations(std::string("SELECT * FROM ") + Row::Schema::kSqlName));
+        }));
+        ASSERT_EQ(rows.size(), 1u);
+        const Row& local = rows.front();
+        const QJsonObject payload = parsed(RemoteRecordCodec::encodePayload(local));
+        const InboundRecordMeta meta{local.createdAt, local.updatedAt, local.isDeleted, local.serverId, local.version};
+        const QString name = QString::fromLatin1(Row::Schema::kSqlName);
+        await(other.transaction([=](Tx& tx) { RemoteRecordCodec::applyRecord(tx, name, payload, meta); }));
+        EXPECT_EQ(rowOf<Row>(local.id, &other), local);
+      });
+    }
+  };
+  sendEveryRow("as inserted");
+
+  // Optional columns that held values become NULL and the other way round,
+  // other labels and flags; sent again over the rows the other side holds.
+  write([](Tx& tx) {
+    tx.updateById("p1", ProjectsTableCompanion{.clientName = std::nullopt,
+                                               .location = "دمشق",
+                                               .type = "هيكل",
+                                               .status = "نشط",
+                                               .startDate = std::nullopt,
+                                               .notes = std::nullopt});
+    tx.updateById("w1", WorkshopsTableCompanion{.category = ""});
+    tx.updateById("c1", ContractItemsTableCompanion{.currency = "دولار"});
+    tx.updateById("wp1", WorkshopPaymentsTableCompanion{
+                             .serverId = "srv-wp1", .currency = "سوري", .note = "دفعة أولى", .isDeleted = true});
+    tx.updateById("i1", InvoicesTableCompanion{.description = "فاتورة", .currency = "دولار"});
+    tx.updateById("sp1", SupplierPaymentsTableCompanion{.invoiceId = std::nullopt});
+    tx.updateById("fp1", FunderPaymentsTableCompanion{.note = std::nullopt, .isDeleted = false});
+    tx.updateById("cv1", ConversionsTableCompanion{.type = "buy_usd", .note = "ملاحظة"});
+    tx.updateById("st1", StatementsTableCompanion{.notes = std::nullopt});
+    tx.updateById("si1", StatementItemsTableCompanion{.entryType = "expense"});
+  });
+  sendEveryRow("changed");
   other.close();
 }
 
