@@ -51,14 +51,25 @@ QString withoutLeadingMarks(const QString& text) {
   return text.mid(i);
 }
 
-QCoro::Task<std::optional<bool>> runCsvExport(const host::MethodChannelRegistry* channels, QString fileName,
-                                              QStringList headers, QList<QStringList> rows,
-                                              std::optional<int> actionColumnIndex) {
+struct CsvJob {
+  const host::MethodChannelRegistry* channels = nullptr;
+  QString fileName;
+  QStringList headers;
+  QList<QStringList> rows;
+  std::optional<int> actionColumnIndex;
+};
+
+QCoro::Task<std::optional<bool>> runCsvExport(CsvJob* raw) {
+  const std::unique_ptr<const CsvJob> job(raw);
   try {
-    const QByteArray bytes = co_await QtConcurrent::run(
-        [actionColumnIndex, headers, rows] { return CsvExportService::buildBytes(actionColumnIndex, headers, rows); });
-    const std::optional<QString> path =
-        co_await askSavePath(channels, kCsvType, CsvExportService::_sanitize(fileName) + kCsvExtension);
+    // Every awaited future is a named local: g++ 12 mishandles temporaries
+    // inside a co_await expression.
+    const QFuture<QByteArray> building = QtConcurrent::run(
+        [job = job.get()] { return CsvExportService::buildBytes(job->actionColumnIndex, job->headers, job->rows); });
+    const QByteArray bytes = co_await building;
+    const QFuture<std::optional<QString>> asking =
+        askSavePath(job->channels, kCsvType, CsvExportService::_sanitize(job->fileName) + kCsvExtension);
+    const std::optional<QString> path = co_await asking;
     if (!path) co_return std::nullopt;
     writeWholeFile(*path, bytes);
     co_return true;
@@ -70,14 +81,19 @@ QCoro::Task<std::optional<bool>> runCsvExport(const host::MethodChannelRegistry*
   co_return false;
 }
 
-QCoro::Task<std::optional<bool>> runCsvExportWithToasts(QPointer<QWidget> context,
-                                                        QFuture<std::optional<bool>> export_) {
-  const std::optional<bool> outcome = co_await export_;
-  if (outcome && isStillShown(context)) {
+struct ToastJob {
+  QPointer<QWidget> context;
+  QFuture<std::optional<bool>> outcome;
+};
+
+QCoro::Task<std::optional<bool>> reportInToasts(ToastJob* raw) {
+  const std::unique_ptr<const ToastJob> job(raw);
+  const std::optional<bool> outcome = co_await job->outcome;
+  if (outcome && isStillShown(job->context)) {
     if (*outcome)
-      ToastService::success(context, kWritten);
+      ToastService::success(job->context, kWritten);
     else
-      ToastService::error(context, kFailed);
+      ToastService::error(job->context, kFailed);
   }
   co_return outcome;
 }
@@ -88,7 +104,7 @@ QFuture<std::optional<bool>> CsvExportService::exportCsv(const host::MethodChann
                                                          const QString& fileName, const QStringList& headers,
                                                          const QList<QStringList>& rows,
                                                          std::optional<int> actionColumnIndex) {
-  return startFlow(runCsvExport(channels, fileName, headers, rows, actionColumnIndex));
+  return startFlow(runCsvExport(new CsvJob{channels, fileName, headers, rows, actionColumnIndex}));
 }
 
 QFuture<std::optional<bool>> CsvExportService::exportWithToasts(QWidget* context,
@@ -96,8 +112,8 @@ QFuture<std::optional<bool>> CsvExportService::exportWithToasts(QWidget* context
                                                                 const QString& fileName, const QStringList& headers,
                                                                 const QList<QStringList>& rows,
                                                                 std::optional<int> actionColumnIndex) {
-  return startFlow(runCsvExportWithToasts(QPointer<QWidget>(context),
-                                          exportCsv(channels, fileName, headers, rows, actionColumnIndex)));
+  return startFlow(reportInToasts(
+      new ToastJob{QPointer<QWidget>(context), exportCsv(channels, fileName, headers, rows, actionColumnIndex)}));
 }
 
 QByteArray CsvExportService::buildBytes(std::optional<int> actionColumnIndex, const QStringList& headers,

@@ -19,26 +19,37 @@ namespace korvane {
 // A screen that was closed or hidden gets no toast and no outcome.
 inline bool isStillShown(const QPointer<QWidget>& context) { return context && context->isVisible(); }
 
+// Coroutines of the export flows take their inputs as one heap job passed
+// by plain pointer and owned inside: g++ 12 may destroy by-value coroutine
+// parameters of class type twice.
+
 namespace detail {
 template <typename T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<QPromise<T>> promise) {
+struct Flow {
+  QCoro::Task<T> task;
+  QPromise<T> promise;
+};
+
+template <typename T>
+QCoro::Task<> settle(Flow<T>* raw) {
+  const std::unique_ptr<Flow<T>> flow(raw);
   try {
-    promise->addResult(co_await task);
+    flow->promise.addResult(co_await flow->task);
   } catch (...) {
-    promise->setException(std::current_exception());
+    flow->promise.setException(std::current_exception());
   }
-  promise->finish();
+  flow->promise.finish();
 }
 }  // namespace detail
 
 // Starts the flow at once and hands back its outcome as a future.
 template <typename T>
 QFuture<T> startFlow(QCoro::Task<T> task) {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  QFuture<T> future = promise->future();
+  auto* flow = new detail::Flow<T>{std::move(task), QPromise<T>()};
+  flow->promise.start();
+  QFuture<T> future = flow->promise.future();
   // The coroutine keeps itself alive until it ends.
-  detail::settle(std::move(task), std::move(promise));
+  detail::settle(flow);
   return future;
 }
 

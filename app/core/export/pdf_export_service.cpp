@@ -59,26 +59,81 @@ void logFailure(std::exception_ptr error) {
   qDebug().noquote() << QStringLiteral("  at ") + kind;
 }
 
-QCoro::Task<std::optional<bool>> runPdfExport(PdfContentBuilder buildContent, QPointer<QWidget> context,
-                                              const host::MethodChannelRegistry* channels, QString fileName,
-                                              PdfMeta meta, QString signerName, QString signerLabel, QString title) {
-  ToastService::success(context, kPreparing);
+// The inputs of one document build, copied for the worker.
+struct BuildJob {
+  PdfContentBuilder buildContent;
+  PdfMeta meta;
+  QString signerName;
+  QString signerLabel;
+  QString title;
+
+  QByteArray build() const {
+    return PdfExportService::_buildDocument(buildContent, meta, signerName, signerLabel, title);
+  }
+};
+
+struct ExportJob {
+  BuildJob build;
+  QPointer<QWidget> context;
+  const host::MethodChannelRegistry* channels = nullptr;
+  QString fileName;
+};
+
+QCoro::Task<QByteArray> runBuildOffThread(BuildJob* raw) {
+  const std::unique_ptr<const BuildJob> job(raw);
+  // Read on the UI thread, once per run; a missing font would fail the same
+  // way on any thread, so it reaches the caller.
+  const QFuture<PdfFontBytes> reading = PdfFonts::rawBytes();
+  const PdfFontBytes fonts = co_await reading;
+  if (!g_workerUnavailable) {
+    QFuture<WorkerOutcome> worker = QtConcurrent::run([fonts, copy = *job] {
+      WorkerOutcome outcome;
+      const ThreadFontsGuard guard;
+      try {
+        PdfFonts::loadFromBytes(fonts);
+        outcome.bytes = copy.build();
+      } catch (...) {
+        outcome.error = std::current_exception();
+      }
+      return outcome;
+    });
+    const QFuture<void> running(worker);
+    co_await running;
+    if (!worker.isCanceled() && worker.resultCount() > 0) {
+      const WorkerOutcome outcome = worker.result();
+      // The build ran and failed: it would fail again on the UI thread.
+      if (outcome.error) std::rethrow_exception(outcome.error);
+      co_return outcome.bytes;
+    }
+  }
+  // The worker could not run at all: build here instead.
+  const QFuture<QByteArray> building =
+      PdfExportService::buildBytes(job->buildContent, job->meta, job->signerName, job->signerLabel, job->title);
+  co_return co_await building;
+}
+
+QCoro::Task<std::optional<bool>> runPdfExport(ExportJob* raw) {
+  const std::unique_ptr<const ExportJob> job(raw);
+  ToastService::success(job->context, kPreparing);
   std::exception_ptr failure;
   try {
-    const QByteArray bytes =
-        co_await PdfExportService::buildBytesOffThread(buildContent, meta, signerName, signerLabel, title);
-    const std::optional<bool> saved = co_await PdfExportService::_save(channels, bytes, fileName);
-    if (!isStillShown(context) || !saved) co_return std::nullopt;
+    const BuildJob& b = job->build;
+    const QFuture<QByteArray> building =
+        PdfExportService::buildBytesOffThread(b.buildContent, b.meta, b.signerName, b.signerLabel, b.title);
+    const QByteArray bytes = co_await building;
+    const QFuture<std::optional<bool>> saving = PdfExportService::_save(job->channels, bytes, job->fileName);
+    const std::optional<bool> saved = co_await saving;
+    if (!isStillShown(job->context) || !saved) co_return std::nullopt;
     if (*saved)
-      ToastService::success(context, kWritten);
+      ToastService::success(job->context, kWritten);
     else
-      ToastService::error(context, kFailed);
+      ToastService::error(job->context, kFailed);
     co_return saved;
   } catch (...) {
     failure = std::current_exception();
   }
   logFailure(failure);
-  if (isStillShown(context)) ToastService::error(context, kFailed);
+  if (isStillShown(job->context)) ToastService::error(job->context, kFailed);
   co_return false;
 }
 
@@ -91,44 +146,24 @@ QFuture<std::optional<bool>> PdfExportService::exportPdf(PdfContentBuilder build
                                                          const QString& fileName, const PdfMeta& meta,
                                                          const QString& signerName, const QString& signerLabel,
                                                          const QString& title) {
-  return startFlow(runPdfExport(std::move(buildContent), QPointer<QWidget>(context), channels, fileName, meta,
-                                signerName, signerLabel, title));
+  return startFlow(runPdfExport(new ExportJob{{std::move(buildContent), meta, signerName, signerLabel, title},
+                                              QPointer<QWidget>(context),
+                                              channels,
+                                              fileName}));
 }
 
-QCoro::Task<QByteArray> PdfExportService::buildBytesOffThread(PdfContentBuilder buildContent, PdfMeta meta,
-                                                              QString signerName, QString signerLabel, QString title) {
-  // Read on the UI thread, once per run; a missing font would fail the same
-  // way on any thread, so it reaches the caller.
-  const PdfFontBytes fonts = co_await PdfFonts::rawBytes();
-  if (!g_workerUnavailable) {
-    QFuture<WorkerOutcome> worker = QtConcurrent::run([fonts, buildContent, meta, signerName, signerLabel, title] {
-      WorkerOutcome outcome;
-      const ThreadFontsGuard guard;
-      try {
-        PdfFonts::loadFromBytes(fonts);
-        outcome.bytes = _buildDocument(buildContent, meta, signerName, signerLabel, title);
-      } catch (...) {
-        outcome.error = std::current_exception();
-      }
-      return outcome;
-    });
-    co_await QFuture<void>(worker);
-    if (!worker.isCanceled() && worker.resultCount() > 0) {
-      const WorkerOutcome outcome = worker.result();
-      // The build ran and failed: it would fail again on the UI thread.
-      if (outcome.error) std::rethrow_exception(outcome.error);
-      co_return outcome.bytes;
-    }
-  }
-  // The worker could not run at all: build here instead.
-  co_return co_await buildBytes(std::move(buildContent), std::move(meta), std::move(signerName), std::move(signerLabel),
-                                std::move(title));
+QFuture<QByteArray> PdfExportService::buildBytesOffThread(const PdfContentBuilder& buildContent, const PdfMeta& meta,
+                                                          const QString& signerName, const QString& signerLabel,
+                                                          const QString& title) {
+  return startFlow(runBuildOffThread(new BuildJob{buildContent, meta, signerName, signerLabel, title}));
 }
 
-QCoro::Task<QByteArray> PdfExportService::buildBytes(PdfContentBuilder buildContent, PdfMeta meta, QString signerName,
-                                                     QString signerLabel, QString title) {
-  co_await PdfFonts::loadFonts();
-  co_return _buildDocument(buildContent, meta, signerName, signerLabel, title);
+QFuture<QByteArray> PdfExportService::buildBytes(const PdfContentBuilder& buildContent, const PdfMeta& meta,
+                                                 const QString& signerName, const QString& signerLabel,
+                                                 const QString& title) {
+  // The fonts are at hand once read, so this runs on the calling thread.
+  return PdfFonts::loadFonts().then(
+      [job = BuildJob{buildContent, meta, signerName, signerLabel, title}] { return job.build(); });
 }
 
 QByteArray PdfExportService::_buildDocument(const PdfContentBuilder& buildContent, const PdfMeta& meta,
@@ -137,13 +172,14 @@ QByteArray PdfExportService::_buildDocument(const PdfContentBuilder& buildConten
   return pdfRenderPages(_body(buildContent, meta, signerName, signerLabel, title), title);
 }
 
-QCoro::Task<std::optional<bool>> PdfExportService::_save(const host::MethodChannelRegistry* channels, QByteArray bytes,
-                                                         QString fileName) {
-  const std::optional<QString> path =
-      co_await askSavePath(channels, kPdfType, CsvExportService::_sanitize(fileName) + kPdfExtension);
-  if (!path) co_return std::nullopt;
-  writeWholeFile(*path, bytes);
-  co_return true;
+QFuture<std::optional<bool>> PdfExportService::_save(const host::MethodChannelRegistry* channels,
+                                                     const QByteArray& bytes, const QString& fileName) {
+  return askSavePath(channels, kPdfType, CsvExportService::_sanitize(fileName) + kPdfExtension)
+      .then([bytes](const std::optional<QString>& path) -> std::optional<bool> {
+        if (!path) return std::nullopt;
+        writeWholeFile(*path, bytes);
+        return true;
+      });
 }
 
 QString PdfExportService::fileSafe(const QString& text) {

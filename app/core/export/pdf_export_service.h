@@ -16,8 +16,6 @@
 #include <functional>
 #include <optional>
 
-#include <qcoro/qcorotask.h>
-
 #include "core/pdf/pdf_layout.h"
 
 namespace korvane {
@@ -54,14 +52,15 @@ class PdfExportService {
                                                 const QString& signerLabel, const QString& title);
 
   // The document bytes, built on a worker with copies of the font bytes;
-  // built on the UI thread instead only when the worker could not run or
-  // could not make its fonts. A failure of the build itself is not repeated.
-  static QCoro::Task<QByteArray> buildBytesOffThread(PdfContentBuilder buildContent, PdfMeta meta, QString signerName,
-                                                     QString signerLabel, QString title);
+  // built on the UI thread instead only when the worker could not run. A
+  // failure of the build itself would repeat, so it is not tried again.
+  static QFuture<QByteArray> buildBytesOffThread(const PdfContentBuilder& buildContent, const PdfMeta& meta,
+                                                 const QString& signerName, const QString& signerLabel,
+                                                 const QString& title);
 
   // Loads this thread's fonts, then builds the document.
-  static QCoro::Task<QByteArray> buildBytes(PdfContentBuilder buildContent, PdfMeta meta, QString signerName,
-                                            QString signerLabel, QString title);
+  static QFuture<QByteArray> buildBytes(const PdfContentBuilder& buildContent, const PdfMeta& meta,
+                                        const QString& signerName, const QString& signerLabel, const QString& title);
 
   // Builds and serialises the document; this thread's fonts must be loaded.
   static QByteArray _buildDocument(const PdfContentBuilder& buildContent, const PdfMeta& meta,
@@ -72,8 +71,8 @@ class PdfExportService {
                        const QString& signerLabel, const QString& title);
 
   // Save dialog ("PDF", "pdf") and write. none: cancelled.
-  static QCoro::Task<std::optional<bool>> _save(const host::MethodChannelRegistry* channels, QByteArray bytes,
-                                                QString fileName);
+  static QFuture<std::optional<bool>> _save(const host::MethodChannelRegistry* channels, const QByteArray& bytes,
+                                            const QString& fileName);
 
   // Every blank turned into "_" (for the variable part of file names).
   static QString fileSafe(const QString& text);

@@ -6,29 +6,35 @@
 
 #include <stdexcept>
 
-#include <qcoro/qcorofuture.h>
+#include <QPromise>
 
 #include "host_api/method_channels.h"
 #include "host_api/native_channels.h"
 
 namespace korvane {
 
-QCoro::Task<std::optional<QString>> askSavePath(const host::MethodChannelRegistry* channels, SaveFileType type,
-                                                QString suggestedName) {
+QFuture<std::optional<QString>> askSavePath(const host::MethodChannelRegistry* channels, const SaveFileType& type,
+                                            const QString& suggestedName) {
   namespace ch = host::channels;
-  if (channels == nullptr) throw host::ChannelError(host::kChannelNotFound, QString::fromLatin1("no file selector"));
+  if (channels == nullptr) {
+    QPromise<std::optional<QString>> promise;
+    promise.start();
+    promise.setException(host::ChannelError(host::kChannelNotFound, QStringLiteral("no file selector")));
+    promise.finish();
+    return promise.future();
+  }
   QVariantMap group;
   group.insert(ch::kArgTypeGroupLabel, type.label);
   group.insert(ch::kArgTypeGroupExtensions, type.extensions);
   host::ChannelArguments arguments;
   arguments.insert(ch::kArgAcceptedTypeGroups, QVariantList{group});
   arguments.insert(ch::kArgSuggestedName, suggestedName);
-  const QVariant answer = co_await channels->invoke(ch::kFileSelector, ch::kGetSavePath, arguments);
-  if (answer.isNull()) co_return std::nullopt;
-  const QString path = answer.toString();
-  // An empty answer names no file: the dialog gave nothing to write to.
-  if (path.isEmpty()) co_return std::nullopt;
-  co_return path;
+  return channels->invoke(ch::kFileSelector, ch::kGetSavePath, arguments)
+      .then([](const QVariant& answer) -> std::optional<QString> {
+        // A null or empty answer names no file: the user cancelled.
+        if (answer.isNull() || answer.toString().isEmpty()) return std::nullopt;
+        return answer.toString();
+      });
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {

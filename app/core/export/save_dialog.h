@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <QFuture>
 
-#include <qcoro/qcorotask.h>
+#include <optional>
 
 namespace korvane {
 
@@ -25,8 +25,8 @@ struct SaveFileType {
 // Opens the save dialog with one file-type group and a suggested name and
 // nothing else. The chosen path, or none when the user cancelled. A missing
 // channel or a failing dialog fails (host::ChannelError).
-QCoro::Task<std::optional<QString>> askSavePath(const host::MethodChannelRegistry* channels, SaveFileType type,
-                                                QString suggestedName);
+QFuture<std::optional<QString>> askSavePath(const host::MethodChannelRegistry* channels, const SaveFileType& type,
+                                            const QString& suggestedName);
 
 // Writes all bytes to the path, replacing a file there only once everything
 // is written and flushed. Fails with std::runtime_error.
