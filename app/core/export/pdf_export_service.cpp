@@ -5,8 +5,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 #include <qcoro/qcorofuture.h>
 
@@ -51,7 +54,10 @@ void logFailure(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
     text = QString::fromUtf8(e.what());
-    kind = QString::fromUtf8(typeid(e).name());
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    kind = QString::fromUtf8(status == 0 && readable ? readable : typeid(e).name());
+    std::free(readable);
   } catch (...) {
   }
   qDebug().noquote() << QStringLiteral("خطأ في تصدير الـ PDF: ") + text;
