@@ -10,6 +10,7 @@
 
 #include "core/export/pdf_export_service.h"
 #include "core/pdf/pdf_blocks.h"
+#include "core/pdf/pdf_fonts.h"
 #include "core/utils/number_format.h"
 #include "export_test_support.h"
 
@@ -79,7 +80,7 @@ QString letters(QString text) {
   return result;
 }
 
-QString pdfText(const QString& pdf, int page = 0) {
+QString extractedText(const QString& pdf, int page = 0) {
   QStringList arguments{"-layout"};
   if (page > 0) arguments << "-f" << QString::number(page) << "-l" << QString::number(page);
   return letters(runTool("pdftotext", arguments << pdf << "-"));
@@ -136,7 +137,7 @@ TEST_F(PdfDocumentTest, AOnePageReportIsA4WithEmbeddedFonts) {
     EXPECT_EQ(cols[cols.size() - 5], "yes") << line.toStdString();
   }
   // The Arabic words come out whole and in reading order, the amounts intact.
-  const QString text = pdfText(pdf);
+  const QString text = extractedText(pdf);
   for (const char* expected : {"كورفان", "كشف حساب الورشة", "برج الياسمين", "ورشة النجارة", "تاريخ الطباعة:",
                                "التوقيع / البصمة", "$1,250.5", "2026-03-01", "11,254.5$", "-3,751.5$"})
     EXPECT_TRUE(text.contains(letters(QString::fromUtf8(expected)))) << expected << "\n" << text.toStdString();
@@ -154,16 +155,40 @@ TEST_F(PdfDocumentTest, ALongBodyFlowsOntoFurtherPagesWithTheFrameOnce) {
   const int count = pages.captured(1).toInt();
   // The header, title and meta box on the first page only; the signatures after the body, once.
   for (int page = 1; page <= count; ++page) {
-    const QString text = pdfText(pdf, page);
+    const QString text = extractedText(pdf, page);
     SCOPED_TRACE(page);
     EXPECT_EQ(text.contains(letters("كورفان")), page == 1);
     EXPECT_EQ(text.contains(letters("تاريخ الطباعة:")), page == 1);
     EXPECT_EQ(text.contains(letters("التوقيع / البصمة")), page == count);
     EXPECT_EQ(text.contains(letters("الإجمالي الكلي")), page == count);
   }
-  const QString all = pdfText(pdf);
+  const QString all = extractedText(pdf);
   EXPECT_TRUE(all.contains(letters("دفعة على الحساب رقم 79")));
   EXPECT_EQ(render(pdf, "long").size(), count);
+}
+
+// Signs that Tajawal lacks are drawn with a fallback font, embedded too,
+// instead of empty boxes.
+TEST(PdfFallbackTest, SignsTheReportFontLacksAreStillDrawn) {
+  awaitFuture(PdfFonts::loadFonts());
+  const QString text = QString::fromUtf8("تم ✓ → ٪ 5");
+  const QByteArray bytes = pdfRenderPages(pdfStack({{pdfText(text, 20), 0, 0}}));
+  const QString pdf = test::imageFolder() + "/fallback.pdf";
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  const QString fonts = runTool("pdffonts", {pdf});
+  const QStringList lines = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
+  bool other = false;
+  for (const QString& line : lines) {
+    if (!line.contains("Tajawal")) other = true;
+    const QStringList cols = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    ASSERT_GE(cols.size(), 5);
+    EXPECT_EQ(cols[cols.size() - 5], "yes") << line.toStdString();
+  }
+  EXPECT_TRUE(other) << fonts.toStdString();
+  EXPECT_TRUE(extractedText(pdf).contains(letters(QString::fromUtf8("✓")))) << extractedText(pdf).toStdString();
 }
 
 }  // namespace
