@@ -167,6 +167,29 @@ TEST_F(PdfDocumentTest, ALongBodyFlowsOntoFurtherPagesWithTheFrameOnce) {
   EXPECT_EQ(render(pdf, "long").size(), count);
 }
 
+// Edge cases of the table drawn for a person to look at: no rows, no rows
+// with a footer, and the summary with a highlighted line.
+TEST(PdfTableImages, EmptyTablesCloseTheirBoxWithTheBands) {
+  awaitFuture(PdfFonts::loadFonts());
+  const QList<PdfColumn> columns = {{"#", 40}, {"البيان"}, {"المبلغ", 160}};
+  const QList<PdfBandCell> footer = {{pdfCell("المجموع", {.weight = PdfWeight::bold}), 640},
+                                     {pdfCell("$0", {.ltr = true, .weight = PdfWeight::bold})}};
+  const QByteArray bytes = pdfRenderPages(pdfStack({
+      {pdfTable(columns, "لا توجد دفعات", {}), 0, 25},
+      {pdfTable(columns, "لا توجد دفعات", {}, footer), 0, 25},
+      {pdfDashedLine(PdfColors::gold), 0, 25},
+  }));
+  const QString pdf = test::imageFolder() + "/empty-tables.pdf";
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  runTool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", pdf, test::imageFolder() + "/empty-tables"});
+  const QString text = extractedText(pdf);
+  EXPECT_EQ(text.count(letters("لا توجد دفعات")), 2);
+  EXPECT_EQ(text.count(letters("المجموع")), 1);
+}
+
 // Signs that Tajawal lacks are drawn with a fallback font, embedded too,
 // instead of empty boxes.
 TEST(PdfFallbackTest, SignsTheReportFontLacksAreStillDrawn) {

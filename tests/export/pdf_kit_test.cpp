@@ -174,6 +174,10 @@ TEST_F(PdfKitTest, ATableBreaksBetweenRowsOnly) {
   QList<PdfSlice> slices;
   pdfTable({{"#"}}, "x", rows, QList<PdfBandCell>{{pdfCell("∑")}})->appendSlices(500, slices);
   EXPECT_EQ(slices.size(), 7);  // header, five rows, footer
+  // A row that opens a page draws the table's top line again; bands have their own.
+  EXPECT_FALSE(slices[0].opensPage);
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(slices[i].opensPage) << i;
+  EXPECT_FALSE(slices[6].opensPage);
   QList<PdfSlice> summary;
   pdfSummary({{"a", "1", "2"}}, "SYP", "USD")->appendSlices(500, summary);
   EXPECT_EQ(summary.size(), 1);  // a summary stays whole

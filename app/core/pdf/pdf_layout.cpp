@@ -321,15 +321,18 @@ void PdfVBox::appendSlices(qreal width, QList<PdfSlice>& out) const {
     const qreal w = m_cross == Cross::stretch ? width : child->widthFor(width);
     QList<PdfSlice> inner;
     child->appendSlices(w, inner);
-    for (PdfSlice& slice : inner) {
-      auto paint = std::move(slice.paint);
-      const Cross cross = m_cross;
-      slice.paint = [paint = std::move(paint), w, cross](QPainter& painter, const QRectF& rect) {
+    const Cross cross = m_cross;
+    const auto placed = [w, cross](std::function<void(QPainter&, const QRectF&)> paint) {
+      return [paint = std::move(paint), w, cross](QPainter& painter, const QRectF& rect) {
         const qreal x = cross == Cross::start    ? rect.right() - w
                         : cross == Cross::center ? rect.left() + (rect.width() - w) / 2
                                                  : rect.left();
         paint(painter, QRectF(x, rect.top(), w, rect.height()));
       };
+    };
+    for (PdfSlice& slice : inner) {
+      slice.paint = placed(std::move(slice.paint));
+      if (slice.opensPage) slice.opensPage = placed(std::move(slice.opensPage));
       out.append(std::move(slice));
     }
   }
@@ -470,6 +473,12 @@ void PdfGrid::appendSlices(qreal width, QList<PdfSlice>& out) const {
       const QRectF clip = rect.adjusted(0, first ? 0 : -2 * r, 0, last ? 0 : 2 * r);
       paintRow(painter, i, rect, first, last, clip);
     };
+    if (!first && m_rows[i].kind == PdfGridRow::Kind::grid) {
+      const PdfSide line = m_lines.line;
+      slice.opensPage = [line](QPainter& painter, const QRectF& rect) {
+        fillSide(painter, QRectF(rect.left(), rect.top(), rect.width(), line.width), line.color);
+      };
+    }
     out.append(std::move(slice));
   }
 }
@@ -520,7 +529,9 @@ QByteArray pdfRenderPages(const PdfNode& body, const QString& title) {
         writer.newPage();
         ++page;
       }
-      slices[i].paint(painter, QRectF(0, at.top, kPdfContentWidth, at.height));
+      const QRectF rect(0, at.top, kPdfContentWidth, at.height);
+      slices[i].paint(painter, rect);
+      if (at.page > 0 && at.top == 0 && slices[i].opensPage) slices[i].opensPage(painter, rect);
     }
     painter.end();
   }

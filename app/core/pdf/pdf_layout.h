@@ -37,6 +37,9 @@ struct PdfSlice {
   std::function<void(QPainter&, const QRectF&)> paint;
   // Empty space between pieces: dropped when it falls on a page break.
   bool spacer = false;
+  // Drawn over the slice when it opens a page after the first (a table
+  // row closes its box at the top again).
+  std::function<void(QPainter&, const QRectF&)> opensPage = {};
 };
 
 class PdfElement {
