@@ -114,6 +114,9 @@ QFuture<PdfFontBytes> PdfFonts::rawBytes() {
     try {
       PdfFontBytes read;
       for (const AssetEntry& asset : assets()) read.insert(asset.key, _read(asset.path));
+      // Known to Qt from here, so that build workers only look the families
+      // up: adding a font notifies the application, which belongs here.
+      for (auto it = read.constBegin(); it != read.constEnd(); ++it) familyOf(it.key(), it.value());
       ++g_reads;
       byteCache() = read;
     } catch (...) {
