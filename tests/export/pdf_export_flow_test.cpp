@@ -139,6 +139,23 @@ TEST_F(PdfExportFlow, AScreenClosedBeforeTheSaveEndsGetsNoOutcomeAndNoToast) {
   }
 }
 
+TEST_F(PdfExportFlow, TwoExportsRunAtOnce) {
+  ShownScreen screen;
+  FakeSaveDialog other;
+  dialog.path = dir.filePath("one.pdf");
+  other.path = dir.filePath("two.pdf");
+  const auto first = PdfExportService::exportPdf(probedBody(probe), screen.page, &dialog.registry, "one", {"أ"},
+                                                 "الاسم", "الصفة", "الأول");
+  const auto second = PdfExportService::exportPdf(probedBody(probe), screen.page, &other.registry, "two", {"ب"},
+                                                  "الاسم", "الصفة", "الثاني");
+  EXPECT_EQ(awaitFuture(first), std::optional<bool>(true));
+  EXPECT_EQ(awaitFuture(second), std::optional<bool>(true));
+  EXPECT_EQ(probe->builds, 2);
+  EXPECT_TRUE(QFile::exists(dialog.path));
+  EXPECT_TRUE(QFile::exists(other.path));
+  EXPECT_EQ(ShownScreen::toastTexts().count(kWritten), 2);
+}
+
 TEST_F(PdfExportFlow, WithoutAShownScreenNothingIsToasted) {
   dialog.path = dir.filePath("quiet.pdf");
   QWidget hidden;
