@@ -63,28 +63,30 @@ void runToFirstFrame(benchmark::State& state, const QString& program) {
   QProcessEnvironment env = measuredEnvironment(home);
   for (auto _ : state) {
     state.PauseTiming();
-    // Made with the owner's rights only, as a runtime folder must be.
-    const QTemporaryDir runtime;
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    state.ResumeTiming();
+    {
+      // Made with the owner's rights only, as a runtime folder must be.
+      const QTemporaryDir runtime;
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+      QProcess process;
+      process.setProcessEnvironment(env);
+      state.ResumeTiming();
 
-    process.start(program, {});
-    bool seen = false;
-    while (!seen && process.waitForReadyRead(kFrameTimeoutMs)) {
-      while (process.canReadLine()) {
-        if (process.readLine().startsWith("first-frame")) seen = true;
+      process.start(program, {});
+      bool seen = false;
+      while (!seen && process.waitForReadyRead(kFrameTimeoutMs)) {
+        while (process.canReadLine()) {
+          if (process.readLine().startsWith("first-frame")) seen = true;
+        }
       }
-    }
 
-    state.PauseTiming();
-    if (!seen) {
-      fail(state, program, process);
-      break;
-    }
-    if (!process.waitForFinished(kFrameTimeoutMs)) process.kill();
-    process.waitForFinished(kFrameTimeoutMs);
+      state.PauseTiming();
+      if (!seen) {
+        fail(state, program, process);
+        break;
+      }
+      if (!process.waitForFinished(kFrameTimeoutMs)) process.kill();
+      process.waitForFinished(kFrameTimeoutMs);
+    }  // the process and its folder go while the clock stands
     state.ResumeTiming();
   }
 }
