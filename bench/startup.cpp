@@ -41,13 +41,15 @@ QProcessEnvironment measuredEnvironment(const QTemporaryDir& home) {
 }
 
 void fail(benchmark::State& state, const QString& program, QProcess& process) {
+  QString what = QStringLiteral("ended with exit code %1").arg(process.exitCode());
   if (process.state() != QProcess::NotRunning) {
+    what = QStringLiteral("was still running after %1 ms").arg(kFrameTimeoutMs);
     process.kill();
     process.waitForFinished(kFrameTimeoutMs);
   }
   const QByteArray why = process.readAllStandardError().trimmed();
-  std::fprintf(stderr, "bench_startup: %s reported no first frame within %d ms (exit code %d)%s%s\n",
-               qPrintable(program), kFrameTimeoutMs, process.exitCode(), why.isEmpty() ? "" : ":\n", why.constData());
+  std::fprintf(stderr, "bench_startup: %s %s without reporting its first frame%s%s\n", qPrintable(program),
+               qPrintable(what), why.isEmpty() ? "" : ":\n", why.constData());
   g_failed = true;
   state.SkipWithError("the program did not report its first frame");
 }
