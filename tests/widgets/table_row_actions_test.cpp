@@ -28,8 +28,10 @@ TEST(RowActions, WideShowsChipsForTheGivenCallbacks) {
   };
   for (const Case& c : {Case{true, true, {"تعديل", "حذف"}}, Case{false, true, {"حذف"}}, Case{true, false, {"تعديل"}},
                         Case{false, false, {}}}) {
-    auto* actions = new RowActions(c.edit ? std::function<void()>([] {}) : nullptr,
-                                   c.remove ? std::function<void()>([] {}) : nullptr);
+    RowActionSet offered;
+    if (c.edit) offered |= RowAction::edit;
+    if (c.remove) offered |= RowAction::remove;
+    auto* actions = new RowActions(offered);
     auto window = hostWindow(actions, 900, 80);
     QStringList shown;
     for (auto* chip : actions->findChildren<ActionChipButton*>()) shown << chip->text();
@@ -48,13 +50,13 @@ TEST(RowActions, WideShowsChipsForTheGivenCallbacks) {
 }
 
 TEST(RowActions, NarrowShowsAMenuOnlyWhenThereIsSomethingToOffer) {
-  auto* none = new RowActions(nullptr, nullptr);
+  auto* none = new RowActions({});
   auto window = hostWindow(none, 600, 80);
   auto* menu = none->findChild<RowActionsMenu*>();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->sizeHint(), QSize(0, 0));
 
-  auto* some = new RowActions([] {}, [] {});
+  auto* some = new RowActions(RowAction::edit | RowAction::remove);
   auto window2 = hostWindow(some, 600, 80);
   menu = some->findChild<RowActionsMenu*>();
   ASSERT_NE(menu, nullptr);
@@ -66,12 +68,15 @@ TEST(RowActionsMenu, ChoosingRunsTheCallbackOnlyAfterTheMenuClosed) {
   bool menuOpenDuringDelete = true;
   int deletes = 0;
   int edits = 0;
-  RowActionsMenu* menu = nullptr;
-  menu = new RowActionsMenu([&edits] { ++edits; },
-                            [&] {
-                              ++deletes;
-                              menuOpenDuringDelete = menu->popup() && menu->popup()->isVisible();
-                            });
+  auto* menu = new RowActionsMenu(RowAction::edit | RowAction::remove);
+  QObject::connect(menu, &RowActionsMenu::actionChosen, [&](RowAction a) {
+    if (a == RowAction::edit) {
+      ++edits;
+      return;
+    }
+    ++deletes;
+    menuOpenDuringDelete = menu->popup() && menu->popup()->isVisible();
+  });
   auto window = hostWindow(menu, 600, 300);
   QTest::mouseClick(menu, Qt::LeftButton);
   ASSERT_NE(menu->popup(), nullptr);

@@ -200,7 +200,13 @@ TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
   auto* table = new AppTable;
   AppTableConfig c = config(6, 4);
   std::vector<int> edited;
-  c.rowActionsBuilder = [&edited](int r) { return new RowActions([&edited, r] { edited.push_back(r); }, [] {}); };
+  c.rowActionsBuilder = [&edited](int r) {
+    auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+    QObject::connect(actions, &RowActions::actionChosen, [&edited, r](RowAction a) {
+      if (a == RowAction::edit) edited.push_back(r);
+    });
+    return actions;
+  };
   table->setConfig(c);
   auto window = hostWindow(table, 1000, 600);
   QWidget* cell = table->cellWidget(3, 2);
@@ -238,8 +244,9 @@ TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
 TEST(AppTable, TapsComeFromScrollingCellsAndWholeCards) {
   std::vector<int> taps;
   AppTableConfig c = config(4, 4);
-  c.onRowTap = [&taps](int r) { taps.push_back(r); };
+  c.activatable = true;
   auto* table = new AppTable;
+  QObject::connect(table, &AppTable::rowActivated, [&taps](int r) { taps.push_back(r); });
   table->setConfig(c);
   auto window = hostWindow(table, 1000, 600);
   QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
@@ -262,7 +269,7 @@ TEST(AppTable, CardsOrderTheFirstColumnsAndListTheRestUnderARule) {
   for (int n : {3, 6}) {
     auto* table = new AppTable;
     AppTableConfig c = config(2, n);
-    c.rowActionsBuilder = [](int) { return new RowActions([] {}, [] {}); };
+    c.rowActionsBuilder = [](int) { return new RowActions(RowAction::edit | RowAction::remove); };
     table->setConfig(c);
     auto window = hostWindow(table, 600, 500);
     auto* card = table->findChild<QWidget*>(QStringLiteral("tableCard_0"));
@@ -356,10 +363,10 @@ TEST(AppTable, NarrowCardKeepsTheGapAfterAZeroWidthMarker) {
   }
 }
 
-// A list page's own loop: the table's callbacks change the page's state and
+// A list page's own loop: the table's signals change the page's state and
 // the page hands the table a new configuration at once, from inside the
-// callback. Nothing that ran the callback may be used after that.
-TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
+// slot. Nothing that emitted the signal may be used after that.
+TEST(AppTable, SlotsThatRebuildTheTableAtOnceAreSafe) {
   auto* table = new AppTable;
   auto window = hostWindow(table, 1000, 600);
   TableQuery query;
@@ -369,26 +376,31 @@ TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
     AppTableConfig c = config(int(rows.size()), 4);
     c.sortColumn = query.sortColumn();
     c.sortAscending = query.ascending();
-    // Each callback reads its captures again after the rebuild.
-    c.onSort = [&query, &log](int col) {
-      query.sort(col);
-      log.push_back(QStringLiteral("sort %1").arg(col));
-    };
-    c.onRowTap = [&rows, &rebuild, &log, tag = std::make_shared<QString>(QStringLiteral("tap"))](int r) {
-      rows.removeAt(r);
-      rebuild();
-      log.push_back(*tag + QString::number(r));
-    };
+    c.sortable = true;
+    c.activatable = true;
     c.rowActionsBuilder = [&rows, &rebuild, &log](int r) {
-      return new RowActions({}, [&rows, &rebuild, &log, r] {
+      auto* actions = new RowActions(RowAction::remove);
+      QObject::connect(actions, &RowActions::actionChosen, [&rows, &rebuild, &log, r] {
         rows.removeAt(r);
         rebuild();
         log.push_back(QStringLiteral("delete %1").arg(r));
       });
+      return actions;
     };
     table->setConfig(c);
   };
-  query.setOnChanged([&] { rebuild(); });
+  // Each slot reads its captures again after the rebuild.
+  QObject::connect(table, &AppTable::sortRequested, [&query, &log](int col) {
+    query.sort(col);
+    log.push_back(QStringLiteral("sort %1").arg(col));
+  });
+  QObject::connect(table, &AppTable::rowActivated,
+                   [&rows, &rebuild, &log, tag = std::make_shared<QString>(QStringLiteral("tap"))](int r) {
+                     rows.removeAt(r);
+                     rebuild();
+                     log.push_back(*tag + QString::number(r));
+                   });
+  QObject::connect(&query, &TableQuery::changed, [&] { rebuild(); });
   rebuild();
 
   QTest::mouseClick(table->findChild<QWidget*>(QStringLiteral("tableHeader_1")), Qt::LeftButton);
@@ -421,10 +433,11 @@ TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
 TEST(AppTable, HeaderTapsSortAndShowTheDirection) {
   std::vector<int> sorted;
   AppTableConfig c = config(3, 4);
-  c.onSort = [&sorted](int col) { sorted.push_back(col); };
+  c.sortable = true;
   c.sortColumn = 2;
   c.sortAscending = false;
   auto* table = new AppTable;
+  QObject::connect(table, &AppTable::sortRequested, [&sorted](int col) { sorted.push_back(col); });
   table->setConfig(c);
   auto window = hostWindow(table, 1000, 400);
   auto* header0 = table->findChild<QWidget*>(QStringLiteral("tableHeader_0"));
