@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -100,6 +101,43 @@ TEST(RowActionsMenu, ChoosingRunsTheCallbackOnlyAfterTheMenuClosed) {
   QTest::qWait(20);
   EXPECT_EQ(deletes, 1);
   EXPECT_EQ(edits, 0);
+}
+
+TEST(RowActions, ChipsAndTheMenuAnswerTheKeyboard) {
+  std::vector<RowAction> chosen;
+  auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+  QObject::connect(actions, &RowActions::actionChosen, [&chosen](RowAction a) { chosen.push_back(a); });
+  auto window = hostWindow(actions, 900, 80);
+  window->activateWindow();
+  auto* edit = actions->findChild<ActionChipButton*>(QStringLiteral("rowActionEdit"));
+  auto* remove = actions->findChild<ActionChipButton*>(QStringLiteral("rowActionDelete"));
+  ASSERT_TRUE(edit && remove);
+  EXPECT_TRUE(edit->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(remove->text(), QStringLiteral("حذف"));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Space);
+  remove->setFocus();
+  QTest::keyClick(remove, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<RowAction>{RowAction::edit, RowAction::remove}));
+
+  // Narrow: Enter on the icon opens the menu with its first entry focused;
+  // Enter there closes it and then reports the choice.
+  chosen.clear();
+  window->resize(600, 300);
+  settle();
+  auto* menu = actions->findChild<RowActionsMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->accessibleName(), QStringLiteral("إجراءات"));
+  menu->setFocus();
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_NE(menu->popup(), nullptr);
+  auto* entry = menu->popup()->findChild<QAbstractButton*>(QStringLiteral("rowActionEdit"));
+  ASSERT_NE(entry, nullptr);
+  QTRY_VERIFY(entry->hasFocus());
+  QTest::keyClick(entry, Qt::Key_Return);
+  EXPECT_TRUE(chosen.empty());
+  QTRY_COMPARE(chosen.size(), size_t(1));
+  EXPECT_EQ(chosen.front(), RowAction::edit);
 }
 
 TEST(ActionChipButton, HoverTurnsTheColoursOver200ms) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -428,6 +430,161 @@ TEST(AppTable, SlotsThatRebuildTheTableAtOnceAreSafe) {
   QApplication::processEvents();
   EXPECT_EQ(log.back(), QStringLiteral("tap1"));
   EXPECT_EQ(rows, (QList<int>{11, 14}));
+}
+
+TEST(AppTable, ScrollingALongListKeepsTheLiveRowsBounded) {
+  for (int rows : {1000, 10000}) {
+    auto* table = new AppTable;
+    table->setConfig(config(rows, 5));
+    auto window = hostWindow(table, 1000, 600);
+    QScrollBar* bar = table->bodyVerticalScrollBar();
+    const int visible = table->bodyHeight() / AppTable::kRowHeight + 1;
+    int mostLive = 0;
+    qsizetype mostWidgets = 0;
+    // Steps of more than a view: every step hands all rows over.
+    for (int v = 0; v < bar->maximum(); v += bar->pageStep() * 5 / 2) {
+      bar->setValue(v);
+      QApplication::processEvents();
+      mostLive = std::max(mostLive, table->liveRowCount());
+      mostWidgets = std::max(mostWidgets, table->findChildren<QWidget*>().size());
+    }
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(cellText(*table, rows - 1, 4), QStringLiteral("خلية %1-4").arg(rows - 1));
+    // The rows in view and two on either side, whatever the length.
+    EXPECT_LE(mostLive, visible + 5) << rows;
+    EXPECT_LT(mostWidgets, 300) << rows;
+    EXPECT_EQ(table->cellWidget(0, 0), nullptr);
+  }
+}
+
+TEST(AppTable, ARowScrolledAwayAndBackShowsItsOwnData) {
+  auto* table = new AppTable;
+  AppTableConfig c = config(5000, 4);
+  c.leadingBuilder = [](int r) -> QWidget* {
+    if (r % 2) return nullptr;
+    auto* dot = new QLabel(QStringLiteral("●"));
+    dot->setObjectName(QStringLiteral("marker"));
+    return dot;
+  };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  QTest::mouseMove(window.get(), QPoint(2, 2));  // no row hovered
+  settle();
+  QScrollBar* bar = table->bodyVerticalScrollBar();
+  const QImage top = table->grab().toImage();
+  for (int v : {52 * 40, 52 * 2500 + 17, bar->maximum(), 52 * 3, 0}) {
+    bar->setValue(v);
+    QApplication::processEvents();
+    const int first = v / AppTable::kRowHeight;
+    for (int r = first; r < first + 5; ++r) {
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(cellText(*table, r, col), QStringLiteral("خلية %1-%2").arg(r).arg(col)) << v;
+        EXPECT_EQ(table->cellWidget(r, col)->objectName(), QStringLiteral("tableCell_%1_%2").arg(r).arg(col));
+      }
+      // A slot that carried a marker before carries none on an odd row.
+      EXPECT_EQ(table->cellWidget(r, 0)->findChild<QLabel*>(QStringLiteral("marker")) != nullptr, r % 2 == 0) << r;
+      EXPECT_EQ(table->cellWidget(r, 1)->mapTo(table, QPoint(0, 0)).y() -
+                    table->cellWidget(first, 1)->mapTo(table, QPoint(0, 0)).y(),
+                (r - first) * AppTable::kRowHeight);
+      EXPECT_TRUE(table->rowButton(r)->accessibleName().contains(QStringLiteral("خلية %1-2").arg(r)));
+    }
+  }
+  // Back at the top it looks as it did.
+  EXPECT_EQ(table->grab().toImage(), top);
+  shot(window.get(), QStringLiteral("table_wide_scrolled_back"));
+}
+
+TEST(AppTable, HoverAndRowActionsWorkOnRecycledRows) {
+  auto* table = new AppTable;
+  AppTableConfig c = config(2000, 4);
+  std::vector<std::pair<int, RowAction>> chosen;
+  c.rowActionsBuilder = [&chosen](int r) {
+    auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+    QObject::connect(actions, &RowActions::actionChosen, [&chosen, r](RowAction a) { chosen.emplace_back(r, a); });
+    return actions;
+  };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  QTest::mouseMove(window.get(), QPoint(2, 2));
+  QApplication::processEvents();
+  table->bodyVerticalScrollBar()->setValue(52 * 1200);
+  QApplication::processEvents();
+  QWidget* cell = table->cellWidget(1203, 2);
+  ASSERT_NE(cell, nullptr);
+  QTest::mouseMove(cell, cell->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(table->hoveredRow(), 1203);
+  QWidget* panel = table->rowActionsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->mapTo(table, QPoint(0, 0)).y(), cell->mapTo(table, QPoint(0, 0)).y());
+  // The hover wash is on the hovered row only.
+  const QImage image = shot(window.get(), QStringLiteral("table_wide_recycled_hover"));
+  const QPoint inHovered = table->cellWidget(1203, 1)->mapTo(window.get(), QPoint(20, 4));
+  const QPoint inOther = table->cellWidget(1204, 1)->mapTo(window.get(), QPoint(20, 4));
+  EXPECT_NE(image.pixelColor(inHovered), image.pixelColor(inOther));
+  QTest::mouseClick(panel->findChild<QWidget*>(QStringLiteral("rowActionDelete")), Qt::LeftButton);
+  EXPECT_EQ(chosen, (std::vector<std::pair<int, RowAction>>{{1203, RowAction::remove}}));
+}
+
+TEST(AppTable, RowsHeadersCardsAndChipsAnswerTheKeyboard) {
+  AppTableConfig c = config(3000, 4);
+  c.activatable = true;
+  c.sortable = true;
+  auto* table = new AppTable;
+  std::vector<int> activated;
+  std::vector<int> sorted;
+  QObject::connect(table, &AppTable::rowActivated, [&activated](int r) { activated.push_back(r); });
+  QObject::connect(table, &AppTable::sortRequested, [&sorted](int col) { sorted.push_back(col); });
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  window->activateWindow();
+
+  QAbstractButton* row = table->rowButton(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(row->accessibleName(), QStringLiteral("خلية 1-0، خلية 1-1، خلية 1-2، خلية 1-3"));
+  row->setFocus();
+  QTest::keyClick(row, Qt::Key_Return);
+  QTest::keyClick(row, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(row, Qt::Key_Space);
+  EXPECT_EQ(activated, (std::vector<int>{1, 1, 1}));
+
+  // Down walks the rows, scrolling the next one into view and building it.
+  const int visible = table->bodyHeight() / AppTable::kRowHeight;
+  for (int i = 0; i < visible + 10; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  const int reached = 1 + visible + 10;
+  ASSERT_NE(table->rowButton(reached), nullptr);
+  EXPECT_TRUE(table->rowButton(reached)->hasFocus());
+  EXPECT_GT(table->bodyVerticalScrollBar()->value(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_TRUE(table->rowButton(reached - 1)->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(activated.back(), reached - 1);
+
+  auto* header = table->findChild<QAbstractButton*>(QStringLiteral("tableHeader_2"));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->accessibleName(), QStringLiteral("المبلغ"));
+  QTest::keyClick(header, Qt::Key_Return);
+  QTest::keyClick(header, Qt::Key_Space);
+  EXPECT_EQ(sorted, (std::vector<int>{2, 2}));
+
+  // Cards, in a narrow window.
+  activated.clear();
+  table->setConfig(config(3, 4));
+  AppTableConfig cards = config(3, 4);
+  cards.activatable = true;
+  table->setConfig(cards);
+  window->resize(600, 800);
+  settle();
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  QAbstractButton* card = table->rowButton(2);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->accessibleName().isEmpty());
+  card->setFocus();
+  QTest::keyClick(card, Qt::Key_Return);
+  QTest::keyClick(card, Qt::Key_Space);
+  EXPECT_EQ(activated, (std::vector<int>{2, 2}));
 }
 
 TEST(AppTable, HeaderTapsSortAndShowTheDirection) {
