@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -473,9 +474,18 @@ TEST(AppTable, ARowScrolledAwayAndBackShowsItsOwnData) {
   settle();
   QScrollBar* bar = table->bodyVerticalScrollBar();
   const QImage top = table->grab().toImage();
-  for (int v : {52 * 40, 52 * 2500 + 17, bar->maximum(), 52 * 3, 0}) {
+  // What reaches the screen (rows moved by copying pixels) matches the
+  // table drawn afresh.
+  auto onScreen = [&] {
+    const QRect area(table->mapTo(window.get(), QPoint(0, 0)), table->size());
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+  };
+  for (int v : {52 * 40, 52 * 40 + 26, 52 * 40 + 200, 52 * 2500 + 17, bar->maximum(), 52 * 3, 0}) {
     bar->setValue(v);
     QApplication::processEvents();
+    EXPECT_EQ(onScreen().convertToFormat(QImage::Format_RGB32),
+              table->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << v;
     const int first = v / AppTable::kRowHeight;
     for (int r = first; r < first + 5; ++r) {
       for (int col = 0; col < 4; ++col) {

@@ -363,6 +363,9 @@ class AppTable::WideTable : public WideHost {
     m_divider->setPalette(pal);
     m_scrolling = new Pane(m_body->viewport());
     m_scrolling->setObjectName(QStringLiteral("tableScrollingPane"));
+    QPalette white = m_scrolling->content->palette();
+    white.setColor(QPalette::Window, role(AppColors::white));
+    m_scrolling->content->setPalette(white);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   }
 
@@ -608,6 +611,12 @@ class AppTable::WideTable : public WideHost {
     const QPoint paneAt = m_scrolling->mapTo(this, QPoint(0, 0));
     m_headerStrip->setGeometry(paneAt.x(), 1, m_scrolling->width(), kHeaderHeight);
 
+    // While the body scrolls, the scrolling pane's content paints its own
+    // white (the table's), so Qt moves it by copying pixels and paints only
+    // the rows that come into view. Not otherwise: the vertical scroll bar
+    // then covers the table's rounded corner at that side, which the white
+    // would hide.
+    m_scrolling->content->setAutoFillBackground(contentH > vh);
     const int scrollW = qCeil(scrollContentWidth());
     m_pinned->content->resize(pinned, contentH);
     m_scrolling->content->resize(scrollW, contentH);
