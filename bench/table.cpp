@@ -220,39 +220,37 @@ void BM_QTableView_Sort(benchmark::State& state) {
 }
 BENCHMARK(BM_QTableView_Sort)->Unit(benchmark::kMillisecond);
 
-// From the top to the bottom in wheel steps (three rows), painting after
-// each step.
-template <typename Scroller>
-void scrollThrough(QScrollBar* bar, Scroller&& afterStep) {
-  const int step = 3 * 52;
-  for (int v = 0;; v += step) {
-    bar->setValue(std::min(v, bar->maximum()));
-    QApplication::processEvents();
-    afterStep();
-    if (v >= bar->maximum()) break;
-  }
-}
-
-void BM_AppTable_ScrollTopToBottom(benchmark::State& state) {
-  Page page;
-  page.rebuild(state.range(0));
-  auto w = window(page.table);
-  QScrollBar* bar = page.table->bodyVerticalScrollBar();
-  int liveRows = 0;
+// Each iteration scrolls from the top to the bottom in wheel steps (three
+// rows), painting after each step; `afterStep` looks at the widgets.
+template <typename AfterStep>
+void scrollTopToBottom(benchmark::State& state, QWidget* table, QScrollBar* bar, AfterStep&& afterStep) {
   qsizetype widgets = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bar->setValue(0);
     QApplication::processEvents();
     state.ResumeTiming();
-    scrollThrough(bar, [&] {
-      liveRows = std::max(liveRows, page.table->liveRowCount());
-      widgets = std::max(widgets, page.table->findChildren<QWidget*>().size());
-    });
+    for (int v = 0;; v += 3 * 52) {
+      bar->setValue(std::min(v, bar->maximum()));
+      QApplication::processEvents();
+      afterStep();
+      widgets = std::max(widgets, table->findChildren<QWidget*>().size());
+      if (v >= bar->maximum()) break;
+    }
   }
-  // The most rows with widgets and widgets under the table at any point.
-  state.counters["liveRows"] = liveRows;
+  // The most widgets under the table at any point.
   state.counters["widgets"] = double(widgets);
+}
+
+void BM_AppTable_ScrollTopToBottom(benchmark::State& state) {
+  Page page;
+  page.rebuild(state.range(0));
+  auto w = window(page.table);
+  int liveRows = 0;
+  scrollTopToBottom(state, page.table, page.table->bodyVerticalScrollBar(),
+                    [&] { liveRows = std::max(liveRows, page.table->liveRowCount()); });
+  // The most rows with widgets at any point.
+  state.counters["liveRows"] = liveRows;
 }
 BENCHMARK(BM_AppTable_ScrollTopToBottom)->Arg(1000)->Arg(kRows)->Unit(benchmark::kMillisecond);
 
@@ -260,16 +258,7 @@ void BM_QTableView_ScrollTopToBottom(benchmark::State& state) {
   ViewPage page(int(state.range(0)));
   page.view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   auto w = window(page.view);
-  QScrollBar* bar = page.view->verticalScrollBar();
-  qsizetype widgets = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    bar->setValue(0);
-    QApplication::processEvents();
-    state.ResumeTiming();
-    scrollThrough(bar, [&] { widgets = std::max(widgets, page.view->findChildren<QWidget*>().size()); });
-  }
-  state.counters["widgets"] = double(widgets);
+  scrollTopToBottom(state, page.view, page.view->verticalScrollBar(), [] {});
 }
 BENCHMARK(BM_QTableView_ScrollTopToBottom)->Arg(1000)->Arg(kRows)->Unit(benchmark::kMillisecond);
 
