@@ -11,6 +11,20 @@
 // next setConfig. Taps reach the page as signals (rowActivated,
 // sortRequested); the page may call setConfig from its slot, as the widgets
 // it replaces are deleted later.
+//
+//   connect(m_table, &AppTable::rowActivated, this, &PaymentsPage::openRow);  // once
+//   connect(m_table, &AppTable::sortRequested, &m_query, &TableQuery::sort);
+//   ...
+//   AppTableConfig c;  // on every rebuild
+//   c.sortable = c.activatable = true;
+//   c.rowActionsBuilder = [this](int row) {
+//     auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+//     connect(actions, &RowActions::actionChosen, this, [this, id = m_shown[row].id](RowAction a) { ... });
+//     return actions;
+//   };
+//
+// The narrow card list builds every card: its cards differ in height and
+// scroll with the page.
 
 #include <QList>
 #include <QPointer>
