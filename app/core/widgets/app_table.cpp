@@ -71,8 +71,8 @@ namespace {
 
 class WideHost;
 
-// Keeps a body row's cells and rows a few rows beyond the view alive, so a
-// small scroll does not build anything.
+// Rows just outside the view keep their widgets too, so a small scroll
+// builds nothing.
 constexpr int kRowMargin = 2;
 
 // One cell of a body row: the padding and the content (after the first
@@ -145,9 +145,9 @@ class RowCell : public QWidget {
   QWidget* m_content = nullptr;
 };
 
-// The part of a body row right of its pinned first cell (left of it, left to
-// right): the cells of the scrolling columns, as one button that activates
-// the row. Up and Down move to the next row.
+// The part of a body row beside its pinned first cell: the cells of the
+// scrolling columns, as one button that activates the row. Up and Down move
+// to the next row.
 class RowButton : public TableButton {
  public:
   RowButton(WideHost* host, QWidget* parent) : TableButton(parent), m_host(host) {}
@@ -191,8 +191,6 @@ class HeaderCell : public TableButton {
     setFocusPolicy(m_sortable ? Qt::TabFocus : Qt::NoFocus);
     if (m_sortable) setCursor(Qt::PointingHandCursor);
   }
-
-  bool isSortable() const { return m_sortable; }
 
   QString glyph() const {
     if (!m_sortable) return {};
