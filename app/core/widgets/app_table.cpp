@@ -706,6 +706,9 @@ class AppTable::WideTable : public WideHost {
       s.button->cells.push_back(new RowCell(this, c, m_config->columns[c].centered, s.button));
     }
     if (m_config->activatable) {
+      // Rows made while scrolling join the tab chain beside the other rows,
+      // not after the last widget of the window.
+      if (!m_slots.empty()) QWidget::setTabOrder(m_slots.back().button, s.button);
       s.button->setFocusPolicy(Qt::TabFocus);
       s.button->setCursor(Qt::PointingHandCursor);
       connect(s.button, &QAbstractButton::clicked, m_owner,
