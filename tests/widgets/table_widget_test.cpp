@@ -537,6 +537,45 @@ TEST(AppTable, HoverAndRowActionsWorkOnRecycledRows) {
   EXPECT_EQ(chosen, (std::vector<std::pair<int, RowAction>>{{1203, RowAction::remove}}));
 }
 
+TEST(AppTable, NarrowCardsAreBuiltAsTheyComeIntoSight) {
+  auto* table = new AppTable;
+  table->setConfig(config(5000, 3));
+  auto* page = new QScrollArea;
+  page->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addWidget(table);
+  column->addStretch(1);
+  page->setWidget(content);
+  auto window = hostWindow(page, 600, 800);
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  QAbstractButton* first = table->rowButton(0);
+  ASSERT_NE(first, nullptr);
+  const int cardHeight = first->height();
+  auto* list = table->findChild<QWidget*>(QStringLiteral("tableCards"));
+  ASSERT_NE(list, nullptr);
+  // The whole list takes its full height, so the page scrolls as before.
+  EXPECT_EQ(list->height(), 5000 * cardHeight + 4999 * 12);
+  const int inSight = 800 / (cardHeight + 12) + 1;
+  QScrollBar* bar = page->verticalScrollBar();
+  for (int v : {0, bar->maximum() / 2, bar->maximum(), 1000}) {
+    bar->setValue(v);
+    QApplication::processEvents();
+    EXPECT_LE(table->liveRowCount(), inSight + 2 * 200 / (cardHeight + 12) + 3) << v;
+    // The card at the top of the page's view is there, with its own data.
+    const int row = std::min(4999, std::max(0, (v - list->mapTo(content, QPoint(0, 0)).y()) / (cardHeight + 12)) + 1);
+    QAbstractButton* card = table->rowButton(row);
+    ASSERT_NE(card, nullptr) << v;
+    EXPECT_EQ(card->y(), row * (cardHeight + 12));
+    bool found = false;
+    for (ElidedLabel* l : card->findChildren<ElidedLabel*>())
+      found |= l->text() == QStringLiteral("خلية %1-0").arg(row);
+    EXPECT_TRUE(found) << row;
+  }
+  EXPECT_EQ(table->rowButton(4999), nullptr);
+  shot(window.get(), QStringLiteral("table_narrow_scrolled"));
+}
+
 TEST(AppTable, RowsHeadersCardsAndChipsAnswerTheKeyboard) {
   AppTableConfig c = config(3000, 4);
   c.activatable = true;

@@ -963,6 +963,143 @@ class NarrowCard : public TableButton {
   bool m_activatable;
 };
 
+// The narrow layout: the cards one under another, 12 px apart, scrolling
+// with the page. Only the cards in sight and a margin around them exist; the
+// others stand as their heights, measured when they were last built or else
+// the height of the cards built so far.
+class CardList : public QWidget {
+ public:
+  static constexpr int kSpacing = 12;
+  static constexpr int kMargin = 200;  // px beyond the sight kept built
+
+  CardList(AppTable* owner, const AppTableConfig& config)
+      : QWidget(owner),
+        m_owner(owner),
+        m_config(&config),
+        m_heights(std::max(0, config.rowCount), -1),
+        m_cards(std::max(0, config.rowCount), nullptr) {
+    setObjectName(QStringLiteral("tableCards"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+
+  QAbstractButton* card(int row) const { return row >= 0 && row < int(m_cards.size()) ? m_cards[row] : nullptr; }
+
+  QSize sizeHint() const override { return QSize(m_widthHint, totalHeight()); }
+  QSize minimumSizeHint() const override { return QSize(m_minimumWidth, totalHeight()); }
+
+ protected:
+  void showEvent(QShowEvent*) override {
+    // The page's scroll areas move this list without telling it.
+    for (QWidget* w = parentWidget(); w && !m_watching; w = w->parentWidget()) {
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+          connect(bar, &QScrollBar::valueChanged, this, [this] { updateCards(); });
+        }
+      }
+    }
+    m_watching = true;
+    updateCards();
+  }
+  void resizeEvent(QResizeEvent*) override { updateCards(); }
+  void moveEvent(QMoveEvent*) override { updateCards(); }
+
+ private:
+  int heightOf(int row) const {
+    if (m_heights[row] >= 0) return m_heights[row];
+    return m_measured > 0 ? m_measuredSum / m_measured : 0;
+  }
+  int totalHeight() const {
+    const int n = int(m_heights.size());
+    int total = n > 1 ? (n - 1) * kSpacing : 0;
+    for (int r = 0; r < n; ++r) total += heightOf(r);
+    return total;
+  }
+
+  // Builds the cards in sight, lets go of the others, and places them.
+  void updateCards() {
+    if (m_updating || !isVisible() || m_cards.empty()) return;
+    m_updating = true;
+    for (int pass = 0; pass < 3; ++pass) {
+      if (!updateOnce()) break;
+    }
+    m_updating = false;
+  }
+
+  // True when a measured height changed the layout, so the sight is worked
+  // out again.
+  bool updateOnce() {
+    // The first card gives the others their height until they are built.
+    if (m_measured == 0) {
+      build(0);
+      updateGeometry();
+      return true;
+    }
+    // What the nearest scroll area (or the window) shows, in this list's
+    // coordinates; it does not wait for the list's own new height.
+    QWidget* clip = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        clip = area->viewport();
+        break;
+      }
+    }
+    const QRect sight = QRect(mapFrom(clip, QPoint(0, 0)), clip->size()).adjusted(0, -kMargin, 0, kMargin);
+    const int n = int(m_cards.size());
+    bool changed = false;
+    int y = 0;
+    for (int r = 0; r < n; ++r) {
+      const int h = heightOf(r);
+      const bool inSight = y < sight.bottom() + 1 && y + h > sight.top();
+      if (inSight && !m_cards[r]) {
+        changed |= build(r);
+      } else if (!inSight && m_cards[r] && !m_cards[r]->hasFocus()) {
+        delete std::exchange(m_cards[r], nullptr);
+      }
+      if (m_cards[r]) m_cards[r]->setGeometry(0, y, width(), heightOf(r));
+      y += heightOf(r) + kSpacing;
+    }
+    if (changed) updateGeometry();
+    return changed;
+  }
+
+  bool build(int r) {
+    auto* card = new NarrowCard(*m_config, r, this);
+    if (m_config->activatable) {
+      connect(card, &QAbstractButton::clicked, m_owner, [owner = m_owner, r] { emit owner->rowActivated(r); });
+      // In the tab chain beside the nearest card before it.
+      for (int p = r - 1; p >= 0; --p) {
+        if (m_cards[p]) {
+          QWidget::setTabOrder(m_cards[p], card);
+          break;
+        }
+      }
+    }
+    m_cards[r] = card;
+    const QSize hint = card->sizeHint();
+    m_widthHint = std::max(m_widthHint, hint.width());
+    m_minimumWidth = std::max(m_minimumWidth, card->minimumSizeHint().width());
+    card->show();
+    const int before = heightOf(r);
+    if (m_heights[r] < 0) {
+      m_measuredSum += hint.height();
+      ++m_measured;
+    }
+    m_heights[r] = hint.height();
+    return heightOf(r) != before;
+  }
+
+  AppTable* m_owner;
+  const AppTableConfig* m_config;
+  std::vector<int> m_heights;
+  std::vector<NarrowCard*> m_cards;
+  qint64 m_measuredSum = 0;
+  int m_measured = 0;
+  int m_widthHint = 0;
+  int m_minimumWidth = 0;
+  bool m_updating = false;
+  bool m_watching = false;
+};
+
 class TableSkeleton : public QWidget {
  public:
   explicit TableSkeleton(QWidget* parent) : QWidget(parent) {
@@ -1044,21 +1181,9 @@ void AppTable::rebuild() {
       wide->setConfig(m_config);
       break;
     }
-    case Mode::narrow: {
-      auto* list = new QWidget(this);
-      list->setObjectName(QStringLiteral("tableCards"));
-      auto* column = new QVBoxLayout(list);
-      column->setContentsMargins(0, 0, 0, 0);
-      column->setSpacing(12);
-      for (int r = 0; r < m_config.rowCount; ++r) {
-        auto* card = new NarrowCard(m_config, r, list);
-        if (m_config.activatable) connect(card, &QAbstractButton::clicked, this, [this, r] { emit rowActivated(r); });
-        column->addWidget(card);
-      }
-      list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-      m_content = list;
+    case Mode::narrow:
+      m_content = new CardList(this, m_config);
       break;
-    }
     case Mode::empty: {
       EmptyState* empty = m_config.emptyState ? m_config.emptyState() : nullptr;
       if (!empty) empty = EmptyState::noData();
@@ -1093,11 +1218,15 @@ QWidget* AppTable::cellWidget(int row, int column) const {
 }
 QAbstractButton* AppTable::rowButton(int row) const {
   if (m_mode == Mode::wide && m_wide) return m_wide->rowButton(row);
-  if (m_mode == Mode::narrow && m_content) {
-    return m_content->findChild<QAbstractButton*>(QStringLiteral("tableCard_%1").arg(row), Qt::FindDirectChildrenOnly);
-  }
+  if (m_mode == Mode::narrow && m_content) return static_cast<CardList*>(m_content.data())->card(row);
   return nullptr;
 }
-int AppTable::liveRowCount() const { return m_mode == Mode::wide && m_wide ? m_wide->liveRowCount() : 0; }
+int AppTable::liveRowCount() const {
+  if (m_mode == Mode::wide && m_wide) return m_wide->liveRowCount();
+  if (m_mode == Mode::narrow && m_content) {
+    return int(m_content->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size());
+  }
+  return 0;
+}
 
 }  // namespace korvane

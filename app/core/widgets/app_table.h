@@ -6,7 +6,8 @@
 // configuration on every rebuild (setConfig); the table asks the builders
 // for the widgets of the rows it shows and owns what they return. Only the
 // rows in view and a few around them exist: the wide grid hands the row
-// widgets of rows that scroll away to rows that scroll in, asking the
+// widgets of rows that scroll away to rows that scroll in, the narrow list
+// builds the cards that come into sight as the page scrolls, both asking the
 // builders again, so what the builders capture must stay valid until the
 // next setConfig. Taps reach the page as signals (rowActivated,
 // sortRequested); the page may call setConfig from its slot, as the widgets
@@ -22,9 +23,6 @@
 //     connect(actions, &RowActions::actionChosen, this, [this, id = m_shown[row].id](RowAction a) { ... });
 //     return actions;
 //   };
-//
-// The narrow card list builds every card: its cards differ in height and
-// scroll with the page.
 
 #include <QList>
 #include <QPointer>
@@ -115,8 +113,8 @@ class AppTable : public QWidget {
   // The button of a row in the wide layout (the cells but the first), or its
   // card in the narrow one, if built.
   QAbstractButton* rowButton(int row) const;
-  // Wide layout: the rows that have widgets now (those in view and a small
-  // margin around them).
+  // The rows that have widgets now (those in view and a small margin around
+  // them): rows of the wide grid, cards of the narrow list.
   int liveRowCount() const;
 
  signals:
