@@ -39,6 +39,18 @@ AppTableConfig config(int rows, int cols, qreal width = 140) {
   return c;
 }
 
+// A page that scrolls, holding the table at its top.
+QScrollArea* scrollingPage(AppTable* table) {
+  auto* page = new QScrollArea;
+  page->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addWidget(table);
+  column->addStretch(1);
+  page->setWidget(content);
+  return page;
+}
+
 QString cellText(const AppTable& table, int row, int column) {
   QWidget* cell = table.cellWidget(row, column);
   if (!cell) return {};
@@ -163,13 +175,7 @@ TEST(AppTable, BodyIsCappedInsideAScrollingPageAndFillsABoundedArea) {
   // Inside a scrolling page: 20 rows give a 260 px body that scrolls.
   auto* table = new AppTable;
   table->setConfig(config(20, 4));
-  auto* page = new QScrollArea;
-  page->setWidgetResizable(true);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->addWidget(table);
-  column->addStretch(1);
-  page->setWidget(content);
+  QScrollArea* page = scrollingPage(table);
   auto window = hostWindow(page, 1000, 900);
   EXPECT_EQ(table->bodyHeight(), 260);
   EXPECT_GT(table->bodyVerticalScrollBar()->maximum(), 0);
@@ -540,13 +546,8 @@ TEST(AppTable, HoverAndRowActionsWorkOnRecycledRows) {
 TEST(AppTable, NarrowCardsAreBuiltAsTheyComeIntoSight) {
   auto* table = new AppTable;
   table->setConfig(config(5000, 3));
-  auto* page = new QScrollArea;
-  page->setWidgetResizable(true);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->addWidget(table);
-  column->addStretch(1);
-  page->setWidget(content);
+  QScrollArea* page = scrollingPage(table);
+  QWidget* content = page->widget();
   auto window = hostWindow(page, 600, 800);
   ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
   QAbstractButton* first = table->rowButton(0);
