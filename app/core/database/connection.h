@@ -65,6 +65,11 @@ class Connection {
 
   [[noreturn]] void fail(int rc, std::string_view context) const;
 
+  // Tests only: the n-th statement prepared from now on (1 = the next one)
+  // fails before it runs, as a failed step would; 0 switches this off. Lets a
+  // test walk every statement of a save. Unset, it costs one comparison.
+  void failStatementForTesting(int n) { m_failCountdown = n; }
+
   // Called after a commit with the tables that it wrote.
   void setAnnouncer(std::function<void(TableSet)> announcer) { m_announcer = std::move(announcer); }
   void announce(TableSet tables) const {
@@ -80,6 +85,7 @@ class Connection {
   std::unordered_map<const char*, Prepared> m_cache;  // keyed by the Sql's stable text pointer
   TableSet m_preparing;
   std::function<void(TableSet)> m_announcer;
+  int m_failCountdown = 0;
 };
 
 // --- binding ---------------------------------------------------------------
