@@ -80,7 +80,7 @@ void BM_DaoReadOnce(benchmark::State& state) {
 }
 
 // The reference: every column of the same rows into plain structs (texts as
-// QString, times as seconds).
+// QString, times as whole seconds).
 void BM_RawSqliteStepLoop(benchmark::State& state) {
   auto& f = fixture();
   sqlite3* raw = nullptr;
@@ -89,25 +89,9 @@ void BM_RawSqliteStepLoop(benchmark::State& state) {
   sqlite3_prepare_v2(raw, "SELECT * FROM workshop_payments WHERE project_id = ? AND is_deleted = 0", -1, &stmt,
                      nullptr);
   const QByteArray project = kProject.toUtf8();
-  struct Plain {
-    QString id, serverId, workshopId, projectId, currency, note;
-    double amount;
-    qint64 date, createdAt, updatedAt, isDeleted, version;
-  };
-  auto text = [](sqlite3_stmt* s, int c) {
-    const auto* p = reinterpret_cast<const QChar*>(sqlite3_column_text16(s, c));
-    return QString(p, sqlite3_column_bytes16(s, c) / 2);
-  };
   std::size_t rows = 0;
   for (auto _ : state) {
-    std::vector<Plain> list;
-    sqlite3_bind_text(stmt, 1, project.constData(), int(project.size()), SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      list.push_back({text(stmt, 0), text(stmt, 1), text(stmt, 2), text(stmt, 3), text(stmt, 5), text(stmt, 7),
-                      sqlite3_column_double(stmt, 4), sqlite3_column_int64(stmt, 6), sqlite3_column_int64(stmt, 8),
-                      sqlite3_column_int64(stmt, 9), sqlite3_column_int64(stmt, 10), sqlite3_column_int64(stmt, 11)});
-    }
-    sqlite3_reset(stmt);
+    auto list = korvane::bench::readPlainPayments(stmt, project);
     rows = list.size();
     benchmark::DoNotOptimize(list);
   }
@@ -121,11 +105,4 @@ BENCHMARK(BM_RawSqliteStepLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_fixture.reset();  // closes the database while the application still exists
-  return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::runDatabaseBenchmarks(argc, argv, g_fixture); }

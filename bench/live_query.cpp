@@ -119,24 +119,9 @@ void BM_RawSqliteSelect(benchmark::State& state) {
   sqlite3_prepare_v2(raw, "SELECT * FROM workshop_payments WHERE workshop_id = ? AND is_deleted = 0 ORDER BY date DESC",
                      -1, &stmt, nullptr);
   const QByteArray workshop = kWorkshop.toUtf8();
-  struct Plain {
-    QString id, serverId, workshopId, projectId, currency, note;
-    double amount;
-    qint64 date, createdAt, updatedAt, isDeleted, version;
-  };
-  auto text = [](sqlite3_stmt* s, int c) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-  };
   std::size_t rows = 0;
   for (auto _ : state) {
-    std::vector<Plain> list;
-    sqlite3_bind_text(stmt, 1, workshop.constData(), int(workshop.size()), SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      list.push_back({text(stmt, 0), text(stmt, 1), text(stmt, 2), text(stmt, 3), text(stmt, 5), text(stmt, 7),
-                      sqlite3_column_double(stmt, 4), sqlite3_column_int64(stmt, 6), sqlite3_column_int64(stmt, 8),
-                      sqlite3_column_int64(stmt, 9), sqlite3_column_int64(stmt, 10), sqlite3_column_int64(stmt, 11)});
-    }
-    sqlite3_reset(stmt);
+    auto list = korvane::bench::readPlainPayments(stmt, workshop);
     rows = list.size();
     benchmark::DoNotOptimize(list);
   }
@@ -151,11 +136,4 @@ BENCHMARK(BM_RawSqliteSelect)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_fixture.reset();  // closes the database while the application still exists
-  return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::runDatabaseBenchmarks(argc, argv, g_fixture); }

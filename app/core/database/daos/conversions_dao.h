@@ -1,9 +1,9 @@
 #pragma once
 
 // Conversions between US dollars and Syrian pounds of a project. Writes run
-// inside the caller's transaction and catch nothing. A soft delete
-// returns the rows it changed: 0 when the row is missing or already deleted. Rows that
-// tie on a list's order come by creation time, then insertion order.
+// inside the caller's transaction and catch nothing. A soft delete returns the
+// rows it changed: 0 when the row is missing or already deleted. Rows that tie
+// on a list's order come by creation time, then by insertion order.
 
 #include <QFuture>
 #include <QString>

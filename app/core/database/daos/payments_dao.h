@@ -3,9 +3,9 @@
 // The three kinds of payment: from the project's funder, to its workshops and
 // to its suppliers; the outgoing lists with the paid party's name, and the
 // project-payments signal. Writes run inside the caller's transaction, touch
-// one table and catch nothing. A soft delete
-// returns the rows it changed: 0 when the row is missing or already deleted. Rows that
-// tie on a list's order come by creation time, then insertion order.
+// one table and catch nothing. A soft delete returns the rows it changed: 0
+// when the row is missing or already deleted. Rows that tie on a list's order
+// come by creation time, then by insertion order.
 
 #include <QFuture>
 #include <QString>

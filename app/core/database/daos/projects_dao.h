@@ -1,9 +1,10 @@
 #pragma once
 
 // Projects: the live list, one project by id (deleted ones included) and the
-// writes. Writes run inside the caller's transaction and catch nothing. A soft delete
-// returns the rows it changed: 0 when the row is missing or already deleted. Rows that
-// tie on a list's order come by creation time, then insertion order.
+// writes. Writes run inside the caller's transaction and catch nothing. A soft
+// delete returns the rows it changed: 0 when the row is missing or already
+// deleted. Rows that tie on a list's order come by creation time, then by
+// insertion order.
 
 #include <QString>
 

@@ -2,8 +2,9 @@
 
 // Workshops of a project and their contract items. Writes run inside the
 // caller's transaction, touch one table and catch nothing. A soft delete
-// returns the rows it changed: 0 when the row is missing or already deleted. Rows that
-// tie on a list's order come by creation time, then insertion order.
+// returns the rows it changed: 0 when the row is missing or already deleted.
+// Rows that tie on a list's order come by creation time, then by insertion
+// order.
 
 #include <QFuture>
 #include <QString>
