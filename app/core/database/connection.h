@@ -133,10 +133,11 @@ const char* storageName(int type);
 [[noreturn]] void wrongType(sqlite3_stmt* s, int col, std::string_view what);
 [[noreturn]] void nullValue(std::string_view column);
 
+// The file's own UTF-8, decoded by Qt: asking SQLite for UTF-16 would make
+// it convert into a buffer of its own first.
 inline QString text(sqlite3_stmt* s, int col) {
-  const auto* p = reinterpret_cast<const char16_t*>(sqlite3_column_text16(s, col));
-  int bytes = sqlite3_column_bytes16(s, col);
-  return QString(reinterpret_cast<const QChar*>(p), bytes / 2);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  return QString::fromUtf8(p, sqlite3_column_bytes(s, col));
 }
 
 // One column as a field value; col < 0 means the column is not in the result.
