@@ -6,66 +6,23 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
 
 #include "bench/support/database_bench.h"
+#include "bench/support/workshop_payments_fixture.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/payments_dao.h"
 
 using namespace korvane;
-using korvane::bench::await;
+using namespace korvane::bench;
 
 namespace {
 
 constexpr int kPayments = 100000;
-const QString kProject = QStringLiteral("bench-project");
-const QString kWorkshop = QStringLiteral("bench-workshop");
 
-QDateTime hour(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600, Qt::UTC); }
-
-struct Fixture {
-  QTemporaryDir dir;
-  std::unique_ptr<AppDatabase> db;
-
-  Fixture() {
-    db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("korvane.sqlite")));
-    await(db->transaction([](Tx& tx) {
-      tx.insert(ProjectsTableCompanion::insert({.id = kProject,
-                                                .name = QStringLiteral("مشروع"),
-                                                .type = QStringLiteral("هيكل"),
-                                                .createdAt = hour(0),
-                                                .updatedAt = hour(0)}));
-      tx.insert(WorkshopsTableCompanion::insert({.id = kWorkshop,
-                                                 .projectId = kProject,
-                                                 .name = QStringLiteral("ورشة"),
-                                                 .category = QStringLiteral("كهرباء"),
-                                                 .createdAt = hour(0),
-                                                 .updatedAt = hour(0)}));
-      for (int i = 0; i < kPayments; ++i) {
-        tx.insert(WorkshopPaymentsTableCompanion::insert(
-            {.id = QStringLiteral("wp-%1").arg(i),
-             .workshopId = kWorkshop,
-             .projectId = kProject,
-             .amount = 100.0 + i,
-             .currency = i % 3 ? QStringLiteral("دولار") : QStringLiteral("سوري"),
-             .date = hour(i),
-             .note = std::optional<QString>(QStringLiteral("دفعة")),
-             .createdAt = hour(i),
-             .updatedAt = hour(i)}));
-      }
-    }));
-  }
-};
-
-std::unique_ptr<Fixture> g_fixture;
-
-Fixture& fixture() {
-  if (!g_fixture) g_fixture = std::make_unique<Fixture>();
-  return *g_fixture;
-}
+WorkshopPaymentsFixture& fixture() { return korvane::bench::fixture(kPayments); }
 
 void BM_DaoReadOnce(benchmark::State& state) {
   auto& f = fixture();

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -15,64 +14,18 @@
 #include <optional>
 
 #include "bench/support/database_bench.h"
+#include "bench/support/workshop_payments_fixture.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/payments_dao.h"
-#include "core/database/daos/projects_dao.h"
-#include "core/database/daos/workshops_dao.h"
 
 using namespace korvane;
-using korvane::bench::await;
+using namespace korvane::bench;
 
 namespace {
 
 constexpr int kPayments = 10000;
-const QString kProject = QStringLiteral("bench-project");
-const QString kWorkshop = QStringLiteral("bench-workshop");
 
-QDateTime day(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600); }
-
-WorkshopPaymentsTableCompanion payment(int n) {
-  return WorkshopPaymentsTableCompanion::insert({.id = QStringLiteral("pay-%1").arg(n),
-                                                 .workshopId = kWorkshop,
-                                                 .projectId = kProject,
-                                                 .amount = 100.0 + n,
-                                                 .currency = n % 2 ? QStringLiteral("دولار") : QStringLiteral("سوري"),
-                                                 .date = day(n),
-                                                 .note = std::optional<QString>(QStringLiteral("دفعة")),
-                                                 .createdAt = day(n),
-                                                 .updatedAt = day(n)});
-}
-
-struct Fixture {
-  QTemporaryDir dir;
-  std::unique_ptr<AppDatabase> db;
-  int next = kPayments;
-
-  Fixture() {
-    db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("korvane.sqlite")));
-    await(db->transaction([](Tx& tx) {
-      tx.insert(ProjectsTableCompanion::insert({.id = kProject,
-                                                .name = QStringLiteral("مشروع"),
-                                                .type = QStringLiteral("هيكل"),
-                                                .createdAt = day(0),
-                                                .updatedAt = day(0)}));
-      tx.insert(WorkshopsTableCompanion::insert({.id = kWorkshop,
-                                                 .projectId = kProject,
-                                                 .name = QStringLiteral("ورشة"),
-                                                 .category = QStringLiteral("كهرباء"),
-                                                 .createdAt = day(0),
-                                                 .updatedAt = day(0)}));
-      for (int i = 0; i < kPayments; ++i) tx.insert(payment(i));
-    }));
-  }
-};
-
-std::unique_ptr<Fixture> g_fixture;
-
-Fixture& fixture() {
-  if (!g_fixture) g_fixture = std::make_unique<Fixture>();
-  return *g_fixture;
-}
+WorkshopPaymentsFixture& fixture() { return korvane::bench::fixture(kPayments); }
 
 void BM_LiveListRefreshAfterCommit(benchmark::State& state) {
   auto& f = fixture();
