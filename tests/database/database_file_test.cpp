@@ -49,7 +49,9 @@ class DatabaseFileTest : public DaoTest {
     writeBytes(dbPath(), contents);
     const std::string failure = firstRead();
     const std::string path = QFileInfo(dbPath()).absoluteFilePath().toStdString();
-    EXPECT_EQ(failure.rfind(utf8("لم يُفتح ملف قاعدة البيانات «") + path + "» وتُرك كما هو دون أي تغيير", 0), 0u)
+    EXPECT_EQ(
+        failure.rfind(utf8("لم يُفتح ملف قاعدة البيانات «\u2066") + path + utf8("\u2069» وتُرك كما هو دون أي تغيير"), 0),
+        0u)
         << failure;
     EXPECT_NE(failure.find(englishDetail), std::string::npos) << failure;
     // Refused for the run: every later job fails alike, writes included.

@@ -35,7 +35,9 @@ FileProblem problemOf(int code) {
 
 std::string fileMessage(const std::string& path, int code) {
   const FileProblem problem = problemOf(code);
-  std::string message = "لم يُفتح ملف قاعدة البيانات «" + path + "» وتُرك كما هو دون أي تغيير: ";
+  // The path is isolated left to right (U+2066 … U+2069), so that its
+  // slashes stay in place inside the Arabic sentence.
+  std::string message = "لم يُفتح ملف قاعدة البيانات «\u2066" + path + "\u2069» وتُرك كما هو دون أي تغيير: ";
   if (problem.what) return message + problem.what + ". " + problem.advice;
   return message + "تعذّر تجهيزه للعمل.";
 }
