@@ -70,14 +70,6 @@ std::optional<Row> liveById(Tx& tx, const QString& id) {
   return tx.selectOne<Row>(sql, id);
 }
 
-// True when a row with this id exists and is not deleted.
-template <typename S>
-bool isLive(Tx& tx, const QString& id) {
-  static const Sql sql = Sql::fromDeclarations(std::string("SELECT 1 FROM ") + schema::quoted(S::kSqlName) +
-                                               " WHERE \"id\" = ? AND \"is_deleted\" = 0 LIMIT 1");
-  return tx.scalar<qint64>(sql, id).has_value();
-}
-
 // True when a row with this id has a server id, deleted or not.
 template <typename S>
 bool isPushed(Tx& tx, const QString& id) {

@@ -1,6 +1,5 @@
 #include "features/conversions/data/conversion_repository_impl.h"
 
-#include "core/database/daos/dao_support.h"
 #include "core/database/missing_record_exception.h"
 #include "core/state/stream_map.h"
 #include "core/utils/json_writer.h"
@@ -42,8 +41,7 @@ QFuture<void> ConversionRepositoryImpl::deleteConversion(const QString& id) cons
   const ConversionsDao& conversions = m_conversionsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&conversions, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(dao::isLive<ConversionsSchema>(tx, id) ? 1 : 0);
-    conversions.softDeleteConversion(tx, id);
+    MissingRecordException::requireChanged(conversions.softDeleteConversion(tx, id));
     sync.enqueueOperation(tx, EntityTable::conversions, id, OperationType::remove,
                           JsonObjectWriter().add(QStringLiteral("id"), id).toString());
   });

@@ -1,6 +1,5 @@
 #include "features/payments/data/payment_repository_impl.h"
 
-#include "core/database/daos/dao_support.h"
 #include "core/database/missing_record_exception.h"
 #include "core/state/stream_map.h"
 #include "core/utils/json_writer.h"
@@ -42,8 +41,7 @@ QFuture<void> PaymentRepositoryImpl::deletePayment(const QString& id) const {
   const PaymentsDao& payments = m_paymentsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&payments, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(dao::isLive<FunderPaymentsSchema>(tx, id) ? 1 : 0);
-    payments.softDeleteFunderPayment(tx, id);
+    MissingRecordException::requireChanged(payments.softDeleteFunderPayment(tx, id));
     sync.enqueueOperation(tx, EntityTable::funderPayments, id, OperationType::remove,
                           JsonObjectWriter().add(QStringLiteral("id"), id).toString());
   });
