@@ -1,8 +1,8 @@
 #include "features/conversions/data/conversion_repository_impl.h"
 
 #include "core/database/missing_record_exception.h"
+#include "core/database/outbox_write.h"
 #include "core/state/stream_map.h"
-#include "core/utils/json_writer.h"
 #include "features/conversions/data/conversion_model.h"
 
 namespace korvane {
@@ -17,34 +17,27 @@ Stream<std::vector<Conversion>> ConversionRepositoryImpl::watchByProject(const Q
 }
 
 QFuture<void> ConversionRepositoryImpl::addConversion(const Conversion& conversion) const {
-  const ConversionsDao& conversions = m_conversionsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&conversions, &sync, conversion](Tx& tx) {
-    conversions.insertConversion(tx, ConversionModel::toInsertCompanion(conversion));
-    sync.enqueueOperation(tx, EntityTable::conversions, conversion.id, OperationType::create,
-                          ConversionModel::toJson(conversion));
-  });
+  const ConversionsDao& dao = m_conversionsDao;
+  return writeWithOutbox(m_db, m_syncDao, EntityTable::conversions, OperationType::create, conversion.id,
+                         ConversionModel::toJson(conversion), [&dao, conversion](Tx& tx) {
+                           dao.insertConversion(tx, ConversionModel::toInsertCompanion(conversion));
+                         });
 }
 
 QFuture<void> ConversionRepositoryImpl::updateConversion(const Conversion& conversion) const {
-  const ConversionsDao& conversions = m_conversionsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&conversions, &sync, conversion](Tx& tx) {
-    MissingRecordException::requireChanged(
-        conversions.updateConversion(tx, ConversionModel::toUpdateCompanion(conversion)));
-    sync.enqueueOperation(tx, EntityTable::conversions, conversion.id, OperationType::update,
-                          ConversionModel::toJson(conversion));
-  });
+  const ConversionsDao& dao = m_conversionsDao;
+  return writeWithOutbox(m_db, m_syncDao, EntityTable::conversions, OperationType::update, conversion.id,
+                         ConversionModel::toJson(conversion), [&dao, conversion](Tx& tx) {
+                           MissingRecordException::requireChanged(
+                               dao.updateConversion(tx, ConversionModel::toUpdateCompanion(conversion)));
+                         });
 }
 
 QFuture<void> ConversionRepositoryImpl::deleteConversion(const QString& id) const {
-  const ConversionsDao& conversions = m_conversionsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&conversions, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(conversions.softDeleteConversion(tx, id));
-    sync.enqueueOperation(tx, EntityTable::conversions, id, OperationType::remove,
-                          JsonObjectWriter().add(QStringLiteral("id"), id).toString());
-  });
+  const ConversionsDao& dao = m_conversionsDao;
+  return writeWithOutbox(
+      m_db, m_syncDao, EntityTable::conversions, OperationType::remove, id, deletePayload(id),
+      [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteConversion(tx, id)); });
 }
 
 }  // namespace korvane

@@ -1,8 +1,8 @@
 #include "features/payments/data/payment_repository_impl.h"
 
 #include "core/database/missing_record_exception.h"
+#include "core/database/outbox_write.h"
 #include "core/state/stream_map.h"
-#include "core/utils/json_writer.h"
 #include "features/payments/data/funder_payment_model.h"
 
 namespace korvane {
@@ -17,34 +17,27 @@ Stream<std::vector<FunderPayment>> PaymentRepositoryImpl::watchByProject(const Q
 }
 
 QFuture<void> PaymentRepositoryImpl::addPayment(const FunderPayment& payment) const {
-  const PaymentsDao& payments = m_paymentsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&payments, &sync, payment](Tx& tx) {
-    payments.insertFunderPayment(tx, FunderPaymentModel::toInsertCompanion(payment));
-    sync.enqueueOperation(tx, EntityTable::funderPayments, payment.id, OperationType::create,
-                          FunderPaymentModel::toJson(payment));
-  });
+  const PaymentsDao& dao = m_paymentsDao;
+  return writeWithOutbox(m_db, m_syncDao, EntityTable::funderPayments, OperationType::create, payment.id,
+                         FunderPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                           dao.insertFunderPayment(tx, FunderPaymentModel::toInsertCompanion(payment));
+                         });
 }
 
 QFuture<void> PaymentRepositoryImpl::updatePayment(const FunderPayment& payment) const {
-  const PaymentsDao& payments = m_paymentsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&payments, &sync, payment](Tx& tx) {
-    MissingRecordException::requireChanged(
-        payments.updateFunderPayment(tx, FunderPaymentModel::toUpdateCompanion(payment)));
-    sync.enqueueOperation(tx, EntityTable::funderPayments, payment.id, OperationType::update,
-                          FunderPaymentModel::toJson(payment));
-  });
+  const PaymentsDao& dao = m_paymentsDao;
+  return writeWithOutbox(m_db, m_syncDao, EntityTable::funderPayments, OperationType::update, payment.id,
+                         FunderPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                           MissingRecordException::requireChanged(
+                               dao.updateFunderPayment(tx, FunderPaymentModel::toUpdateCompanion(payment)));
+                         });
 }
 
 QFuture<void> PaymentRepositoryImpl::deletePayment(const QString& id) const {
-  const PaymentsDao& payments = m_paymentsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&payments, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(payments.softDeleteFunderPayment(tx, id));
-    sync.enqueueOperation(tx, EntityTable::funderPayments, id, OperationType::remove,
-                          JsonObjectWriter().add(QStringLiteral("id"), id).toString());
-  });
+  const PaymentsDao& dao = m_paymentsDao;
+  return writeWithOutbox(
+      m_db, m_syncDao, EntityTable::funderPayments, OperationType::remove, id, deletePayload(id),
+      [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteFunderPayment(tx, id)); });
 }
 
 }  // namespace korvane
