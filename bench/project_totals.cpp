@@ -4,7 +4,6 @@
 // beside a raw SUM … GROUP BY currency over the same payments.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -104,33 +103,7 @@ void BM_TotalsAndBreakdown(benchmark::State& state) {
 
 // The reference: the per-currency sums of the three payment tables straight from SQLite.
 void BM_RawSumGroupByCurrency(benchmark::State& state) {
-  auto& f = fixture();
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(f.db->filePath().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  const char* queries[] = {
-      "SELECT currency, SUM(amount) FROM workshop_payments WHERE project_id = ? AND is_deleted = 0 GROUP BY currency",
-      "SELECT currency, SUM(amount) FROM supplier_payments WHERE project_id = ? AND is_deleted = 0 GROUP BY currency",
-      "SELECT currency, SUM(amount) FROM funder_payments WHERE project_id = ? AND is_deleted = 0 GROUP BY currency",
-  };
-  std::vector<sqlite3_stmt*> stmts;
-  for (const char* q : queries) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, q, -1, &s, nullptr);
-    stmts.push_back(s);
-  }
-  const QByteArray project = kProject.toUtf8();
-  double total = 0;
-  for (auto _ : state) {
-    total = 0;
-    for (auto* s : stmts) {
-      sqlite3_bind_text(s, 1, project.constData(), int(project.size()), SQLITE_STATIC);
-      while (sqlite3_step(s) == SQLITE_ROW) total += sqlite3_column_double(s, 1);
-      sqlite3_reset(s);
-    }
-    benchmark::DoNotOptimize(total);
-  }
-  for (auto* s : stmts) sqlite3_finalize(s);
-  sqlite3_close_v2(raw);
+  korvane::bench::rawSumGroupByCurrency(state, fixture().db->filePath(), kProject);
 }
 
 BENCHMARK(BM_TotalsAndBreakdown)->Unit(benchmark::kMillisecond)->Iterations(50);

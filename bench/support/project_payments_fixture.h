@@ -3,8 +3,13 @@
 // The project that the totals benchmarks read: payments spread over workshops,
 // suppliers and the funder, two thirds in dollars.
 
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 #include "core/database/app_database.h"
 
@@ -72,6 +77,37 @@ inline void seedProjectPayments(Tx& tx, const QString& projectId, int payments, 
         tx.insert(benchFunderPayment(projectId, i));
     }
   }
+}
+
+// The per-currency sums of the project's three payment tables straight from
+// SQLite on a connection of its own: the reference beside the application's reads.
+inline void rawSumGroupByCurrency(benchmark::State& state, const QString& filePath, const QString& projectId) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(filePath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const char* queries[] = {
+      "SELECT currency, SUM(amount) FROM workshop_payments WHERE project_id = ? AND is_deleted = 0 GROUP BY currency",
+      "SELECT currency, SUM(amount) FROM supplier_payments WHERE project_id = ? AND is_deleted = 0 GROUP BY currency",
+      "SELECT currency, SUM(amount) FROM funder_payments WHERE project_id = ? AND is_deleted = 0 GROUP BY currency",
+  };
+  std::vector<sqlite3_stmt*> stmts;
+  for (const char* q : queries) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, q, -1, &s, nullptr);
+    stmts.push_back(s);
+  }
+  const QByteArray project = projectId.toUtf8();
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (auto* s : stmts) {
+      sqlite3_bind_text(s, 1, project.constData(), int(project.size()), SQLITE_STATIC);
+      while (sqlite3_step(s) == SQLITE_ROW) total += sqlite3_column_double(s, 1);
+      sqlite3_reset(s);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  for (auto* s : stmts) sqlite3_finalize(s);
+  sqlite3_close_v2(raw);
 }
 
 }  // namespace korvane::bench

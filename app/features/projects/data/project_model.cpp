@@ -36,17 +36,9 @@ ProjectsTableCompanion ProjectModel::toInsertCompanion(const Project& p) {
 }
 
 ProjectsTableCompanion ProjectModel::toUpdateCompanion(const Project& p) {
-  return ProjectsTableCompanion{.id = p.id,
-                                .name = p.name,
-                                .clientName = p.clientName,
-                                .location = p.location,
-                                .type = p.type.label(),
-                                .status = p.status.label(),
-                                .startDate = p.startDate,
-                                .budgetUsd = p.budgetUsd,
-                                .budgetSyp = p.budgetSyp,
-                                .notes = p.notes,
-                                .updatedAt = p.updatedAt};
+  ProjectsTableCompanion update = toInsertCompanion(p);
+  update.createdAt = Value<QDateTime>::absent();
+  return update;
 }
 
 QString ProjectModel::toJson(const Project& p) {
