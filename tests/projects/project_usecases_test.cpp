@@ -218,6 +218,32 @@ TEST_F(ProjectUsecasesTest, DeletingAProjectLeavesItsPaymentsInPlace) {
   EXPECT_EQ(raw.value("SELECT is_deleted FROM funder_payments WHERE id = 'f1'"), "0");
 }
 
+// Every write is one transaction: when queuing the change fails, the row
+// change is rolled back with it, and the failure reaches the caller.
+TEST_F(ProjectUsecasesTest, AFailedOutboxRowRollsTheWholeWriteBack) {
+  const Project p = added();
+  {
+    RawDb raw(dbPath());
+    raw.exec(
+        "CREATE TRIGGER refuse_outbox BEFORE INSERT ON pending_operations "
+        "BEGIN SELECT RAISE(ABORT, 'outbox refused'); END");
+  }
+  const auto before = projectRows();
+  EXPECT_NE(failureOf(add().call({.name = QStringLiteral("مشروع ثان")})).find("outbox refused"), std::string::npos);
+  EXPECT_NE(failureOf(edit().call(p, {.name = QStringLiteral("مشروع آخر")})).find("outbox refused"), std::string::npos);
+  EXPECT_NE(failureOf(remove().call(p.id)).find("outbox refused"), std::string::npos);
+  EXPECT_EQ(projectRows(), before);
+  EXPECT_EQ(outbox().size(), 1u);
+}
+
+TEST_F(ProjectUsecasesTest, AnInsertThatFailsQueuesNothing) {
+  const Project p = added();
+  // The same id again: the primary key refuses the row, and its outbox entry goes with it.
+  EXPECT_NE(failureOf(repository().addProject(p)), "");
+  EXPECT_EQ(projectRows().size(), 1u);
+  EXPECT_EQ(outbox().size(), 1u);
+}
+
 TEST_F(ProjectUsecasesTest, RepositoryStreamsFollowWritesAndByIdKeepsADeletedProject) {
   const Project p = added();
   std::vector<std::vector<Project>> lists;
