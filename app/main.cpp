@@ -16,6 +16,6 @@ extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* cont
     layout->setContentsMargins(0, 0, 0, 0);
   }
   // The host reports the default initial route, so every run starts on the splash page.
-  layout->addWidget(new korvane::KorvaneApp(context->view));
+  layout->addWidget(new korvane::KorvaneApp(context->view, QStringLiteral("/"), context->channels));
   return 0;
 }

@@ -2,17 +2,11 @@
 
 namespace korvane {
 
-namespace {
-QString& filePathOverride() {
-  static QString path;
-  return path;
-}
-}  // namespace
-
-void setDatabaseFilePathOverride(const QString& path) { filePathOverride() = path; }
+const Provider<QString> databaseFilePathProvider{"databaseFilePathProvider",
+                                                 [](ProviderRef&) { return std::make_unique<QString>(); }};
 
 const Provider<AppDatabase> databaseProvider{"databaseProvider", [](ProviderRef& ref) {
-                                               const QString path = filePathOverride();
+                                               const QString path = ref.scope().read(databaseFilePathProvider);
                                                auto db = path.isEmpty() ? std::make_unique<AppDatabase>()
                                                                         : std::make_unique<AppDatabase>(path);
                                                AppDatabase* raw = db.get();

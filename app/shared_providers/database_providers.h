@@ -26,7 +26,13 @@ namespace korvane {
 template <typename Dao>
 using DaoProvider = Provider<std::reference_wrapper<Dao>>;
 
-// Creates AppDatabase on the Documents file; closes it when disposed.
+// The file of the database: empty means the Documents file. Tests and tools
+// point it elsewhere with ProviderScope::overrideWithValue before the
+// database is first read.
+extern const Provider<QString> databaseFilePathProvider;
+
+// Creates AppDatabase on the file of databaseFilePathProvider; closes it when
+// disposed.
 extern const Provider<AppDatabase> databaseProvider;
 
 extern const DaoProvider<ProjectsDao> projectsDaoProvider;
@@ -36,10 +42,6 @@ extern const DaoProvider<PaymentsDao> paymentsDaoProvider;
 extern const DaoProvider<StatementsDao> statementsDaoProvider;
 extern const DaoProvider<ConversionsDao> conversionsDaoProvider;
 extern const DaoProvider<SyncDao> syncDaoProvider;
-
-// Points databaseProvider at another file for the rest of the run (tests and
-// tools); an empty path restores the Documents file.
-void setDatabaseFilePathOverride(const QString& path);
 
 namespace detail {
 // Makes a DAO provider follow databaseProvider: invalidating the database

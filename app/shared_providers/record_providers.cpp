@@ -4,31 +4,16 @@ namespace korvane {
 
 namespace {
 
+// No repository yet: the record is missing, and stays so.
 template <typename T>
-std::unique_ptr<InMemoryRecords<T>> makeStore(ProviderRef&) {
-  return std::make_unique<InMemoryRecords<T>>();
-}
-
-template <typename T>
-std::unique_ptr<StreamValue<std::optional<T>>> watch(ProviderRef& ref, const Provider<InMemoryRecords<T>>& store,
-                                                     const QString& id) {
-  return std::make_unique<StreamValue<std::optional<T>>>(ref.scope().read(store).watchById(id));
+std::unique_ptr<StreamValue<std::optional<T>>> noRecord(ProviderRef&, const QString&) {
+  return std::make_unique<StreamValue<std::optional<T>>>(Stream<std::optional<T>>::value(std::nullopt));
 }
 
 }  // namespace
 
-const Provider<InMemoryRecords<Project>> inMemoryProjectsProvider{"inMemoryProjectsProvider", makeStore<Project>};
-const Provider<InMemoryRecords<Workshop>> inMemoryWorkshopsProvider{"inMemoryWorkshopsProvider", makeStore<Workshop>};
-const Provider<InMemoryRecords<Supplier>> inMemorySuppliersProvider{"inMemorySuppliersProvider", makeStore<Supplier>};
-
-const ProviderFamily<ProjectById, QString> projectByIdProvider{
-    "projectByIdProvider",
-    [](ProviderRef& ref, const QString& id) { return watch(ref, inMemoryProjectsProvider, id); }};
-const ProviderFamily<WorkshopById, QString> workshopByIdProvider{
-    "workshopByIdProvider",
-    [](ProviderRef& ref, const QString& id) { return watch(ref, inMemoryWorkshopsProvider, id); }};
-const ProviderFamily<SupplierById, QString> supplierByIdProvider{
-    "supplierByIdProvider",
-    [](ProviderRef& ref, const QString& id) { return watch(ref, inMemorySuppliersProvider, id); }};
+const ProviderFamily<ProjectById, QString> projectByIdProvider{"projectByIdProvider", noRecord<Project>};
+const ProviderFamily<WorkshopById, QString> workshopByIdProvider{"workshopByIdProvider", noRecord<Workshop>};
+const ProviderFamily<SupplierById, QString> supplierByIdProvider{"supplierByIdProvider", noRecord<Supplier>};
 
 }  // namespace korvane

@@ -2,9 +2,10 @@
 
 // Live records by id, as the shell and the party frames read them:
 // projectByIdProvider, workshopByIdProvider and supplierByIdProvider, each a
-// family by id, disposed when the last holder lets go. Until the database
-// features exist they read in-memory stores (the in-memory*Provider ones),
-// which start empty.
+// family by id, disposed when the last holder lets go. They are the seams
+// that the projects, workshops and suppliers features fill with their
+// repositories; until then every id reads as "no such record". Tests install
+// in-memory stores with ProviderScope::overrideFamily.
 
 #include <QString>
 
@@ -14,7 +15,6 @@
 #include "features/projects/domain/project.h"
 #include "features/suppliers/domain/supplier.h"
 #include "features/workshops/domain/workshop.h"
-#include "shared_providers/in_memory_records.h"
 #include "shared_providers/stream_value.h"
 
 namespace korvane {
@@ -26,9 +26,5 @@ using SupplierById = StreamValue<std::optional<Supplier>>;
 extern const ProviderFamily<ProjectById, QString> projectByIdProvider;
 extern const ProviderFamily<WorkshopById, QString> workshopByIdProvider;
 extern const ProviderFamily<SupplierById, QString> supplierByIdProvider;
-
-extern const Provider<InMemoryRecords<Project>> inMemoryProjectsProvider;
-extern const Provider<InMemoryRecords<Workshop>> inMemoryWorkshopsProvider;
-extern const Provider<InMemoryRecords<Supplier>> inMemorySuppliersProvider;
 
 }  // namespace korvane

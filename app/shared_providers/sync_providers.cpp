@@ -4,15 +4,33 @@
 
 namespace korvane {
 
+namespace {
+
+// Running while a user is signed in; there is no sync engine to run yet.
+class IdleSyncScheduler : public SyncScheduler {
+ public:
+  explicit IdleSyncScheduler(AuthNotifier& auth) : m_auth(auth) {
+    connect(&m_auth, &NotifierBase::changed, this, [this] { follow(); });
+    follow();
+  }
+  bool isRunning() const override { return m_running; }
+
+ private:
+  void follow() {
+    const auto& value = m_auth.state().value();
+    m_running = !m_auth.state().isLoading() && value && *value == AuthStatus::authenticated;
+  }
+  AuthNotifier& m_auth;
+  bool m_running = false;
+};
+
+}  // namespace
+
 const Provider<SyncScheduler> syncSchedulerProvider{
-    "syncSchedulerProvider", [](ProviderRef& ref) {
-      AuthNotifier& auth = ref.scope().read(authProvider);
-      return std::unique_ptr<SyncScheduler>(std::make_unique<InMemorySyncScheduler>(auth));
-    }};
+    "syncSchedulerProvider",
+    [](ProviderRef& ref) { return std::make_unique<IdleSyncScheduler>(ref.scope().read(authProvider)); }};
 
 const Provider<SyncRejectedMessages> syncRejectedMessagesProvider{
-    "syncRejectedMessagesProvider", [](ProviderRef&) {
-      return std::unique_ptr<SyncRejectedMessages>(std::make_unique<InMemorySyncRejectedMessages>());
-    }};
+    "syncRejectedMessagesProvider", [](ProviderRef&) { return std::make_unique<SyncRejectedMessages>(); }};
 
 }  // namespace korvane

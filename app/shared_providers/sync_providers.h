@@ -1,11 +1,12 @@
 #pragma once
 
 // syncSchedulerProvider (never disposed once created) and
-// syncRejectedMessagesProvider. Until the sync engine exists they hold the
-// in-memory stand-ins of features/sync.
+// syncRejectedMessagesProvider: the seams that the sync engine fills. Until
+// then the scheduler follows the sign-in state but runs no cycle, and no
+// rejected message is ever published.
 
 #include "core/state/provider_scope.h"
-#include "features/sync/presentation/sync_seams.h"
+#include "features/sync/domain/sync_scheduler.h"
 
 namespace korvane {
 

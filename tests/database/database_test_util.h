@@ -1,52 +1,18 @@
 #pragma once
 
-// Helpers of the database tests: waiting for futures while the UI thread's
-// events (announcements, live query results) are delivered, and a raw
-// sqlite3 handle for building fixtures and inspecting files.
+// Helpers of the database tests: a raw sqlite3 handle for building fixtures
+// and inspecting files (waiting for futures is in support/event_loop.h).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <QCoreApplication>
-#include <QFuture>
-#include <QTest>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
-
-template <typename T>
-T await(QFuture<T> future) {
-  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000)) throw std::runtime_error("future timed out");
-  // Resume as an awaiting coroutine would: after the events that the job
-  // posted before it completed (a commit's announcement), so that a live
-  // query listened to next does not hear of a commit its first read sees.
-  QCoreApplication::sendPostedEvents();
-  if constexpr (std::is_void_v<T>) {
-    future.waitForFinished();  // rethrows a stored failure
-  } else {
-    return future.result();
-  }
-}
-
-// Delivers the events queued for the UI thread so far.
-inline void pumpEvents() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
-// The failure a future holds, as text; empty when it succeeded.
-template <typename T>
-std::string failureOf(QFuture<T> future) {
-  try {
-    await(future);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
 
 class RawDb {
  public:

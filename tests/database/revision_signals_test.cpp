@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/database/revision_signals.h"
+#include "support/stream_events.h"
 
 using korvane::mergeRevisionSignals;
 using korvane::Stream;
@@ -34,20 +35,7 @@ struct Source {
   }
 };
 
-struct Recorder {
-  std::vector<std::string> events;
-  Subscription listen(const Stream<int>& s) {
-    return s.listen([this](const int& v) { events.push_back(std::to_string(v)); },
-                    [this](std::exception_ptr e) {
-                      try {
-                        std::rethrow_exception(e);
-                      } catch (const std::exception& ex) {
-                        events.push_back(std::string("error ") + ex.what());
-                      }
-                    },
-                    [this] { events.push_back("done"); });
-  }
-};
+using Recorder = korvane::test::StreamEventLog;
 
 using Events = std::vector<std::string>;
 

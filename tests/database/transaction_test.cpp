@@ -226,9 +226,9 @@ TEST_F(TransactionTest, FileIsOpenedByTheFirstJobAndNotByClosing) {
 }
 
 TEST_F(TransactionTest, ProvidersHandOutOneDatabaseAndItsDaos) {
-  setDatabaseFilePathOverride(dbPath());
   {
     ProviderScope scope;
+    scope.overrideWithValue(databaseFilePathProvider, dbPath());
     AppDatabase& first = scope.read(databaseProvider);
     EXPECT_EQ(&first, &scope.read(databaseProvider));
     SyncDao& dao = scope.read(syncDaoProvider);
@@ -249,7 +249,6 @@ TEST_F(TransactionTest, ProvidersHandOutOneDatabaseAndItsDaos) {
     EXPECT_EQ(&scope.read(syncDaoProvider).get(), &second.syncDao());
     EXPECT_FALSE(await(second.syncDao().hasUnsyncedOperations()));
   }
-  setDatabaseFilePathOverride({});
 }
 
 }  // namespace

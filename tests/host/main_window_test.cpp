@@ -14,6 +14,7 @@
 #include "host_api/native_channels.h"
 #include "main_window.h"
 #include "support/temp_dir.h"
+#include "support/ui/test_images.h"
 
 namespace korvane::host {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(MainWindowTest, StaysHiddenUntilTheApplicationHasDrawnItsFirstFrame) {
 
   QTRY_VERIFY(native->isVisible());
   QTRY_VERIFY(recorded().contains(QStringLiteral("shown 1280x720")));
-  if (!qEnvironmentVariableIsEmpty("KORVANE_HOST_GRAB")) native->grab().save(qEnvironmentVariable("KORVANE_HOST_GRAB"));
+  korvane::test::saveTestImage(korvane::test::grabImage(native), QStringLiteral("host_main_window"));
   const QStringList lines = recorded();
   const qsizetype entry = lines.indexOf(QStringLiteral("entry window-visible=0"));
   const qsizetype paint = lines.indexOf(QStringLiteral("paint window-visible=0"));

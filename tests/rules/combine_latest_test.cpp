@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/state/combine_latest.h"
+#include "support/stream_events.h"
 
 using namespace korvane;
 
@@ -27,20 +28,7 @@ struct Probe {
   }
 };
 
-struct Output {
-  std::vector<std::string> events;
-  Subscription listen(const Stream<std::string>& s) {
-    return s.listen([this](const std::string& v) { events.push_back(v); },
-                    [this](std::exception_ptr e) {
-                      try {
-                        std::rethrow_exception(e);
-                      } catch (const std::exception& ex) {
-                        events.push_back(std::string("error ") + ex.what());
-                      }
-                    },
-                    [this] { events.push_back("done"); });
-  }
-};
+using Output = korvane::test::StreamEventLog;
 
 std::string pair(int a, const std::string& b) { return std::to_string(a) + "+" + b; }
 

@@ -4,6 +4,7 @@
 
 #include "core/utils/date_format.h"
 #include "qt_printers.h"
+#include "support/manual_clock.h"
 
 using namespace korvane;
 

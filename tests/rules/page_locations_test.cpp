@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/router/app_location.h"
-#include "core/router/route_paths.h"
+#include "core/navigation/app_location.h"
+#include "core/navigation/route_paths.h"
 #include "qt_printers.h"
 
 using namespace korvane;

@@ -2,6 +2,7 @@
 
 #include "core/utils/timestamps.h"
 #include "qt_printers.h"
+#include "support/manual_clock.h"
 
 using namespace korvane;
 

@@ -2,14 +2,19 @@
 // and the keyboard layer wired to the router.
 
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "core/app/korvane_app.h"
-#include "core/app/uncaught_errors.h"
+#include "core/navigation/app_navigator.h"
+#include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "features/splash/splash_screen.h"
-#include "shell_fixture.h"
-#include "test_images.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "support/fake_channels.h"
+#include "support/shell_fakes.h"
+#include "support/ui/shell_harness.h"
+#include "support/ui/test_images.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -17,14 +22,18 @@ using namespace korvane::test_shell;
 namespace {
 
 struct AppWindow {
+  QTemporaryDir folder;
+  test::ShellFakes fakes;
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
   KorvaneApp* app;
-  AppWindow() {
+  explicit AppWindow(host::MethodChannelRegistry* channels = nullptr) {
     KorvaneApp::prepareToolkit();
     window->setAttribute(Qt::WA_DontShowOnScreen);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    app = new KorvaneApp(window.get());
+    app = new KorvaneApp(window.get(), QStringLiteral("/"), channels, [this](ProviderScope& scope) {
+      fakes.install(scope, folder.filePath(QStringLiteral("korvane.sqlite")));
+    });
     layout->addWidget(app);
     window->resize(1280, 720);
     window->show();
@@ -53,20 +62,49 @@ TEST(KorvaneAppTest, AltKGoesToTheGuideThroughTheGuard) {
   settle();
   auto* keys = w.app->findChild<AppKeyboardShortcuts*>();
   ASSERT_NE(keys, nullptr);
-  // Signed out (the in-memory session store is empty): the guide leads to the login page.
+  // Signed out (the fake session store is empty): the guide leads to the login page.
   keys->trigger(ShortcutIntent::goShortcuts);
   settle();
   keys->trigger(ShortcutIntent::goShortcuts);
   settle();
   EXPECT_EQ(w.app->router().location(), QStringLiteral("/login"));
 
-  dynamic_cast<InMemoryAuthNotifier&>(w.app->scope().read(authProvider)).setStatus(AuthStatus::authenticated);
-  dynamic_cast<InMemoryAppLockNotifier&>(w.app->scope().read(appLockProvider)).unlock();
+  w.fakes.auth(w.app->scope()).setStatus(AuthStatus::authenticated);
+  w.fakes.lock(w.app->scope()).unlock();
   settle();
   keys->trigger(ShortcutIntent::goShortcuts);
   settle();
   EXPECT_EQ(w.app->router().location(), QStringLiteral("/shortcuts"));
-  test_images::saveTestImage(test_images::grabImage(w.window.get()), QStringLiteral("korvane_app_shortcuts"));
+  korvane::test::saveTestImage(korvane::test::grabImage(w.window.get()), QStringLiteral("korvane_app_shortcuts"));
+}
+
+TEST(KorvaneAppTest, HandsTheHostsChannelsToTheFeatures) {
+  test::FakeChannels channels;
+  channels.secureStore.insert(QStringLiteral("k"), QStringLiteral("v"));
+  AppWindow w(&channels.registry);
+  settle();
+  host::MethodChannelRegistry* reached = w.app->scope().read(channelRegistryProvider);
+  ASSERT_EQ(reached, &channels.registry);
+  const QVariant value = test::await(reached->invoke(host::channels::kSecureStorage, host::channels::kSecureRead,
+                                                     {{host::channels::kArgKey, QStringLiteral("k")}}));
+  EXPECT_EQ(value.toString(), QStringLiteral("v"));
+  EXPECT_EQ(channels.calls, QStringList{QStringLiteral("korvane/secure_storage read")});
+}
+
+TEST(KorvaneAppTest, StartsWithoutChannels) {
+  AppWindow w;
+  settle();
+  EXPECT_EQ(w.app->scope().read(channelRegistryProvider), nullptr);
+  EXPECT_EQ(w.app->router().location(), QStringLiteral("/splash"));
+}
+
+TEST(KorvaneAppTest, PagesNavigateThroughTheRouterAsAppNavigator) {
+  AppWindow w;
+  settle();
+  EXPECT_EQ(&w.app->scope().read(appNavigatorProvider), static_cast<AppNavigator*>(&w.app->router()));
+  w.app->scope().read(appNavigatorProvider).go(QStringLiteral("/login"));
+  settle();
+  EXPECT_EQ(w.app->router().location(), QStringLiteral("/login"));
 }
 
 }  // namespace

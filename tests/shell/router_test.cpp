@@ -5,16 +5,19 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "core/router/party_shell_routes.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_tabs_bar.h"
+#include "core/widgets/crumbs.h"
 #include "core/widgets/modal_layer.h"
 #include "features/splash/splash_screen.h"
 #include "features/suppliers/presentation/supplier_shell.h"
 #include "features/workshops/presentation/workshop_shell.h"
-#include "shell_fixture.h"
+#include "shared_providers/database_providers.h"
+#include "support/ui/shell_harness.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -50,11 +53,9 @@ QStringList activeBottomLabels(AppShell* shell) {
 class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
 
 void putRecords(ShellHarness& h) {
-  h.scope->read(inMemoryProjectsProvider).put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
-  h.scope->read(inMemoryWorkshopsProvider)
-      .put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
-  h.scope->read(inMemorySuppliersProvider)
-      .put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+  h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
+  h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
 }
 
 TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {
@@ -272,7 +273,7 @@ TEST(RouterTest, MissingPartyRecordShowsNothingInsideTheShell) {
   EXPECT_FALSE(h.page()->isVisible());
 
   // When the record appears, the frame and the page show.
-  h.scope->read(inMemoryWorkshopsProvider).put({QStringLiteral("NOPE"), QStringLiteral("P"), QStringLiteral("ورشة")});
+  h.fakes.workshops.put({QStringLiteral("NOPE"), QStringLiteral("P"), QStringLiteral("ورشة")});
   h.settle();
   ASSERT_NE(h.shell()->findChild<WorkshopShell*>(), nullptr);
   EXPECT_TRUE(h.page()->isVisible());
@@ -341,3 +342,86 @@ TEST(RouterTest, LockingClosesFormsOpenOverTheShell) {
   ASSERT_TRUE(closed.isFinished());
   EXPECT_FALSE(closed.result().has_value());
 }
+
+namespace {
+
+// Every navigation item of the shell and the party frames is a button: it
+// takes the keyboard focus, answers Enter and Space, and is named for
+// assistive tools.
+TEST(ShellButtonsTest, NavigationItemsAreKeyboardButtonsWithNames) {
+  ShellHarness h({1280, 720});
+  putRecords(h);
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshop/W/contract"));
+  ASSERT_NE(h.shell(), nullptr);
+
+  struct Step {
+    QString accessibleName;
+    Qt::Key key;
+    QString expectedLocation;
+  };
+  auto findButton = [&h](const QString& name) -> QAbstractButton* {
+    for (auto* b : h.shell()->findChildren<QAbstractButton*>()) {
+      if (b->accessibleName() == name && b->isVisible()) return b;
+    }
+    return nullptr;
+  };
+  const Step steps[] = {
+      {QStringLiteral("سجل التصريف"), Qt::Key_Return, QStringLiteral("/project/P/conversions")},
+      {QStringLiteral("برج الياسمين"), Qt::Key_Space, QStringLiteral("/project/P/overview")},
+      {QStringLiteral("دليل الاختصارات"), Qt::Key_Enter, QStringLiteral("/shortcuts")},
+      {QStringLiteral("كل المشاريع"), Qt::Key_Space, QStringLiteral("/")},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.accessibleName.toStdString());
+    QAbstractButton* button = findButton(s.accessibleName);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, s.key);
+    h.settle();
+    EXPECT_EQ(h.router->location(), s.expectedLocation);
+  }
+
+  // The crumbs of a party frame: links are buttons, the current page is not.
+  h.go(QStringLiteral("/project/P/workshop/W/payments"));
+  auto* frame = h.shell()->findChild<WorkshopShell*>();
+  ASSERT_NE(frame, nullptr);
+  const QList<CrumbLink*> links = frame->crumbs()->links();
+  ASSERT_EQ(links.size(), 4);
+  EXPECT_FALSE(links.last()->hasAction());
+  EXPECT_EQ(links.last()->focusPolicy(), Qt::NoFocus);
+  CrumbLink* list = links[2];
+  EXPECT_EQ(list->accessibleName(), QStringLiteral("الورشات"));
+  list->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(list, Qt::Key_Return);
+  QTRY_COMPARE(h.router->location(), QStringLiteral("/project/P/workshops"));
+
+  // The narrow bottom bar: tiles are named buttons too.
+  h.resize({600, 800});
+  h.go(QStringLiteral("/project/P/overview"));
+  QAbstractButton* suppliers = nullptr;
+  for (auto* tile : h.shell()->bottomBar()->tiles()) {
+    if (tile->accessibleName() == QStringLiteral("التوريدات")) suppliers = tile;
+  }
+  ASSERT_NE(suppliers, nullptr);
+  suppliers->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(suppliers, Qt::Key_Space);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/suppliers"));
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that open the database in a test get a file in the harness's
+// temporary folder, never the user's Documents folder.
+TEST(ShellHarnessTest, DatabaseLivesInATemporaryFolder) {
+  ShellHarness h;
+  AppDatabase& db = h.scope->read(databaseProvider);
+  EXPECT_EQ(db.filePath(), h.folder.filePath(QStringLiteral("korvane.sqlite")));
+  EXPECT_FALSE(db.filePath().startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+}
+
+}  // namespace

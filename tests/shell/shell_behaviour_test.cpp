@@ -12,7 +12,7 @@
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/page_top_bar.h"
 #include "shared_providers/sync_providers.h"
-#include "shell_fixture.h"
+#include "support/ui/shell_harness.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -102,7 +102,7 @@ TEST(ShellSyncTest, RejectedMessagesBecomeErrorToastsAfterTheFrame) {
   ShellHarness h;
   h.signInUnlocked();
   h.go(QStringLiteral("/"));
-  auto& rejected = dynamic_cast<InMemorySyncRejectedMessages&>(h.scope->read(syncRejectedMessagesProvider));
+  auto& rejected = h.fakes.rejectedMessages(*h.scope);
   const qsizetype before = errorToasts().size();
   rejected.publish({QStringLiteral("رقم الفاتورة مكرر"), QStringLiteral("المشروع مقفل")});
   EXPECT_EQ(errorToasts().size(), before) << "not while the shell is being built";
@@ -122,7 +122,7 @@ TEST(ShellSyncTest, NoToastsWithoutAShellAndSchedulerOutlivesIt) {
   EXPECT_FALSE(h.scope->exists(syncSchedulerProvider));
   h.go(QStringLiteral("/"));
   ASSERT_TRUE(h.scope->exists(syncSchedulerProvider));
-  auto& scheduler = dynamic_cast<InMemorySyncScheduler&>(h.scope->read(syncSchedulerProvider));
+  auto& scheduler = h.fakes.scheduler(*h.scope);
   EXPECT_TRUE(scheduler.isRunning());
 
   h.lock().lock();
@@ -131,8 +131,7 @@ TEST(ShellSyncTest, NoToastsWithoutAShellAndSchedulerOutlivesIt) {
   EXPECT_EQ(h.shell(), nullptr);
   EXPECT_TRUE(h.scope->exists(syncSchedulerProvider));
   const qsizetype before = errorToasts().size();
-  dynamic_cast<InMemorySyncRejectedMessages&>(h.scope->read(syncRejectedMessagesProvider))
-      .publish({QStringLiteral("x")});
+  h.fakes.rejectedMessages(*h.scope).publish({QStringLiteral("x")});
   h.settle();
   EXPECT_EQ(errorToasts().size(), before);
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "core/widgets/page_top_bar.h"
-#include "shell_fixture.h"
-#include "test_images.h"
+#include "support/ui/shell_harness.h"
+#include "support/ui/test_images.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -21,7 +21,7 @@ QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 TEST(ShellRenderTest, WideShowsSidebarAtTheStartEdge) {
   ShellHarness h({1280, 720});
-  h.scope->read(inMemoryProjectsProvider).put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
   h.signInUnlocked();
   h.go(QStringLiteral("/project/P/workshop/W/contract"));
   AppShell* shell = h.shell();
@@ -32,8 +32,8 @@ TEST(ShellRenderTest, WideShowsSidebarAtTheStartEdge) {
   EXPECT_EQ(shell->projectSection()->projectName()->name(), QStringLiteral("برج الياسمين"));
   EXPECT_EQ(shell->sidebar()->geometry(), QRect(1280 - 240, 0, 240, 720));
 
-  const QImage image = test_images::grabImage(h.window.get());
-  test_images::saveTestImage(image, QStringLiteral("shell_wide_1280x720"));
+  const QImage image = korvane::test::grabImage(h.window.get());
+  korvane::test::saveTestImage(image, QStringLiteral("shell_wide_1280x720"));
   EXPECT_EQ(at(image, 1275, 710), AppColors::color(AppColors::ink));  // sidebar on the right
   EXPECT_EQ(at(image, 5, 710), AppColors::color(AppColors::page));    // page background
 }
@@ -56,8 +56,8 @@ TEST(ShellRenderTest, NarrowShowsHeaderAndBottomBar) {
   EXPECT_EQ(shell->sidebar()->geometry().top(), 0);
   EXPECT_EQ(shell->sidebar()->width(), 600);
 
-  const QImage image = test_images::grabImage(h.window.get());
-  test_images::saveTestImage(image, QStringLiteral("shell_narrow_600x800_shortcuts"));
+  const QImage image = korvane::test::grabImage(h.window.get());
+  korvane::test::saveTestImage(image, QStringLiteral("shell_narrow_600x800_shortcuts"));
   EXPECT_EQ(at(image, 300, 5), AppColors::color(AppColors::ink));      // compact header
   EXPECT_EQ(at(image, 300, 798), AppColors::color(AppColors::white));  // bottom bar
 }
@@ -87,7 +87,8 @@ TEST(ShellRenderTest, ProjectPagesOnNarrowWindow) {
   }
   EXPECT_EQ(labels, (QStringList{QStringLiteral("الورشات"), QStringLiteral("التوريدات"),
                                  QStringLiteral("سجل المدفوعات"), QStringLiteral("سجل المقبوضات")}));
-  test_images::saveTestImage(test_images::grabImage(h.window.get()), QStringLiteral("shell_narrow_600x800_project"));
+  korvane::test::saveTestImage(korvane::test::grabImage(h.window.get()),
+                               QStringLiteral("shell_narrow_600x800_project"));
   QTest::mouseClick(tiles[1], Qt::LeftButton);
   h.settle();
   EXPECT_EQ(h.router->location(), QStringLiteral("/project/P/suppliers"));
@@ -173,8 +174,8 @@ TEST(ShellRenderTest, TopBarRowOnWideAndStackedOnNarrow) {
         EXPECT_EQ(b0.width(), buttons[0]->sizeHint().width());
       }
     }
-    test_images::saveTestImage(
-        test_images::grabImage(&window),
+    korvane::test::saveTestImage(
+        korvane::test::grabImage(&window),
         QStringLiteral("top_bar_%1x%2_%3_actions").arg(c.window.width()).arg(c.window.height()).arg(c.actions));
   }
 }

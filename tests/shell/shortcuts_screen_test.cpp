@@ -4,8 +4,8 @@
 #include <QLabel>
 
 #include "features/shortcuts/shortcuts_screen.h"
-#include "shell_fixture.h"
-#include "test_images.h"
+#include "support/ui/shell_harness.h"
+#include "support/ui/test_images.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -50,7 +50,7 @@ TEST(ShortcutsScreenTest, EntriesInOrderAndTheLastTipHasNoLabel) {
   EXPECT_FALSE(tips[2]->text().contains(QStringLiteral(" : ")));
   EXPECT_TRUE(tips[1]->text().contains(QStringLiteral("Enter : ")));
   EXPECT_TRUE(screen->card()->isSideBySide());
-  test_images::saveTestImage(test_images::grabImage(h.window.get()), QStringLiteral("shortcuts_wide_1280x720"));
+  korvane::test::saveTestImage(korvane::test::grabImage(h.window.get()), QStringLiteral("shortcuts_wide_1280x720"));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "features/splash/splash_screen.h"
-#include "shell_fixture.h"
-#include "test_images.h"
+#include "support/ui/shell_harness.h"
+#include "support/ui/test_images.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
@@ -70,8 +70,8 @@ TEST(SplashTest, RenderedFrames) {
   for (const Shot s :
        {Shot{100, false}, Shot{1000, true}, Shot{1700, true}, Shot{2900, true}, Shot{3250, true}, Shot{3500, false}}) {
     splash->setElapsed(s.ms);
-    const QImage image = test_images::grabImage(splash);
-    test_images::saveTestImage(image, QStringLiteral("splash_%1ms").arg(s.ms, 4, 10, QLatin1Char('0')));
+    const QImage image = korvane::test::grabImage(splash);
+    korvane::test::saveTestImage(image, QStringLiteral("splash_%1ms").arg(s.ms, 4, 10, QLatin1Char('0')));
     EXPECT_EQ(image.pixelColor(5, 5), ink);
     // Anything but background in the middle bar's column.
     const int dpr = qRound(image.devicePixelRatio());

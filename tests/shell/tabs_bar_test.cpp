@@ -11,8 +11,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_tabs_bar.h"
-#include "shell_fixture.h"
-#include "test_images.h"
+#include "support/ui/shell_harness.h"
+#include "support/ui/test_images.h"
 
 using namespace korvane;
 
@@ -71,7 +71,8 @@ TEST(AppTabsBarTest, TabMarginsFollowTheWindowWidth) {
       const int height = static_cast<int>(std::ceil(c.top + fm.height() + c.bottom + 3));
       EXPECT_EQ(b->sizeHint(), QSize(width, height)) << c.windowWidth << " " << b->tab().label.toStdString();
     }
-    test_images::saveTestImage(test_images::grabImage(w.window.get()), QStringLiteral("tabs_%1").arg(c.windowWidth));
+    korvane::test::saveTestImage(korvane::test::grabImage(w.window.get()),
+                                 QStringLiteral("tabs_%1").arg(c.windowWidth));
   }
 }
 
@@ -88,7 +89,7 @@ TEST(AppTabsBarTest, ATapOnATabsMarginRunsItsAction) {
 TEST(AppTabsBarTest, AnEmptyListShowsOnlyTheLine) {
   TabsWindow w(1280, {});
   EXPECT_TRUE(w.bar->tabs()->buttons().isEmpty());
-  const QImage image = test_images::grabImage(w.bar);
+  const QImage image = korvane::test::grabImage(w.bar);
   // The line across the full width stays; nothing else is drawn above it.
   bool lineFound = false;
   for (int y = 0; y < image.height(); ++y) {

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "core/theme/app_theme.h"
-#include "test_images.h"
+#include "support/ui/test_images.h"
 
 using namespace korvane;
 
@@ -184,7 +184,7 @@ TEST(AppThemeTest, SamplerRendersEveryComponentStyle) {
   card->setMinimumHeight(60);
   r.layout->addWidget(card);
   r.root.show();
-  const QImage image = test_images::grabImage(&r.root);
-  test_images::saveTestImage(image, QStringLiteral("theme_sampler"));
+  const QImage image = korvane::test::grabImage(&r.root);
+  korvane::test::saveTestImage(image, QStringLiteral("theme_sampler"));
   EXPECT_EQ(image.pixelColor(5, 5), AppColors::color(AppColors::page));
 }

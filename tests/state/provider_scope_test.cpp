@@ -120,6 +120,69 @@ TEST_F(ProviderScopeTest, FailedCreateLeavesNothingBehind) {
   EXPECT_EQ(scope.read(flaky).name, "flaky");
 }
 
+TEST_F(ProviderScopeTest, OverrideReplacesTheCreateFunctionAndDependentsReadTheReplacement) {
+  ProviderScope scope;
+  scope.overrideProvider(firstProvider, [](ProviderRef& ref) {
+    ref.onDispose([] { g_log.push_back("dispose fake"); });
+    return std::make_unique<Service>("fake");
+  });
+  EXPECT_EQ(scope.read(secondProvider).name, "second uses fake");
+  scope.invalidate(firstProvider);  // rebuilt by the override again
+  EXPECT_EQ(scope.read(firstProvider).name, "fake");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"create fake", "create second uses fake", "dispose fake", "destroy fake",
+                                             "create fake"}));
+}
+
+TEST_F(ProviderScopeTest, OverrideWithValueAndWithAnInstanceTheScopeDoesNotOwn) {
+  const Provider<std::string> path{"path", [](ProviderRef&) { return std::make_unique<std::string>("documents"); }};
+  Service mine("mine");
+  {
+    ProviderScope scope;
+    scope.overrideWithValue(path, std::string("/tmp/x"));
+    scope.overrideWithInstance(firstProvider, mine);
+    EXPECT_EQ(scope.read(path), "/tmp/x");
+    EXPECT_EQ(&scope.read(firstProvider), &mine);
+    EXPECT_EQ(scope.read(secondProvider).name, "second uses mine");
+  }
+  EXPECT_EQ(mine.name, "mine");  // not destroyed with the scope
+  EXPECT_EQ(g_log.back(), "destroy second uses mine");
+}
+
+TEST_F(ProviderScopeTest, OverridingAProviderAlreadyReadIsRefused) {
+  ProviderScope scope;
+  scope.read(firstProvider);
+  EXPECT_THROW(scope.overrideProvider(firstProvider, [](ProviderRef&) { return std::make_unique<Service>("late"); }),
+               std::logic_error);
+  EXPECT_EQ(scope.read(firstProvider).name, "first");
+  auto member = scope.get(itemProvider, std::string("a"));
+  EXPECT_THROW(scope.overrideFamily(itemProvider,
+                                    [](ProviderRef&, const std::string&) { return std::make_unique<Service>("late"); }),
+               std::logic_error);
+}
+
+TEST_F(ProviderScopeTest, FamilyOverrideBuildsEveryMember) {
+  ProviderScope scope;
+  scope.overrideFamily(itemProvider, [](ProviderRef& ref, const std::string& id) {
+    ref.onDispose([id] { g_log.push_back("dispose fake " + id); });
+    return std::make_unique<Service>("fake " + id);
+  });
+  auto a = scope.get(itemProvider, std::string("a"));
+  EXPECT_EQ(a->name, "fake a");
+  EXPECT_EQ(scope.get(itemProvider, std::string("a")), a);
+  a.reset();
+  EXPECT_FALSE(scope.familyMemberExists(itemProvider, std::string("a")));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"create fake a", "dispose fake a", "destroy fake a"}));
+}
+
+TEST_F(ProviderScopeTest, RemovedOverrideLetsTheNextBuildUseTheProvidersOwnCreate) {
+  ProviderScope scope;
+  scope.overrideProvider(firstProvider, [](ProviderRef&) { return std::make_unique<Service>("fake"); });
+  EXPECT_EQ(scope.read(firstProvider).name, "fake");
+  scope.invalidate(firstProvider);
+  scope.removeOverride(firstProvider);
+  EXPECT_EQ(scope.read(firstProvider).name, "first");
+}
+
 namespace {
 class Counter : public Notifier<int> {
  public:

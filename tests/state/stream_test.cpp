@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/state/stream.h"
+#include "support/stream_events.h"
 
 using korvane::Stream;
 using korvane::StreamSink;
@@ -28,19 +29,9 @@ struct Probe {
   }
 };
 
-struct Log {
-  std::vector<std::string> events;
-  Subscription listen(const Stream<int>& s) {
-    return s.listen([this](const int& v) { events.push_back("data " + std::to_string(v)); },
-                    [this](std::exception_ptr e) {
-                      try {
-                        std::rethrow_exception(e);
-                      } catch (const std::exception& ex) {
-                        events.push_back(std::string("error ") + ex.what());
-                      }
-                    },
-                    [this] { events.push_back("done"); });
-  }
+// Values are written as "data <n>".
+struct Log : korvane::test::StreamEventLog {
+  Log() : StreamEventLog("data ") {}
 };
 
 }  // namespace

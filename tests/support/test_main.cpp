@@ -1,15 +1,26 @@
-// Shared main of every test executable: a real QApplication under the
-// offscreen platform, right to left, with the application's fonts.
+// Shared main of every test executable, under the offscreen platform. The
+// areas that test widgets (KORVANE_TEST_WIDGETS) get a real QApplication,
+// right to left, with the application's fonts; the domain areas get a
+// QCoreApplication, since they link no widgets.
 
 #include <gtest/gtest.h>
+
+#ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>
 
 #include "core/theme/app_fonts.h"
+#else
+#include <QCoreApplication>
+#endif
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+#ifdef KORVANE_TEST_WIDGETS
   QApplication app(argc, argv);
   korvane::registerApplicationFonts();
+#else
+  QCoreApplication app(argc, argv);
+#endif
   return RUN_ALL_TESTS();
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,6 +18,8 @@
 #include "core/widgets/app_date_picker.h"
 #include "core/widgets/app_fields.h"
 #include "core/widgets/form_errors.h"
+#include "support/manual_clock.h"
+#include "support/ui/test_images.h"
 
 namespace korvane {
 namespace {
@@ -56,9 +57,7 @@ class FieldsTest : public ::testing::Test {
   }
 
   void saveImage(QWidget* w, const char* name) {
-    const QString dir = QDir::temp().filePath("korvane-forms-images");
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
+    korvane::test::saveTestImage(korvane::test::grabImage(w), QString::fromUtf8(name));
   }
 
   std::unique_ptr<QWidget> window;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDir>
 #include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +20,7 @@
 #include <optional>
 
 #include "core/constants/app_currency.h"
+#include "core/services/modal_form_save.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
@@ -33,8 +33,8 @@
 #include "core/widgets/app_modal.h"
 #include "core/widgets/form_errors.h"
 #include "core/widgets/modal_actions.h"
-#include "core/widgets/modal_form_save.h"
 #include "core/widgets/when_finished.h"
+#include "support/ui/test_images.h"
 
 namespace korvane {
 namespace {
@@ -164,9 +164,7 @@ class FormsModalTest : public ::testing::Test {
   }
 
   void saveImage(QWidget* w, const char* name) {
-    const QString dir = QDir::temp().filePath("korvane-forms-images");
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
+    korvane::test::saveTestImage(korvane::test::grabImage(w), QString::fromUtf8(name));
   }
 
   std::unique_ptr<QWidget> window;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "core/widgets/app_modal.h"
+#include "support/ui/test_images.h"
 
 namespace korvane {
 namespace {
@@ -60,9 +60,7 @@ class ToastConfirmTest : public ::testing::Test {
   }
 
   void saveImage(const char* name) {
-    const QString dir = QDir::temp().filePath("korvane-forms-images");
-    QDir().mkpath(dir);
-    window->grab().save(dir + "/" + name + ".png");
+    korvane::test::saveTestImage(korvane::test::grabImage(window.get()), QString::fromUtf8(name));
   }
 
   std::unique_ptr<QWidget> window;

@@ -8,11 +8,12 @@
 #include <QVBoxLayout>
 
 #include "core/router/app_router.h"
-#include "core/router/router_view.h"
+#include "core/shell/router_view.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
+#include "shared_providers/channel_registry_provider.h"
 
 namespace korvane {
 
@@ -34,8 +35,11 @@ void KorvaneApp::prepareToolkit() {
   }
 }
 
-KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation)
+KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation, host::MethodChannelRegistry* channels,
+                       const std::function<void(ProviderScope&)>& overrides)
     : QWidget(parent), m_scope(std::make_unique<ProviderScope>()) {
+  m_scope->overrideWithValue(channelRegistryProvider, channels);
+  if (overrides) overrides(*m_scope);
   setObjectName(QStringLiteral("KorvaneApp"));
   setWindowTitle(QString::fromUtf8(kTitle));
   setLayoutDirection(Qt::RightToLeft);

@@ -3,14 +3,20 @@
 // The root component: the application-wide provider scope, the router from
 // appRouterProvider (started at "/splash"), the light theme, right-to-left
 // layout, the Arabic locale and the keyboard shortcut layer around all routed
-// content. Nothing else is opened or loaded here: the services come to life
-// when the guard or a page first asks for them.
+// content. The host's channel registry is installed as channelRegistryProvider
+// (null when there is none). Nothing else is opened or loaded here: the
+// services come to life when the guard or a page first asks for them.
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace korvane {
+
+namespace host {
+class MethodChannelRegistry;
+}
 
 class AppKeyboardShortcuts;
 class AppRouter;
@@ -24,7 +30,12 @@ class KorvaneApp : public QWidget {
   static constexpr const char* kTitle = "كورفان";
 
   // `initialLocation` is what the platform reports; "/" starts at the splash.
-  explicit KorvaneApp(QWidget* parent = nullptr, const QString& initialLocation = QStringLiteral("/"));
+  // `channels` (owned by the host, outliving the application) may be null.
+  // `overrides` runs on the new provider scope before anything is read (tests
+  // install their fakes there).
+  explicit KorvaneApp(QWidget* parent = nullptr, const QString& initialLocation = QStringLiteral("/"),
+                      host::MethodChannelRegistry* channels = nullptr,
+                      const std::function<void(ProviderScope&)>& overrides = {});
   ~KorvaneApp() override;
 
   ProviderScope& scope() const { return *m_scope; }

@@ -167,7 +167,15 @@ std::vector<RouteDef> appRouteTable() {
   return t;
 }
 
-const Provider<AppRouter> appRouterProvider{
-    "appRouterProvider", [](ProviderRef& ref) { return std::make_unique<AppRouter>(ref.scope(), appRouteTable()); }};
+const Provider<AppRouter> appRouterProvider{"appRouterProvider", [](ProviderRef& ref) {
+                                              ProviderScope& scope = ref.scope();
+                                              auto router = std::make_unique<AppRouter>(scope, appRouteTable());
+                                              scope.overrideWithInstance(appNavigatorProvider, *router);
+                                              ref.onDispose([&scope] {
+                                                scope.invalidate(appNavigatorProvider);
+                                                scope.removeOverride(appNavigatorProvider);
+                                              });
+                                              return router;
+                                            }};
 
 }  // namespace korvane

@@ -4,7 +4,8 @@
 // location: no history, no transition), the access guard applied to every
 // navigation and again whenever the sign-in or PIN-lock state changes, and
 // the route table that RouterView turns into pages. Built once by
-// appRouterProvider; every run starts at "/splash".
+// appRouterProvider, which also installs it as the scope's AppNavigator (the
+// interface through which pages navigate); every run starts at "/splash".
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/navigation/app_navigator.h"
 #include "core/router/route_table.h"
 #include "core/state/provider_scope.h"
 
@@ -19,7 +21,7 @@ class QWidget;
 
 namespace korvane {
 
-class AppRouter : public QObject {
+class AppRouter : public QObject, public AppNavigator {
   Q_OBJECT
 
  public:
@@ -32,7 +34,7 @@ class AppRouter : public QObject {
   // "/splash"; any other location is used as it is (and guarded).
   void start(const QString& initialLocation = QStringLiteral("/"));
   // Navigates to the location, or where the guard sends it instead.
-  void go(const QString& location);
+  void go(const QString& location) override;
 
   QString location() const { return m_location; }
   bool isStarted() const { return m_started; }

@@ -2,7 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "core/router/router_view.h"
+#include "core/navigation/app_navigator.h"
+#include "core/widgets/discard_widget.h"
 
 namespace korvane {
 
@@ -53,11 +54,14 @@ void PartyShellRouteBase<Frame, Record>::rebuild() {
   QString projectName;
   if (const auto& project = m_project->state().value(); project && *project) projectName = (*project)->name;
   if (!m_frame) {
-    m_frame = new Frame(m_scope, m_projectId, this);
+    m_frame = new Frame(m_projectId, this);
+    ProviderScope* scope = &m_scope;
+    QObject::connect(m_frame, &PartyFrame::navigateRequested, this,
+                     [scope](const QString& location) { scope->read(appNavigatorProvider).go(location); });
     layout()->addWidget(m_frame);
     m_frame->setPage(m_page);
   }
-  m_frame->update(projectName, **value, m_tab);
+  m_frame->showRecord(projectName, **value, m_tab);
   m_frame->show();
 }
 

@@ -1,6 +1,6 @@
 #include "core/router/route_table.h"
 
-#include "core/router/route_paths.h"
+#include "core/navigation/route_paths.h"
 
 namespace korvane {
 

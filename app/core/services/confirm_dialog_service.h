@@ -5,7 +5,11 @@
 // "نعم، متأكد" and "إلغاء". It completes with true only when the user
 // confirmed; "إلغاء", a tap outside and Esc give false.
 //
-//   ConfirmDialogService::confirm(this, "حذف هذه الدفعة؟").then(this, [this](bool yes) { ... });
+//   whenFinished(this, ConfirmDialogService::confirm(this, "حذف هذه الدفعة؟"),
+//                [this](QFuture<bool> answer) { if (answer.result()) remove(); });
+//
+// (whenFinished, core/widgets/when_finished.h, drops the answer when the
+// page has gone; QFuture::then(this, ...) would assert then.)
 
 #include <QFuture>
 #include <QString>

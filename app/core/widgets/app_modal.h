@@ -6,8 +6,9 @@
 // it was closed with: true after a save (the form closes it so), false from
 // "إلغاء", none from a click outside or Esc.
 //
-//   AppModal::show<bool>(this, "مورد جديد", [=](QWidget* parent) { return new SupplierForm(parent); })
-//       .then(this, [](std::optional<bool> saved) { ... });
+//   whenFinished(this,
+//                AppModal::show<bool>(this, "مورد جديد", [=](QWidget* parent) { return new SupplierForm(parent); }),
+//                [](QFuture<std::optional<bool>> saved) { ... });
 //
 // Inside the form: AppModal::close(this, true) closes the form's own modal
 // only; after that modal has gone it does nothing.

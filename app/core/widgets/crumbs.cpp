@@ -1,49 +1,50 @@
 #include "core/widgets/crumbs.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/flow_layout.h"
 
 namespace korvane {
 
-CrumbLink::CrumbLink(const Breadcrumb& item, QWidget* parent) : QLabel(parent), m_action(item.action) {
+namespace {
+
+QFont crumbFont(bool underline) {
+  QFont f = appFont(13);
+  f.setUnderline(underline);
+  return f;
+}
+
+}  // namespace
+
+CrumbLink::CrumbLink(const Breadcrumb& item, QWidget* parent)
+    : NavButton(item.label, parent), m_location(item.location) {
   setObjectName(QStringLiteral("crumbLink"));
   setText(item.label);
-  setTextFormat(Qt::PlainText);
-  if (m_action) setCursor(Qt::PointingHandCursor);
-  refresh();
-}
-
-void CrumbLink::refresh() {
-  QFont f = appFont(13);
-  f.setUnderline(m_action && m_hovered);
-  setFont(f);
-  QPalette p = palette();
-  p.setColor(QPalette::WindowText, AppColors::color(m_action ? AppColors::ink : AppColors::muted));
-  setPalette(p);
-}
-
-void CrumbLink::enterEvent(QEnterEvent* event) {
-  m_hovered = true;
-  refresh();
-  QLabel::enterEvent(event);
-}
-
-void CrumbLink::leaveEvent(QEvent* event) {
-  m_hovered = false;
-  refresh();
-  QLabel::leaveEvent(event);
-}
-
-void CrumbLink::mouseReleaseEvent(QMouseEvent* event) {
-  if (m_action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    auto action = m_action;  // the action may navigate away and delete this label
-    action();
-    return;
+  setFont(crumbFont(false));
+  if (!hasAction()) {
+    unsetCursor();
+    setFocusPolicy(Qt::NoFocus);
+    setEnabled(false);
   }
-  QLabel::mouseReleaseEvent(event);
+}
+
+QSize CrumbLink::sizeHint() const {
+  const QFontMetricsF fm(crumbFont(false));
+  return {static_cast<int>(std::ceil(fm.horizontalAdvance(text()))), static_cast<int>(std::ceil(fm.height()))};
+}
+
+void CrumbLink::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(crumbFont(hasAction() && (isHovered() || hasFocus())));
+  p.setPen(AppColors::color(hasAction() ? AppColors::ink : AppColors::muted));
+  p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, text());
 }
 
 Crumbs::Crumbs(const QList<Breadcrumb>& items, QWidget* parent) : QWidget(parent) {
@@ -75,7 +76,10 @@ void Crumbs::setItems(const QList<Breadcrumb>& items) {
       separator->setPalette(p);
       row->addWidget(separator);
     }
-    row->addWidget(new CrumbLink(items[i], cell));
+    auto* link = new CrumbLink(items[i], cell);
+    connect(link, &CrumbLink::clicked, this,
+            [this, location = items[i].location] { emit navigateRequested(location); });
+    row->addWidget(link);
     layout()->addWidget(cell);
   }
 }

@@ -1,41 +1,40 @@
 #pragma once
 
 // The breadcrumb trail at the top of a page: each item after " / ", a link
-// (ink, underlined while hovered) when it has an action, the current page
-// (muted, plain) when it has none.
+// (ink, underlined while hovered or focused) when it has a location, the
+// current page (muted, plain) when it has none. A link that is pressed asks
+// the trail's owner to go there with navigateRequested().
 
-#include <QLabel>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
+#include "core/widgets/nav_button.h"
 
 namespace korvane {
 
 struct Breadcrumb {
   QString label;
-  std::function<void()> action;  // none marks the current page
+  QString location;  // empty marks the current page
 };
 
-// One item of the trail; hovered while the mouse is over it.
-class CrumbLink : public QLabel {
+// One item of the trail: a button when it has a location (focusable, pressed
+// with Enter or Space), plain text otherwise.
+class CrumbLink : public NavButton {
   Q_OBJECT
 
  public:
   CrumbLink(const Breadcrumb& item, QWidget* parent = nullptr);
-  bool isHovered() const { return m_hovered; }
-  bool hasAction() const { return static_cast<bool>(m_action); }
+  bool hasAction() const { return !m_location.isEmpty(); }
+  QString location() const { return m_location; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  void refresh();
-  std::function<void()> m_action;
-  bool m_hovered = false;
+  QString m_location;
 };
 
 class Crumbs : public QWidget {
@@ -45,6 +44,9 @@ class Crumbs : public QWidget {
   explicit Crumbs(const QList<Breadcrumb>& items = {}, QWidget* parent = nullptr);
   void setItems(const QList<Breadcrumb>& items);
   QList<CrumbLink*> links() const;
+
+ signals:
+  void navigateRequested(const QString& location);
 };
 
 }  // namespace korvane

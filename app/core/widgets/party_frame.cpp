@@ -3,20 +3,19 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/router/app_router.h"
-#include "core/router/route_paths.h"
+#include "core/navigation/route_paths.h"
 #include "core/theme/app_theme.h"
 
 namespace korvane {
 
-PartyFrame::PartyFrame(ProviderScope& scope, const QString& projectId, const QString& frameName,
-                       const QString& titleName, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_projectId(projectId) {
+PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const QString& titleName, QWidget* parent)
+    : QWidget(parent), m_projectId(projectId) {
   setObjectName(frameName);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   m_crumbs = new Crumbs({}, this);
+  connect(m_crumbs, &Crumbs::navigateRequested, this, &PartyFrame::navigateRequested);
   m_title = new QLabel(this);
   m_title->setObjectName(titleName);
   m_title->setTextFormat(Qt::PlainText);
@@ -28,16 +27,18 @@ PartyFrame::PartyFrame(ProviderScope& scope, const QString& projectId, const QSt
   column->addWidget(m_tabs);
 }
 
-std::function<void()> PartyFrame::goTo(const QString& target) const {
-  ProviderScope* scope = &m_scope;
-  return [scope, target] { scope->read(appRouterProvider).go(target); };
+AppTab PartyFrame::tab(const QString& label, bool active, const QString& location) {
+  QPointer<PartyFrame> self(this);
+  return {label, active, [self, location] {
+            if (self) emit self->navigateRequested(location);
+          }};
 }
 
 void PartyFrame::showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
                            const QString& partyName, const QList<AppTab>& tabs) {
-  m_crumbs->setItems({{QStringLiteral("كل المشاريع"), goTo(QStringLiteral("/"))},
-                      {projectName, goTo(RoutePaths::projectOverviewPath(m_projectId))},
-                      {listLabel, goTo(listPath)},
+  m_crumbs->setItems({{QStringLiteral("كل المشاريع"), QStringLiteral("/")},
+                      {projectName, RoutePaths::projectOverviewPath(m_projectId)},
+                      {listLabel, listPath},
                       {partyName, {}}});
   m_title->setText(partyName);
   m_tabs->setTabs(tabs);

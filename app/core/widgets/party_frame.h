@@ -2,14 +2,14 @@
 
 // The frame shared by a workshop's and a supplier's pages: breadcrumbs, the
 // party's name and its tabs above the page of the open tab. The frame stays
-// while the tab changes; only the page under the tabs is swapped.
+// while the tab changes; only the page under the tabs is swapped. A crumb or
+// a tab that is pressed asks the frame's owner to go to its location with
+// navigateRequested().
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 #include "core/widgets/app_tabs_bar.h"
 #include "core/widgets/crumbs.h"
@@ -17,8 +17,6 @@
 class QLabel;
 
 namespace korvane {
-
-class ProviderScope;
 
 class PartyFrame : public QWidget {
   Q_OBJECT
@@ -28,13 +26,16 @@ class PartyFrame : public QWidget {
   void setPage(QWidget* page);
   QWidget* page() const { return m_page; }
   AppTabsBar* tabsBar() const { return m_tabs; }
+  Crumbs* crumbs() const { return m_crumbs; }
+
+ signals:
+  void navigateRequested(const QString& location);
 
  protected:
-  PartyFrame(ProviderScope& scope, const QString& projectId, const QString& frameName, const QString& titleName,
-             QWidget* parent);
+  PartyFrame(const QString& projectId, const QString& frameName, const QString& titleName, QWidget* parent);
 
-  // An action that goes to target through the application's router.
-  std::function<void()> goTo(const QString& target) const;
+  // A tab that asks to go to `location` when pressed.
+  AppTab tab(const QString& label, bool active, const QString& location);
   // The trail "كل المشاريع" › project › list › party, with the party's name
   // as title and the given tabs.
   void showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
@@ -43,7 +44,6 @@ class PartyFrame : public QWidget {
   const QString& projectId() const { return m_projectId; }
 
  private:
-  ProviderScope& m_scope;
   QString m_projectId;
   Crumbs* m_crumbs;
   QLabel* m_title;

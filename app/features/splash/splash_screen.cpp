@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "core/router/app_router.h"
+#include "core/navigation/app_navigator.h"
 #include "core/theme/app_theme.h"
 #include "shared_providers/auth_providers.h"
 
@@ -192,7 +192,7 @@ bool SplashScreen::tryNavigate() {
   const bool signedIn = !auth.hasError() && auth.value() && *auth.value() == AuthStatus::authenticated;
   disconnect(m_waitConnection);
   // The router removes this page with deleteLater, so it is safe to go from here.
-  m_scope.read(appRouterProvider).go(signedIn ? QStringLiteral("/") : QStringLiteral("/login"));
+  m_scope.read(appNavigatorProvider).go(signedIn ? QStringLiteral("/") : QStringLiteral("/login"));
   return true;
 }
 

@@ -1,20 +1,20 @@
 #include "features/suppliers/presentation/supplier_shell.h"
 
-#include "core/router/route_paths.h"
+#include "core/navigation/route_paths.h"
 
 namespace korvane {
 
-SupplierShell::SupplierShell(ProviderScope& scope, const QString& projectId, QWidget* parent)
-    : PartyFrame(scope, projectId, QStringLiteral("SupplierShell"), QStringLiteral("supplierTitle"), parent) {}
+SupplierShell::SupplierShell(const QString& projectId, QWidget* parent)
+    : PartyFrame(projectId, QStringLiteral("SupplierShell"), QStringLiteral("supplierTitle"), parent) {}
 
-void SupplierShell::update(const QString& projectName, const Supplier& supplier, const QString& tabKey) {
+void SupplierShell::showRecord(const QString& projectName, const Supplier& supplier, const QString& tabKey) {
   const QString& pid = projectId();
   const QString& sid = supplier.id;
-  showParty(projectName, QStringLiteral("التوريدات"), RoutePaths::projectSuppliersPath(pid), supplier.name,
-            {{QStringLiteral("الفواتير"), tabKey == QLatin1String("invoices"),
-              goTo(RoutePaths::supplierInvoicesPath(pid, sid))},
-             {QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
-              goTo(RoutePaths::supplierPaymentsPath(pid, sid))}});
+  showParty(
+      projectName, QStringLiteral("التوريدات"), RoutePaths::projectSuppliersPath(pid), supplier.name,
+      {tab(QStringLiteral("الفواتير"), tabKey == QLatin1String("invoices"), RoutePaths::supplierInvoicesPath(pid, sid)),
+       tab(QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
+           RoutePaths::supplierPaymentsPath(pid, sid))});
 }
 
 }  // namespace korvane

@@ -14,16 +14,14 @@
 
 namespace korvane {
 
-class ProviderScope;
-
 class SupplierShell : public PartyFrame {
   Q_OBJECT
 
  public:
-  SupplierShell(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
+  explicit SupplierShell(const QString& projectId, QWidget* parent = nullptr);
 
   // Project name ("" while not loaded), the supplier and the tab key.
-  void update(const QString& projectName, const Supplier& supplier, const QString& tabKey);
+  void showRecord(const QString& projectName, const Supplier& supplier, const QString& tabKey);
 };
 
 }  // namespace korvane

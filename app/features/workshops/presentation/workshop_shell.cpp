@@ -1,22 +1,22 @@
 #include "features/workshops/presentation/workshop_shell.h"
 
-#include "core/router/route_paths.h"
+#include "core/navigation/route_paths.h"
 
 namespace korvane {
 
-WorkshopShell::WorkshopShell(ProviderScope& scope, const QString& projectId, QWidget* parent)
-    : PartyFrame(scope, projectId, QStringLiteral("WorkshopShell"), QStringLiteral("workshopTitle"), parent) {}
+WorkshopShell::WorkshopShell(const QString& projectId, QWidget* parent)
+    : PartyFrame(projectId, QStringLiteral("WorkshopShell"), QStringLiteral("workshopTitle"), parent) {}
 
-void WorkshopShell::update(const QString& projectName, const Workshop& workshop, const QString& tabKey) {
+void WorkshopShell::showRecord(const QString& projectName, const Workshop& workshop, const QString& tabKey) {
   const QString& pid = projectId();
   const QString& wid = workshop.id;
   showParty(
       projectName, QStringLiteral("الورشات"), RoutePaths::projectWorkshopsPath(pid), workshop.name,
-      {{QStringLiteral("العقد"), tabKey == QLatin1String("contract"), goTo(RoutePaths::workshopContractPath(pid, wid))},
-       {QStringLiteral("تسكير الحساب"), tabKey == QLatin1String("settlement"),
-        goTo(RoutePaths::workshopSettlementPath(pid, wid))},
-       {QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
-        goTo(RoutePaths::workshopPaymentsPath(pid, wid))}});
+      {tab(QStringLiteral("العقد"), tabKey == QLatin1String("contract"), RoutePaths::workshopContractPath(pid, wid)),
+       tab(QStringLiteral("تسكير الحساب"), tabKey == QLatin1String("settlement"),
+           RoutePaths::workshopSettlementPath(pid, wid)),
+       tab(QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
+           RoutePaths::workshopPaymentsPath(pid, wid))});
 }
 
 }  // namespace korvane

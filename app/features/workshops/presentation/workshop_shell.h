@@ -14,16 +14,14 @@
 
 namespace korvane {
 
-class ProviderScope;
-
 class WorkshopShell : public PartyFrame {
   Q_OBJECT
 
  public:
-  WorkshopShell(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
+  explicit WorkshopShell(const QString& projectId, QWidget* parent = nullptr);
 
   // Project name ("" while not loaded), the workshop and the tab key.
-  void update(const QString& projectName, const Workshop& workshop, const QString& tabKey);
+  void showRecord(const QString& projectName, const Workshop& workshop, const QString& tabKey);
 };
 
 }  // namespace korvane

@@ -1,9 +1,9 @@
 #pragma once
 
-// An in-memory keyed set of records with live reads by id: the stand-in for
-// the repositories of projects, workshops and suppliers until their database
-// features exist. watchById emits the current record (or none) at once and
-// again on every change of that id.
+// An in-memory keyed set of records with live reads by id, installed by
+// override of projectByIdProvider, workshopByIdProvider or
+// supplierByIdProvider (installRecords). watchById emits the current record
+// (or none) at once and again on every change of that id.
 
 #include <QString>
 
@@ -12,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/state/provider_scope.h"
 #include "core/state/stream.h"
+#include "shared_providers/stream_value.h"
 
 namespace korvane {
 
@@ -64,5 +66,15 @@ class InMemoryRecords {
   std::shared_ptr<std::vector<std::shared_ptr<Watcher>>> m_watchers =
       std::make_shared<std::vector<std::shared_ptr<Watcher>>>();
 };
+
+// Makes `family` read its records from `store`, which outlives the scope's
+// use of it.
+template <typename T>
+void installRecords(ProviderScope& scope, const ProviderFamily<StreamValue<std::optional<T>>, QString>& family,
+                    InMemoryRecords<T>& store) {
+  scope.overrideFamily(family, [&store](ProviderRef&, const QString& id) {
+    return std::make_unique<StreamValue<std::optional<T>>>(store.watchById(id));
+  });
+}
 
 }  // namespace korvane

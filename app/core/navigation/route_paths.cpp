@@ -1,4 +1,4 @@
-#include "core/router/route_paths.h"
+#include "core/navigation/route_paths.h"
 
 #include <QUrl>
 

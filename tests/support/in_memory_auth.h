@@ -1,16 +1,15 @@
 #pragma once
 
-// In-memory stand-ins for the sign-in and PIN-lock notifiers, used until the
-// session storage, the login flow and the PIN store exist. Nothing is stored:
-// every run starts signed out, and a signed-in user has no PIN yet. The
-// setters let tests (and a developer) put them into any state.
+// Fakes of the sign-in and PIN-lock notifiers, installed by override of
+// authProvider and appLockProvider. Nothing is stored: they start signed out
+// and without a PIN; the setters put them into any state.
 
 #include <QString>
 
 #include <functional>
 
-#include "features/auth/presentation/app_lock_notifier.h"
-#include "features/auth/presentation/auth_notifier.h"
+#include "features/auth/domain/app_lock_notifier.h"
+#include "features/auth/domain/auth_notifier.h"
 
 namespace korvane {
 

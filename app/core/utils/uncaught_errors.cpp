@@ -1,4 +1,4 @@
-#include "core/app/uncaught_errors.h"
+#include "core/utils/uncaught_errors.h"
 
 #include <stdexcept>
 

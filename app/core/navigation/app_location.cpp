@@ -1,8 +1,8 @@
-#include "core/router/app_location.h"
+#include "core/navigation/app_location.h"
 
 #include <QStringList>
 
-#include "core/router/route_paths.h"
+#include "core/navigation/route_paths.h"
 
 namespace korvane {
 

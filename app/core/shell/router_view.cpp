@@ -1,4 +1,4 @@
-#include "core/router/router_view.h"
+#include "core/shell/router_view.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -6,18 +6,12 @@
 
 #include "core/router/app_router.h"
 #include "core/router/party_shell_routes.h"
+#include "core/shell/app_shell.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/app_shell.h"
+#include "core/widgets/discard_widget.h"
 #include "core/widgets/modal_layer.h"
 
 namespace korvane {
-
-void discardWidget(QWidget* widget) {
-  if (widget == nullptr) return;
-  widget->hide();
-  if (auto* parent = widget->parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(widget);
-  widget->deleteLater();
-}
 
 RouterView::RouterView(AppRouter& router, QWidget* parent) : QWidget(parent), m_router(router) {
   setObjectName(QStringLiteral("RouterView"));

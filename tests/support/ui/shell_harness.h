@@ -1,43 +1,39 @@
 #pragma once
 
 // A router and its view in a window of a chosen size, over a real provider
-// scope whose sign-in, lock and record services are the in-memory ones.
+// scope with fakes installed by override: the in-memory sign-in and lock
+// notifiers, in-memory record stores, the sync fakes, and a database file in
+// a temporary folder (never the user's Documents folder).
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
 
 #include "core/router/app_router.h"
-#include "core/router/router_view.h"
+#include "core/shell/app_shell.h"
+#include "core/shell/router_view.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/app_shell.h"
-#include "features/auth/presentation/in_memory_auth.h"
 #include "shared_providers/auth_providers.h"
-#include "shared_providers/record_providers.h"
+#include "support/event_loop.h"
+#include "support/shell_fakes.h"
 
 namespace korvane::test_shell {
 
-// Runs what is queued for the event loop now (guard refreshes, deferred
-// deletions, post-frame toasts).
-inline void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using korvane::test::settle;
 
 struct ShellHarness {
+  QTemporaryDir folder;
+  test::ShellFakes fakes;
   std::unique_ptr<ProviderScope> scope = std::make_unique<ProviderScope>();
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
   AppRouter* router = nullptr;
   RouterView* view = nullptr;
 
   explicit ShellHarness(QSize size = {1280, 720}) {
+    fakes.install(*scope, folder.filePath(QStringLiteral("korvane.sqlite")));
     window->setLayoutDirection(Qt::RightToLeft);
     AppTheme::apply(window.get());
     window->setAutoFillBackground(true);
@@ -57,15 +53,15 @@ struct ShellHarness {
     scope.reset();
   }
 
-  InMemoryAuthNotifier& auth() { return dynamic_cast<InMemoryAuthNotifier&>(scope->read(authProvider)); }
-  InMemoryAppLockNotifier& lock() { return dynamic_cast<InMemoryAppLockNotifier&>(scope->read(appLockProvider)); }
+  InMemoryAuthNotifier& auth() { return fakes.auth(*scope); }
+  InMemoryAppLockNotifier& lock() { return fakes.lock(*scope); }
 
   void signInUnlocked() {
     auth().setStatus(AuthStatus::authenticated);
     lock().force(AppLockState::unlocked);
     settle();
   }
-  void settle() { test_shell::settle(); }
+  void settle() { test::settle(); }
   void go(const QString& location) {
     router->go(location);
     settle();

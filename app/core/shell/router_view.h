@@ -46,8 +46,4 @@ class RouteErrorPage : public QWidget {
   RouteErrorPage(AppRouter& router, const QString& location, QWidget* parent = nullptr);
 };
 
-// Removes a page or frame that is being left: hidden at once, deleted when
-// control returns to the event loop (it may be the sender of the navigation).
-void discardWidget(QWidget* widget);
-
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "features/auth/presentation/in_memory_auth.h"
+#include "support/in_memory_auth.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "core/widgets/modal_form_save.h"
+#include "core/services/modal_form_save.h"
 
 #include <QDebug>
 #include <QPointer>

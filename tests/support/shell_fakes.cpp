@@ -1,0 +1,54 @@
+#include "support/shell_fakes.h"
+
+#include "shared_providers/auth_providers.h"
+#include "shared_providers/database_providers.h"
+#include "shared_providers/record_providers.h"
+#include "shared_providers/sync_providers.h"
+
+namespace korvane::test {
+
+void ShellFakes::install(ProviderScope& scope, const QString& databasePath) {
+  scope.overrideWithValue(databaseFilePathProvider, databasePath);
+  scope.overrideProvider(authProvider, [this](ProviderRef& ref) -> std::unique_ptr<AuthNotifier> {
+    auto notifier = std::make_unique<InMemoryAuthNotifier>();
+    ProviderScope* owner = &ref.scope();
+    // As in production: signing out deletes the PIN, so the lock is built anew.
+    notifier->setAfterLogout([owner] { owner->invalidate(appLockProvider); });
+    m_auth = notifier.get();
+    return notifier;
+  });
+  scope.overrideProvider(appLockProvider, [this](ProviderRef&) -> std::unique_ptr<AppLockNotifier> {
+    auto notifier = std::make_unique<InMemoryAppLockNotifier>();
+    m_lock = notifier.get();
+    return notifier;
+  });
+  scope.overrideProvider(syncSchedulerProvider, [this](ProviderRef& ref) -> std::unique_ptr<SyncScheduler> {
+    auto scheduler = std::make_unique<InMemorySyncScheduler>(ref.scope().read(authProvider));
+    m_scheduler = scheduler.get();
+    return scheduler;
+  });
+  installRecords(scope, projectByIdProvider, projects);
+  installRecords(scope, workshopByIdProvider, workshops);
+  installRecords(scope, supplierByIdProvider, suppliers);
+}
+
+InMemoryAuthNotifier& ShellFakes::auth(ProviderScope& scope) {
+  scope.read(authProvider);
+  return *m_auth;
+}
+
+InMemoryAppLockNotifier& ShellFakes::lock(ProviderScope& scope) {
+  scope.read(appLockProvider);
+  return *m_lock;
+}
+
+InMemorySyncScheduler& ShellFakes::scheduler(ProviderScope& scope) {
+  scope.read(syncSchedulerProvider);
+  return *m_scheduler;
+}
+
+SyncRejectedMessages& ShellFakes::rejectedMessages(ProviderScope& scope) {
+  return scope.read(syncRejectedMessagesProvider);
+}
+
+}  // namespace korvane::test

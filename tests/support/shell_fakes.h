@@ -1,0 +1,43 @@
+#pragma once
+
+// The fakes that the shell and page tests install by override in a provider
+// scope, before its first read: the in-memory sign-in and lock notifiers,
+// in-memory record stores behind projectByIdProvider, workshopByIdProvider
+// and supplierByIdProvider, the sync scheduler and rejected messages, and
+// the database file path. The fakes must outlive the scope.
+
+#include <QString>
+
+#include "core/state/provider_scope.h"
+#include "features/projects/domain/project.h"
+#include "features/suppliers/domain/supplier.h"
+#include "features/sync/domain/sync_scheduler.h"
+#include "features/workshops/domain/workshop.h"
+#include "support/in_memory_auth.h"
+#include "support/in_memory_records.h"
+#include "support/in_memory_sync.h"
+
+namespace korvane::test {
+
+class ShellFakes {
+ public:
+  // Installs every fake in `scope`; the database lives in `databasePath`.
+  void install(ProviderScope& scope, const QString& databasePath);
+
+  // The instances the scope hands out now (built on first use).
+  InMemoryAuthNotifier& auth(ProviderScope& scope);
+  InMemoryAppLockNotifier& lock(ProviderScope& scope);
+  InMemorySyncScheduler& scheduler(ProviderScope& scope);
+  SyncRejectedMessages& rejectedMessages(ProviderScope& scope);
+
+  InMemoryRecords<Project> projects;
+  InMemoryRecords<Workshop> workshops;
+  InMemoryRecords<Supplier> suppliers;
+
+ private:
+  InMemoryAuthNotifier* m_auth = nullptr;
+  InMemoryAppLockNotifier* m_lock = nullptr;
+  InMemorySyncScheduler* m_scheduler = nullptr;
+};
+
+}  // namespace korvane::test
