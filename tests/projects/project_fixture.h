@@ -18,6 +18,7 @@
 #include "features/projects/domain/usecases/add_project_usecase.h"
 #include "features/projects/domain/usecases/delete_project_usecase.h"
 #include "features/projects/domain/usecases/edit_project_usecase.h"
+#include "support/manual_clock.h"
 
 namespace korvane::test {
 

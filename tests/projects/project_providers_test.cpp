@@ -16,13 +16,10 @@ namespace {
 class ProjectProvidersTest : public TempDirTest {
  protected:
   void SetUp() override {
-    setDatabaseFilePathOverride(path("korvane.sqlite"));
     scope = std::make_unique<ProviderScope>();
+    scope->overrideWithValue(databaseFilePathProvider, path("korvane.sqlite"));
   }
-  void TearDown() override {
-    scope.reset();
-    setDatabaseFilePathOverride(QString());
-  }
+  void TearDown() override { scope.reset(); }
   AppDatabase& db() { return scope->read(databaseProvider); }
   std::vector<Project> projects() {
     auto all = scope->get(allProjectsProvider, {});
