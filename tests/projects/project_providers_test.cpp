@@ -86,6 +86,26 @@ TEST_F(ProjectProvidersTest, EditOfAReadOnlyProjectIsAnErrorState) {
   EXPECT_EQ(outboxCount(), 1);
 }
 
+TEST_F(ProjectProvidersTest, ProjectByIdFollowsTheRowAndKeepsItAfterItsDelete) {
+  auto missing = scope->get(projectByIdProvider, QStringLiteral("nobody"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return missing->state().hasValue(); }));
+  EXPECT_FALSE(missing->state().hasError());
+  EXPECT_EQ(*missing->state().value(), std::nullopt);
+
+  auto form = scope->get(projectFormProvider, {});
+  await(form->submitAdd({.clientName = QStringLiteral("النخيل"), .name = QStringLiteral("مشروع النخيل")}));
+  const QString id = projects().at(0).id;
+  auto byId = scope->get(projectByIdProvider, id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return byId->state().value() && byId->state().value()->has_value(); }));
+  EXPECT_EQ((*byId->state().value())->name, "مشروع النخيل");
+
+  await(form->submitDelete(id));
+  EXPECT_TRUE(projects().empty());
+  pumpEvents();
+  ASSERT_TRUE(byId->state().value()->has_value());  // a page open on it keeps showing it
+  EXPECT_EQ((*byId->state().value())->id, id);
+}
+
 TEST_F(ProjectProvidersTest, TotalsAndBreakdownRecomputeOnEveryCommittedChange) {
   auto form = scope->get(projectFormProvider, {});
   await(form->submitAdd({.name = QStringLiteral("مشروع")}));

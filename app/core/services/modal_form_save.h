@@ -24,6 +24,8 @@ class ModalActions;
 using FailureText = std::function<QString(std::exception_ptr)>;
 QString exceptionText(std::exception_ptr error);
 
-void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, FailureText describe = exceptionText);
+// successMessage: shown as a success toast after the form closed; none when empty.
+void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, FailureText describe = exceptionText,
+                  const QString& successMessage = {});
 
 }  // namespace korvane

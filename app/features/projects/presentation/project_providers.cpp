@@ -1,6 +1,5 @@
 #include "features/projects/presentation/project_providers.h"
 
-#include "features/projects/data/project_repository_impl.h"
 #include "features/projects/domain/usecases/compute_expense_breakdown_usecase.h"
 #include "features/projects/domain/usecases/compute_totals_usecase.h"
 #include "shared_providers/database_providers.h"
@@ -18,13 +17,6 @@ QFuture<void> ProjectFormNotifier::submitEdit(const Project& stored, const Proje
 QFuture<void> ProjectFormNotifier::submitDelete(const QString& projectId) {
   return submit([this, projectId] { return m_scope.read(deleteProjectUsecaseProvider).call(projectId); });
 }
-
-const Provider<ProjectRepository> projectRepositoryProvider{
-    "projectRepositoryProvider", [](ProviderRef& ref) -> std::unique_ptr<ProjectRepository> {
-      ProviderScope& scope = ref.scope();
-      return std::make_unique<ProjectRepositoryImpl>(
-          scope.read(databaseProvider), scope.read(projectsDaoProvider).get(), scope.read(syncDaoProvider).get());
-    }};
 
 const Provider<AddProjectUsecase> addProjectUsecaseProvider{
     "addProjectUsecaseProvider",

@@ -1,9 +1,10 @@
 #pragma once
 
-// How the screens reach projects: the repository and use cases (kept alive),
-// the live list and one live project by id, the local totals and breakdown of
-// a project, and the form notifier through which projects are added, edited
-// and deleted. Auto-disposed single providers are families with no key:
+// How the screens reach projects: the use cases over projectRepositoryProvider
+// (kept alive), the live list, the local totals and breakdown of a project,
+// and the form notifier through which projects are added, edited and deleted.
+// projectByIdProvider, which the shell reads too, and the repository provider
+// are in shared_providers/record_providers.h. Auto-disposed single providers are families with no key:
 //
 //   auto projects = scope.get(allProjectsProvider, {});
 //   auto totals = scope.get(projectTotalsProvider, projectId);
@@ -27,6 +28,7 @@
 #include "features/projects/domain/usecases/add_project_usecase.h"
 #include "features/projects/domain/usecases/delete_project_usecase.h"
 #include "features/projects/domain/usecases/edit_project_usecase.h"
+#include "shared_providers/record_providers.h"
 #include "shared_providers/stream_value.h"
 
 namespace korvane {
@@ -51,7 +53,6 @@ using ProjectTotalsRevision = StreamValue<int>;
 using ProjectTotalsValue = RecomputedValue<ProjectTotals>;
 using ProjectExpenseBreakdownValue = RecomputedValue<ExpenseBreakdown>;
 
-extern const Provider<ProjectRepository> projectRepositoryProvider;
 extern const Provider<AddProjectUsecase> addProjectUsecaseProvider;
 extern const Provider<EditProjectUsecase> editProjectUsecaseProvider;
 extern const Provider<DeleteProjectUsecase> deleteProjectUsecaseProvider;
