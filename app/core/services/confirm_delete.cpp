@@ -1,7 +1,6 @@
 #include "core/services/confirm_delete.h"
 
-#include <QPointer>
-
+#include "core/network/api_error_handler.h"
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/widgets/when_finished.h"
@@ -19,7 +18,8 @@ void confirmDelete(QWidget* context, const QString& question, std::function<QFut
                    try {
                      done.waitForFinished();
                    } catch (...) {
-                     ToastService::error(context, describe(std::current_exception()));
+                     const std::exception_ptr error = std::current_exception();
+                     ToastService::error(context, describe ? describe(error) : ApiErrorHandler::formatError(error));
                    }
                  });
                });

@@ -13,7 +13,8 @@
 
 namespace korvane {
 
+// describe: the failure's text; by default ApiErrorHandler::formatError.
 void confirmDelete(QWidget* context, const QString& question, std::function<QFuture<void>()> remove,
-                   FailureText describe = exceptionText);
+                   FailureText describe = {});
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/network/api_error_handler.h"
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/modal_form_save.h"
 #include "core/utils/validators.h"
@@ -101,7 +102,8 @@ void ProjectModalForm::save() {
                                   .type = m_type->value()});
   }
   const QString done = m_project ? QStringLiteral("تم تحديث بيانات المشروع") : QStringLiteral("تم إنشاء المشروع بنجاح");
-  runModalSave(this, m_actions, work, exceptionText, done);
+  runModalSave(
+      this, m_actions, work, [](std::exception_ptr error) { return ApiErrorHandler::formatError(error); }, done);
 }
 
 }  // namespace korvane
