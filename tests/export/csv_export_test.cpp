@@ -154,8 +154,9 @@ TEST(CsvBytes, RandomCellsNeverBreakTheLineOrStartAFormula) {
     qsizetype p = 0;
     while (p < unquoted.size() && (unquoted[p].isSpace() || unquoted[p].category() == QChar::Other_Format)) ++p;
     const QString visible = unquoted.mid(p);
-    if (!visible.isEmpty() && QStringLiteral("=+-@").contains(visible[0]))
+    if (!visible.isEmpty() && QStringLiteral("=+-@").contains(visible[0])) {
       ASSERT_TRUE(safe.match(visible).hasMatch()) << unquoted.toStdString();
+    }
   }
 }
 

@@ -47,7 +47,8 @@ DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
   sp.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
   subtitle->setPalette(sp);
   m_topBar->setSubtitle(subtitle);
-  m_search = new SearchBox([this](const QString& text) { setSearchText(text); }, QStringLiteral("بحث عن مشروع..."));
+  m_search = new SearchBox(QStringLiteral("بحث عن مشروع..."));
+  connect(m_search, &SearchBox::searchChanged, this, &DashboardScreen::setSearchText);
   m_topBar->setSearchBox(m_search);
   auto* add = new AppButton(
       QStringLiteral("+ مشروع جديد"), [this] { addProject(); }, AppButtonVariant::primary);
