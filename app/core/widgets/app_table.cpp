@@ -20,6 +20,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_skeleton.h"
+#include "core/widgets/discard_widget.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/kit_icons.h"
@@ -511,16 +512,16 @@ class AppTable::WideTable : public WideHost {
   // header's or row action's signal: those widgets go once it has returned.
   void clearRows() {
     for (RowSlot& s : m_slots) {
-      retireLater(s.pinned);
-      retireLater(s.button);
+      discardWidget(s.pinned);
+      discardWidget(s.button);
     }
     m_slots.clear();
-    retireLater(std::exchange(m_actionsPanel, nullptr));
+    discardWidget(std::exchange(m_actionsPanel, nullptr));
   }
 
   void buildHeader() {
-    retireLater(std::exchange(m_headerPinnedCell, nullptr));
-    for (HeaderCell* cell : m_headerCells) retireLater(cell);
+    discardWidget(std::exchange(m_headerPinnedCell, nullptr));
+    for (HeaderCell* cell : m_headerCells) discardWidget(cell);
     m_headerCells.clear();
     if (columnCount() == 0) return;
     const bool sortable = m_config->sortable;
@@ -537,7 +538,7 @@ class AppTable::WideTable : public WideHost {
   }
 
   void buildFooter() {
-    retireLater(std::exchange(m_footer, nullptr));
+    discardWidget(std::exchange(m_footer, nullptr));
     if (!hasFooter()) return;
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("tableFooter"));
@@ -798,7 +799,7 @@ class AppTable::WideTable : public WideHost {
   }
 
   void refreshActionsPanel() {
-    retireLater(std::exchange(m_actionsPanel, nullptr));
+    discardWidget(std::exchange(m_actionsPanel, nullptr));
     if (!m_hovered || *m_hovered >= m_config->rowCount || !m_config->rowActionsBuilder) return;
     QWidget* actions = m_config->rowActionsBuilder(*m_hovered);
     if (!actions) return;
@@ -1168,7 +1169,7 @@ void AppTable::rebuild() {
     updateGeometry();
     return;
   }
-  retireLater(m_content);
+  discardWidget(m_content);
   m_mode = mode;
   switch (mode) {
     case Mode::loading:

@@ -1,5 +1,7 @@
 #include "core/widgets/row_actions.h"
 
+#include "core/widgets/discard_widget.h"
+
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -187,7 +189,7 @@ RowActions::RowActions(RowActionSet actions, QWidget* parent)
 bool RowActions::isWide() const { return m_breakpoint->isWide(); }
 
 void RowActions::rebuild() {
-  retireLater(m_content);
+  discardWidget(m_content);
   m_content = new QWidget(this);
   auto* row = new QHBoxLayout(m_content);
   row->setContentsMargins(0, 0, 0, 0);

@@ -15,11 +15,4 @@ void TableButton::keyPressEvent(QKeyEvent* event) {
 
 bool TableButton::showsFocus() const { return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange); }
 
-void retireLater(QWidget* widget) {
-  if (!widget) return;
-  widget->hide();
-  widget->setParent(nullptr);
-  widget->deleteLater();
-}
-
 }  // namespace korvane

@@ -4,7 +4,7 @@
 // row-action chips and menu entries): a button that Space presses, as every
 // QAbstractButton, and Enter and Return press too. Subclasses paint.
 // Rebuilds that may run inside such a button's clicked() retire the old
-// widgets with retireLater.
+// widgets with discardWidget.
 
 #include <QAbstractButton>
 
@@ -25,10 +25,5 @@ class TableButton : public QAbstractButton {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 };
-
-// Takes a widget out of sight and out of its parent at once (so lookups find
-// its successor) and deletes it once control is back in the event loop: it
-// may be running one of its own signals, whose slot rebuilt its owner.
-void retireLater(QWidget* widget);
 
 }  // namespace korvane
