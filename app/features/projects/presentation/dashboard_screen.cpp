@@ -11,6 +11,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/card_grid.h"
+#include "core/widgets/discard_widget.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/page_top_bar.h"
@@ -69,7 +70,7 @@ void DashboardScreen::setSearchText(const QString& text) {
 }
 
 void DashboardScreen::setContent(QWidget* content) {
-  if (m_content) m_content->deleteLater();
+  if (m_content) discardWidget(m_content);
   m_content = content;
   m_column->addWidget(content, 1);
 }
