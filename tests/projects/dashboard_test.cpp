@@ -21,6 +21,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
 #include "core/widgets/app_modal.h"
+#include "core/widgets/app_skeleton.h"
 #include "core/widgets/card_grid.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/modal_actions.h"
@@ -147,6 +148,17 @@ class DashboardTest : public TempDirTest {
   std::unique_ptr<QWidget> window;
   DashboardScreen* screen = nullptr;
 };
+
+TEST_F(DashboardTest, SixSkeletonCardsWhileTheListLoads) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1);
+  DashboardScreen loading(*scope);  // the first read has not arrived yet
+  EXPECT_EQ(loading.content()->findChildren<AppSkeletonCard*>().size(), 6);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return loading.content()->objectName() == "projectGrid";
+  }));
+  EXPECT_TRUE(loading.content()->findChildren<AppSkeletonCard*>().isEmpty());
+}
 
 TEST_F(DashboardTest, NoProjectAtAllOffersTheFirstOne) {
   open();

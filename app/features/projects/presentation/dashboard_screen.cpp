@@ -77,11 +77,12 @@ void DashboardScreen::setContent(QWidget* content) {
 
 void DashboardScreen::rebuild() {
   const AsyncValue<std::vector<Project>>& state = m_projects->state();
+  if (state.hasError()) {
+    // A failed read shows nothing, not the list from before it.
+    setContent(new QWidget);
+    return;
+  }
   if (!state.hasValue()) {
-    if (state.hasError()) {
-      setContent(new QWidget);
-      return;
-    }
     QList<QWidget*> skeletons;
     for (int i = 0; i < 6; ++i) skeletons << new AppSkeletonCard;
     setContent(new CardGrid(skeletons, 16, 406));
