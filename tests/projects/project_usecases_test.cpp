@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <functional>
+
 #include "core/database/missing_record_exception.h"
 #include "features/projects/data/project_model.h"
 #include "features/projects/domain/project_validation_exception.h"
@@ -234,6 +236,41 @@ TEST_F(ProjectUsecasesTest, AFailedOutboxRowRollsTheWholeWriteBack) {
   EXPECT_NE(failureOf(remove().call(p.id)).find("outbox refused"), std::string::npos);
   EXPECT_EQ(projectRows(), before);
   EXPECT_EQ(outbox().size(), 1u);
+}
+
+// Each write walked statement by statement: the database fails its i-th
+// statement for every i; each failure leaves the rows and the outbox as they
+// were and reaches the caller; past the last statement the write lands whole.
+TEST_F(ProjectUsecasesTest, EveryFailedStatementOfAWriteLeavesNothingWritten) {
+  const Project p = added();
+  const struct {
+    const char* name;
+    std::function<QFuture<void>()> write;
+  } writes[] = {
+      {"add", [&] { return add().call({.name = QStringLiteral("مشروع ثان")}); }},
+      {"edit", [&] { return edit().call(p, {.name = QStringLiteral("مشروع آخر")}); }},
+      {"delete", [&] { return remove().call(p.id); }},
+  };
+  for (const auto& w : writes) {
+    int failures = 0;
+    for (int i = 1;; ++i) {
+      ASSERT_LT(i, 50) << w.name << ": the write never ran to the end";
+      const auto rowsBefore = projectRows();
+      const auto outboxBefore = outbox().size();
+      await(db().failStatementForTesting(i));
+      const std::string failure = failureOf(w.write());
+      await(db().failStatementForTesting(0));
+      if (failure.empty()) {
+        EXPECT_EQ(outbox().size(), outboxBefore + 1) << w.name;
+        break;
+      }
+      ++failures;
+      EXPECT_NE(failure.find("statement failed on purpose"), std::string::npos) << w.name << ": " << failure;
+      EXPECT_EQ(projectRows(), rowsBefore) << w.name << " statement " << i;
+      EXPECT_EQ(outbox().size(), outboxBefore) << w.name << " statement " << i;
+    }
+    EXPECT_GE(failures, 4) << w.name;  // BEGIN, the row, the outbox entry, COMMIT at least
+  }
 }
 
 TEST_F(ProjectUsecasesTest, AnInsertThatFailsQueuesNothing) {

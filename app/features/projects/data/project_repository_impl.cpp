@@ -45,10 +45,8 @@ QFuture<void> ProjectRepositoryImpl::deleteProject(const QString& id) const {
   const ProjectsDao& projects = m_projectsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&projects, &sync, id](Tx& tx) {
-    const bool live =
-        tx.scalar<qint64>("SELECT 1 FROM \"projects\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id).has_value();
-    MissingRecordException::requireChanged(live ? 1 : 0);
-    projects.softDeleteProject(tx, id);
+    // Missing or already deleted: nothing changed, and nothing may be queued.
+    MissingRecordException::requireChanged(projects.softDeleteProject(tx, id));
     sync.enqueueOperation(tx, EntityTable::projects, id, OperationType::remove,
                           JsonObjectWriter().add(QStringLiteral("id"), id).toString());
   });
