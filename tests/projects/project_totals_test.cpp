@@ -104,7 +104,7 @@ class ProjectTotalsTest : public DatabaseTest {
                                                         .updatedAt = t()}));
     });
   }
-  QString statement(double percent, int date = 0, bool deleted = false) {
+  QString statement(double percent, int date = 0, bool deleted = false, int created = 0) {
     const QString id = nextId("st");
     write([=, this](Tx& tx) {
       tx.insert(StatementsTableCompanion::insert({.id = id,
@@ -114,7 +114,7 @@ class ProjectTotalsTest : public DatabaseTest {
                                                   .periodFrom = t(date),
                                                   .periodTo = t(date),
                                                   .executionFeePercent = percent,
-                                                  .createdAt = t(),
+                                                  .createdAt = t(created),
                                                   .updatedAt = t(),
                                                   .isDeleted = deleted}));
     });
@@ -225,6 +225,20 @@ TEST_F(ProjectTotalsTest, OnlyTheNewestLiveStatementCounts) {
   const QString latest = statement(0, /*date=*/5);
   item(latest, "جديد", 5, 0);
   EXPECT_EQ(totals().paid, (DualAmount{305, 500000}));
+}
+
+// Equal dates: the later created statement is the latest, then the later inserted one.
+TEST_F(ProjectTotalsTest, TiesOfTheLatestStatementGoByCreationThenInsertion) {
+  seedExample();
+  const QString laterCreated = statement(0, /*date=*/5, false, /*created=*/2);
+  item(laterCreated, "الأحدث إنشاءً", 7, 0);
+  const QString earlierCreated = statement(0, /*date=*/5, false, /*created=*/1);
+  item(earlierCreated, "الأقدم إنشاءً", 1000, 0);
+  EXPECT_EQ(totals().paid, (DualAmount{307, 500000}));
+  const QString laterInserted = statement(0, /*date=*/5, false, /*created=*/2);
+  item(laterInserted, "الأحدث إدخالاً", 11, 0);
+  EXPECT_EQ(totals().paid, (DualAmount{311, 500000}));
+  EXPECT_EQ(breakdown().usd.back(), (ExpenseSlice{"بند إضافي: الأحدث إدخالاً", 11}));
 }
 
 TEST_F(ProjectTotalsTest, FeeOfZeroAddsNoSliceAndLeavesPaid) {
