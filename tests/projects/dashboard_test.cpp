@@ -184,6 +184,8 @@ TEST_F(DashboardTest, AddingFromTheTopBarStoresTheTrimmedClientAndTheDerivedName
   settle();
   ASSERT_NE(form(), nullptr);
   EXPECT_TRUE(form()->nameField()->lineEdit()->hasFocus() || QApplication::focusWidget() == nullptr);
+  // The field is cut at 194 characters, so "مشروع " + the name stays within 200.
+  EXPECT_EQ(form()->nameField()->lineEdit()->maxLength(), 194);
   typeName("  أبو سمير  ");
   saveForm();
   ASSERT_TRUE(waitForCards(1));
