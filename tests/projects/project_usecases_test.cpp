@@ -133,6 +133,37 @@ TEST_F(ProjectUsecasesTest, EditChangesOnlyWhatIsGiven) {
   EXPECT_EQ(after.createdAt, p.createdAt);
 }
 
+// The real repository, remembering the records it was given to write (the
+// stored update time keeps whole seconds only).
+class RememberingRepository final : public ProjectRepository {
+ public:
+  explicit RememberingRepository(const ProjectRepository& real) : m_real(real) {}
+  Stream<std::vector<Project>> watchAll() const override { return m_real.watchAll(); }
+  Stream<std::optional<Project>> watchById(const QString& id) const override { return m_real.watchById(id); }
+  QFuture<void> addProject(const Project& p) const override { return m_real.addProject(p); }
+  QFuture<void> updateProject(const Project& p) const override {
+    written.push_back(p);
+    return m_real.updateProject(p);
+  }
+  QFuture<void> deleteProject(const QString& id) const override { return m_real.deleteProject(id); }
+  mutable std::vector<Project> written;
+
+ private:
+  const ProjectRepository& m_real;
+};
+
+TEST_F(ProjectUsecasesTest, TwoEditsInOneMillisecondGetUpdateTimesOneMillisecondApart) {
+  Project p = added();
+  p.updatedAt = clock.now();  // as the previous edit left it, to the millisecond
+  RememberingRepository remembering(repository());
+  EditProjectUsecase usecase(remembering, clock);  // the clock stands still
+  await(usecase.call(p, {}));
+  await(usecase.call(remembering.written.back(), {.name = QStringLiteral("مشروع ب")}));
+  ASSERT_EQ(remembering.written.size(), 2u);
+  EXPECT_EQ(remembering.written[0].updatedAt, clock.now().addMSecs(1));
+  EXPECT_EQ(remembering.written[1].updatedAt, clock.now().addMSecs(2));
+}
+
 TEST_F(ProjectUsecasesTest, AReadOnlyProjectTakesAStatusChangeAlone) {
   for (const auto status : {ProjectStatus::paused, ProjectStatus::finished}) {
     const Project p = added(QStringLiteral("مشروع"), status);
