@@ -60,8 +60,10 @@ class ConversionsScreenTest : public PageTest {
   }
   QColor cellColour(int row, int column) {
     QWidget* cell = screen->table()->cellWidget(row, column);
+    if (cell == nullptr) return {};
+    if (auto* line = cell->findChild<FitLine*>()) return line->runs().first().colour;
     auto* label = qobject_cast<ElidedLabel*>(cell);
-    if (label == nullptr && cell != nullptr) label = cell->findChild<ElidedLabel*>();
+    if (label == nullptr) label = cell->findChild<ElidedLabel*>();
     return label ? label->colour() : QColor();
   }
 
@@ -83,6 +85,7 @@ TEST_F(ConversionsScreenTest, RowsShowSignedEffectsInTheirColours) {
   EXPECT_EQ(cellColour(1, 2), QColor(0xFFA6432F));
   EXPECT_EQ(cellColour(1, 4), QColor(0xFF4C7A4F));
   EXPECT_EQ(cellColour(0, 3), QColor(0xFF2C3E2D));
+
   EXPECT_EQ(table->cellWidget(1, 1)->findChild<StatusBadge*>()->variant(), BadgeVariant::type);
   EXPECT_EQ(table->cellWidget(0, 1)->findChild<StatusBadge*>()->variant(), BadgeVariant::active);
   shot(window.get(), "conversions_1280x720");

@@ -313,8 +313,7 @@ TEST_F(FunderPaymentsScreenTest, AltNOpensTheAddFormAndNeverAnExport) {
   window->show();
   ASSERT_TRUE(settleUntil([&] { return screen->addButton() != nullptr; }));
   window->activateWindow();
-  screen->table()->setFocus();
-  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_N, Qt::AltModifier);
+  QTest::keyClick(screen, Qt::Key_N, Qt::AltModifier);
   ASSERT_TRUE(settleUntil([&] { return paymentForm() != nullptr; }));
   EXPECT_EQ(saveDialog.calls.size(), 0);
 }

@@ -25,6 +25,7 @@
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/money_displays.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
 #include "database/database_test_util.h"
@@ -151,6 +152,7 @@ class PageTest : public TempDirTest {
   static QString cellText(QWidget* cell) {
     if (cell == nullptr) return QStringLiteral("<none>");
     if (auto* label = qobject_cast<ElidedLabel*>(cell)) return label->text();
+    if (auto* line = cell->findChild<FitLine*>()) return line->text();
     if (auto* badge = qobject_cast<StatusBadge*>(cell)) return badge->label();
     if (auto* label = cell->findChild<ElidedLabel*>()) return label->text();
     if (auto* badge = cell->findChild<StatusBadge*>()) return badge->label();

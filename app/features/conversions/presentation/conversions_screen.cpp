@@ -1,5 +1,7 @@
 #include "features/conversions/presentation/conversions_screen.h"
 
+#include <QHBoxLayout>
+
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/number_format.h"
@@ -19,14 +21,34 @@ namespace {
 
 const QString kExchangeIcon = QString(QChar(0xeb70));  // currency_exchange
 
-// Amounts and the rate: left to right, centred, semibold.
-QWidget* figureCell(const QString& text, QRgb colour) {
-  auto* label = new ElidedLabel(text);
-  label->setTextFont(appFont(14, AppFontWeight::semibold));
-  label->setColour(AppColors::color(colour));
+QFont figureFont() { return appFont(14, AppFontWeight::semibold); }
+
+// The rate: centred, semibold, in ink.
+QWidget* rateCell(double rate) {
+  auto* label = new ElidedLabel(formatNumber(rate));
+  label->setTextFont(figureFont());
+  label->setColour(AppColors::color(AppColors::ink));
   label->setAlignment(Qt::AlignCenter);
-  label->setLayoutDirection(Qt::LeftToRight);
   return label;
+}
+
+// A signed effect ("+ 2,700,000 ل.س"): drawn left to right whatever the
+// page's direction, centred, all in the effect's colour.
+QWidget* effectCell(const QString& text, QRgb colour) {
+  const qsizetype markAt = text.lastIndexOf(u' ');
+  QList<TextRun> runs;
+  for (const QString& part : {text.left(markAt), text.mid(markAt + 1)}) {
+    runs << TextRun{part, figureFont(), AppColors::color(colour)};
+  }
+  auto* line = new FitLine;
+  line->setRuns(runs);
+  auto* cell = new QWidget;
+  auto* row = new QHBoxLayout(cell);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addStretch(1);
+  row->addWidget(line);
+  row->addStretch(1);
+  return cell;
 }
 
 }  // namespace
@@ -75,11 +97,11 @@ void ConversionsScreen::refresh() {
       case conversionRows::type:
         return new StatusBadge(conv.type.label(), buy ? BadgeVariant::type : BadgeVariant::active);
       case conversionRows::sypEffect:
-        return figureCell(conversionRows::sypEffectText(conv), buy ? AppColors::danger : kSypMarkColour);
+        return effectCell(conversionRows::sypEffectText(conv), buy ? AppColors::danger : kSypMarkColour);
       case conversionRows::rate:
-        return figureCell(formatNumber(conv.rate), AppColors::ink);
+        return rateCell(conv.rate);
       default:
-        return figureCell(conversionRows::usdEffectText(conv), buy ? AppColors::success : AppColors::danger);
+        return effectCell(conversionRows::usdEffectText(conv), buy ? AppColors::success : AppColors::danger);
     }
   };
   const bool none = all.isEmpty();
