@@ -9,6 +9,7 @@
 #include "database/database_test_util.h"
 #include "features/conversions/presentation/conversion_providers.h"
 #include "features/payments/presentation/funder_payment_providers.h"
+#include "features/projects/presentation/project_providers.h"
 #include "shared_providers/database_providers.h"
 
 namespace korvane::test {
@@ -69,6 +70,36 @@ TEST_F(AccountProvidersTest, TheTotalReceivedIsSummedPerCurrencyAtEveryChange) {
   EXPECT_EQ(scope->get(funderPaymentsTotalProvider, kProject), total);
   total.reset();
   EXPECT_FALSE(scope->familyMemberExists(funderPaymentsTotalProvider, kProject));
+}
+
+TEST_F(AccountProvidersTest, PaymentsAndConversionsMoveTheProjectTotalsAtTheNextRevision) {
+  auto totals = scope->get(projectTotalsProvider, kProject);
+  auto received = [&] { return totals->state().value() ? totals->state().value()->received : DualAmount{-1, -1}; };
+  auto balance = [&] { return totals->state().value() ? totals->state().value()->balance : DualAmount{-1, -1}; };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received() == DualAmount{0, 0}; }));
+
+  auto form = scope->get(funderPaymentFormProvider, {});
+  await(pay(*form, 100, AppCurrency::usd));
+  await(pay(*form, 2000, AppCurrency::syp));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received() == DualAmount{100, 2000}; }));
+
+  // Dollars sold for pounds: the balance moves both ways at once.
+  auto conversions = scope->get(conversionFormProvider, {});
+  await(conversions->submitAdd({.amountSyp = 1300,
+                                .amountUsd = 10,
+                                .date = QDateTime(QDate(2024, 4, 21), QTime(12, 0)),
+                                .projectId = kProject,
+                                .rate = 130,
+                                .type = ConversionType::sellUsd}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return balance() == DualAmount{90, 3300}; }));
+
+  auto payments = scope->get(funderPaymentsProvider, kProject);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return valueOf(payments).size() == 2; }));
+  for (const FunderPayment& p : valueOf(payments)) {
+    if (p.currency == AppCurrency::usd) await(form->submitDelete(p.id));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return received() == DualAmount{0, 2000}; }));
+  EXPECT_EQ(balance(), (DualAmount{-10, 3300}));
 }
 
 TEST_F(AccountProvidersTest, FunderPaymentFormGoesThroughLoadingToDataOrError) {
