@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "features/suppliers/presentation/supplier_shell.h"
+#include "features/workshops/data/workshop_providers.h"
 #include "features/workshops/presentation/workshop_shell.h"
 #include "shared_providers/record_providers.h"
 

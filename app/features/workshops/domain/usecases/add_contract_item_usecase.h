@@ -1,0 +1,44 @@
+#pragma once
+
+// Adds a rate to a workshop's contract: the trimmed description and unit (a
+// unit of the contract unit list held at construction), the price and
+// currency as given, no settled quantity yet.
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include "core/constants/app_currency.h"
+#include "core/utils/clock.h"
+#include "features/workshops/domain/workshop_repository.h"
+
+namespace korvane {
+
+struct NewContractItem {
+  AppCurrency currency{};
+  QString description{};
+  QString unit{};
+  double unitPrice = 0;
+  QString workshopId{};
+};
+
+class AddContractItemUsecase {
+ public:
+  AddContractItemUsecase(const WorkshopRepository& repository, QStringList contractUnits,
+                         const Clock& clock = systemClock())
+      : m_repository(repository), m_contractUnits(std::move(contractUnits)), m_clock(clock) {}
+
+  // Fails with WorkshopValidationException, writing nothing, for a blank
+  // description, a blank unit or a unit that is not in the list. The price
+  // is not checked here (the form admits zero and no negative numbers).
+  QFuture<void> call(const NewContractItem& input) const;
+
+  const QStringList& contractUnits() const { return m_contractUnits; }
+
+ private:
+  const WorkshopRepository& m_repository;
+  QStringList m_contractUnits;
+  const Clock& m_clock;
+};
+
+}  // namespace korvane
