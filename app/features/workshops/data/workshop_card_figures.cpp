@@ -11,8 +11,9 @@ WorkshopCardFigures workshopCardFigures(const std::vector<WorkshopPaymentRow>& p
   std::vector<KeyedCurrencyAmount> amounts;
   amounts.reserve(payments.size());
   for (const auto& p : payments) amounts.push_back({p.workshopId, p.amount, p.currency});
+  const DualAmountGroups paidByWorkshop = DualAmount::sumByCurrencyGrouped(amounts);
   WorkshopCardFigures figures;
-  for (const auto& [workshopId, paid] : DualAmount::sumByCurrencyGrouped(amounts).entries()) {
+  for (const auto& [workshopId, paid] : paidByWorkshop.entries()) {
     figures[workshopId].paid = paid;
   }
   for (const auto& item : items) ++figures[item.workshopId].contractItemCount;
