@@ -1,8 +1,8 @@
 #include "features/workshops/data/workshop_payment_repository_impl.h"
 
 #include "core/database/missing_record_exception.h"
+#include "core/database/queued_write.h"
 #include "core/state/stream_map.h"
-#include "core/utils/json_writer.h"
 #include "features/workshops/data/workshop_payment_model.h"
 
 namespace korvane {
@@ -25,36 +25,30 @@ QFuture<std::optional<WorkshopPayment>> WorkshopPaymentRepositoryImpl::getById(c
 }
 
 QFuture<void> WorkshopPaymentRepositoryImpl::addPayment(const WorkshopPayment& payment) const {
-  const PaymentsDao& payments = m_paymentsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&payments, &sync, payment](Tx& tx) {
-    payments.insertWorkshopPayment(tx, WorkshopPaymentModel::toInsertCompanion(payment));
-    sync.enqueueOperation(tx, EntityTable::workshopPayments, payment.id, OperationType::create,
-                          WorkshopPaymentModel::toJson(payment));
-  });
+  const PaymentsDao& dao = m_paymentsDao;
+  return queuedWrite(m_db, m_syncDao, EntityTable::workshopPayments, payment.id, OperationType::create,
+                     WorkshopPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                       dao.insertWorkshopPayment(tx, WorkshopPaymentModel::toInsertCompanion(payment));
+                     });
 }
 
 QFuture<void> WorkshopPaymentRepositoryImpl::updatePayment(const WorkshopPayment& payment) const {
-  const PaymentsDao& payments = m_paymentsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&payments, &sync, payment](Tx& tx) {
-    MissingRecordException::requireChanged(
-        payments.updateWorkshopPayment(tx, WorkshopPaymentModel::toUpdateCompanion(payment)));
-    sync.enqueueOperation(tx, EntityTable::workshopPayments, payment.id, OperationType::update,
-                          WorkshopPaymentModel::toJson(payment));
-  });
+  const PaymentsDao& dao = m_paymentsDao;
+  return queuedWrite(m_db, m_syncDao, EntityTable::workshopPayments, payment.id, OperationType::update,
+                     WorkshopPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                       MissingRecordException::requireChanged(
+                           dao.updateWorkshopPayment(tx, WorkshopPaymentModel::toUpdateCompanion(payment)));
+                     });
 }
 
 QFuture<void> WorkshopPaymentRepositoryImpl::deletePayment(const QString& id) const {
-  const PaymentsDao& payments = m_paymentsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&payments, &sync, id](Tx& tx) {
-    // TEMP until the DAO soft delete reports its count.
-    MissingRecordException::requireChanged(PaymentsDao::getWorkshopPaymentById(tx, id) ? 1 : 0);
-    payments.softDeleteWorkshopPayment(tx, id);
-    sync.enqueueOperation(tx, EntityTable::workshopPayments, id, OperationType::remove,
-                          JsonObjectWriter().add(QStringLiteral("id"), id).toString());
-  });
+  const PaymentsDao& dao = m_paymentsDao;
+  return queuedWrite(m_db, m_syncDao, EntityTable::workshopPayments, id, OperationType::remove, deletePayload(id),
+                     [&dao, id](Tx& tx) {
+                       // TEMP until the DAO soft delete reports its count.
+                       MissingRecordException::requireChanged(PaymentsDao::getWorkshopPaymentById(tx, id) ? 1 : 0);
+                       dao.softDeleteWorkshopPayment(tx, id);
+                     });
 }
 
 }  // namespace korvane

@@ -1,23 +1,21 @@
 #include "features/workshops/data/workshop_repository_impl.h"
 
 #include "core/database/missing_record_exception.h"
+#include "core/database/queued_write.h"
 #include "core/state/stream_map.h"
-#include "core/utils/json_writer.h"
 #include "features/workshops/data/workshop_model.h"
 
 namespace korvane {
 
 namespace {
 
-template <typename Row, typename Model>
-std::vector<std::invoke_result_t<decltype(&Model::fromRow), const Row&>> mapRows(const std::vector<Row>& rows) {
-  std::vector<std::invoke_result_t<decltype(&Model::fromRow), const Row&>> records;
+template <typename Model, typename Row>
+auto mapRows(const std::vector<Row>& rows) {
+  std::vector<decltype(Model::fromRow(rows.front()))> records;
   records.reserve(rows.size());
   for (const auto& row : rows) records.push_back(Model::fromRow(row));
   return records;
 }
-
-QString deletePayload(const QString& id) { return JsonObjectWriter().add(QStringLiteral("id"), id).toString(); }
 
 // TEMP until the DAO soft delete reports its count.
 int liveCount(Tx& tx, Sql sql, const QString& id) { return tx.scalar<qint64>(sql, id).has_value() ? 1 : 0; }
@@ -25,12 +23,11 @@ int liveCount(Tx& tx, Sql sql, const QString& id) { return tx.scalar<qint64>(sql
 }  // namespace
 
 Stream<std::vector<Workshop>> WorkshopRepositoryImpl::watchByProject(const QString& projectId) const {
-  return mapStream(m_workshopsDao.watchByProject(projectId), mapRows<WorkshopRow, WorkshopModel>);
+  return mapStream(m_workshopsDao.watchByProject(projectId), mapRows<WorkshopModel, WorkshopRow>);
 }
 
 QFuture<std::vector<Workshop>> WorkshopRepositoryImpl::getByProject(const QString& projectId) const {
-  return m_db.run(
-      [projectId](Tx& tx) { return mapRows<WorkshopRow, WorkshopModel>(WorkshopsDao::getByProject(tx, projectId)); });
+  return m_db.run([projectId](Tx& tx) { return mapRows<WorkshopModel>(WorkshopsDao::getByProject(tx, projectId)); });
 }
 
 Stream<std::optional<Workshop>> WorkshopRepositoryImpl::watchById(const QString& id) const {
@@ -41,7 +38,7 @@ Stream<std::optional<Workshop>> WorkshopRepositoryImpl::watchById(const QString&
 }
 
 Stream<std::vector<ContractItem>> WorkshopRepositoryImpl::watchContractItems(const QString& workshopId) const {
-  return mapStream(m_workshopsDao.watchContractItems(workshopId), mapRows<ContractItemRow, ContractItemModel>);
+  return mapStream(m_workshopsDao.watchContractItems(workshopId), mapRows<ContractItemModel, ContractItemRow>);
 }
 
 QFuture<bool> WorkshopRepositoryImpl::isPushed(const QString& workshopId) const {
@@ -49,66 +46,55 @@ QFuture<bool> WorkshopRepositoryImpl::isPushed(const QString& workshopId) const 
 }
 
 QFuture<void> WorkshopRepositoryImpl::addWorkshop(const Workshop& workshop) const {
-  const WorkshopsDao& workshops = m_workshopsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&workshops, &sync, workshop](Tx& tx) {
-    workshops.insertWorkshop(tx, WorkshopModel::toInsertCompanion(workshop));
-    sync.enqueueOperation(tx, EntityTable::workshops, workshop.id, OperationType::create,
-                          WorkshopModel::toJson(workshop));
-  });
+  const WorkshopsDao& dao = m_workshopsDao;
+  return queuedWrite(m_db, m_syncDao, EntityTable::workshops, workshop.id, OperationType::create,
+                     WorkshopModel::toJson(workshop),
+                     [&dao, workshop](Tx& tx) { dao.insertWorkshop(tx, WorkshopModel::toInsertCompanion(workshop)); });
 }
 
 QFuture<void> WorkshopRepositoryImpl::updateWorkshop(const Workshop& workshop) const {
-  const WorkshopsDao& workshops = m_workshopsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&workshops, &sync, workshop](Tx& tx) {
-    MissingRecordException::requireChanged(workshops.updateWorkshop(tx, WorkshopModel::toUpdateCompanion(workshop)));
-    sync.enqueueOperation(tx, EntityTable::workshops, workshop.id, OperationType::update,
-                          WorkshopModel::toJson(workshop));
-  });
+  const WorkshopsDao& dao = m_workshopsDao;
+  return queuedWrite(
+      m_db, m_syncDao, EntityTable::workshops, workshop.id, OperationType::update, WorkshopModel::toJson(workshop),
+      [&dao, workshop](Tx& tx) {
+        MissingRecordException::requireChanged(dao.updateWorkshop(tx, WorkshopModel::toUpdateCompanion(workshop)));
+      });
 }
 
 QFuture<void> WorkshopRepositoryImpl::deleteWorkshop(const QString& id) const {
-  const WorkshopsDao& workshops = m_workshopsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&workshops, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(
-        liveCount(tx, "SELECT 1 FROM \"workshops\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id));
-    workshops.softDeleteWorkshop(tx, id);
-    sync.enqueueOperation(tx, EntityTable::workshops, id, OperationType::remove, deletePayload(id));
-  });
+  const WorkshopsDao& dao = m_workshopsDao;
+  return queuedWrite(m_db, m_syncDao, EntityTable::workshops, id, OperationType::remove, deletePayload(id),
+                     [&dao, id](Tx& tx) {
+                       MissingRecordException::requireChanged(
+                           liveCount(tx, "SELECT 1 FROM \"workshops\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id));
+                       dao.softDeleteWorkshop(tx, id);
+                     });
 }
 
 QFuture<void> WorkshopRepositoryImpl::addContractItem(const ContractItem& item) const {
-  const WorkshopsDao& workshops = m_workshopsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&workshops, &sync, item](Tx& tx) {
-    workshops.insertContractItem(tx, ContractItemModel::toInsertCompanion(item));
-    sync.enqueueOperation(tx, EntityTable::contractItems, item.id, OperationType::create,
-                          ContractItemModel::toJson(item));
-  });
+  const WorkshopsDao& dao = m_workshopsDao;
+  return queuedWrite(m_db, m_syncDao, EntityTable::contractItems, item.id, OperationType::create,
+                     ContractItemModel::toJson(item),
+                     [&dao, item](Tx& tx) { dao.insertContractItem(tx, ContractItemModel::toInsertCompanion(item)); });
 }
 
 QFuture<void> WorkshopRepositoryImpl::updateContractItem(const ContractItem& item) const {
-  const WorkshopsDao& workshops = m_workshopsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&workshops, &sync, item](Tx& tx) {
-    MissingRecordException::requireChanged(
-        workshops.updateContractItem(tx, ContractItemModel::toUpdateCompanion(item)));
-    sync.enqueueOperation(tx, EntityTable::contractItems, item.id, OperationType::update,
-                          ContractItemModel::toJson(item));
-  });
+  const WorkshopsDao& dao = m_workshopsDao;
+  return queuedWrite(
+      m_db, m_syncDao, EntityTable::contractItems, item.id, OperationType::update, ContractItemModel::toJson(item),
+      [&dao, item](Tx& tx) {
+        MissingRecordException::requireChanged(dao.updateContractItem(tx, ContractItemModel::toUpdateCompanion(item)));
+      });
 }
 
 QFuture<void> WorkshopRepositoryImpl::deleteContractItem(const QString& id) const {
-  const WorkshopsDao& workshops = m_workshopsDao;
-  const SyncDao& sync = m_syncDao;
-  return m_db.transaction([&workshops, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(
-        liveCount(tx, "SELECT 1 FROM \"contract_items\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id));
-    workshops.softDeleteContractItem(tx, id);
-    sync.enqueueOperation(tx, EntityTable::contractItems, id, OperationType::remove, deletePayload(id));
-  });
+  const WorkshopsDao& dao = m_workshopsDao;
+  return queuedWrite(
+      m_db, m_syncDao, EntityTable::contractItems, id, OperationType::remove, deletePayload(id), [&dao, id](Tx& tx) {
+        MissingRecordException::requireChanged(
+            liveCount(tx, "SELECT 1 FROM \"contract_items\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id));
+        dao.softDeleteContractItem(tx, id);
+      });
 }
 
 }  // namespace korvane
