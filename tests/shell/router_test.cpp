@@ -59,7 +59,7 @@ Workshop workshopRecord(const QString& id, const QString& name) {
 
 void putRecords(ShellHarness& h) {
   h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
-  test::ShellFakes::putWorkshop(*h.scope, workshopRecord(QStringLiteral("W"), QStringLiteral("ورشة الحدادة")));
+  h.seedWorkshop(workshopRecord(QStringLiteral("W"), QStringLiteral("ورشة الحدادة")));
   h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
 }
 
@@ -278,7 +278,7 @@ TEST(RouterTest, MissingPartyRecordShowsNothingInsideTheShell) {
   EXPECT_FALSE(h.page()->isVisible());
 
   // When the record appears, the frame and the page show.
-  test::ShellFakes::putWorkshop(*h.scope, workshopRecord(QStringLiteral("NOPE"), QStringLiteral("ورشة")));
+  h.seedWorkshop(workshopRecord(QStringLiteral("NOPE"), QStringLiteral("ورشة")));
   ASSERT_NE(h.shell()->findChild<WorkshopShell*>(), nullptr);
   EXPECT_TRUE(h.page()->isVisible());
 }

@@ -34,7 +34,7 @@ void ShellFakes::install(ProviderScope& scope, const QString& databasePath) {
   installRecords(scope, supplierByIdProvider, suppliers);
 }
 
-void ShellFakes::putWorkshop(ProviderScope& scope, const Workshop& workshop) {
+void ShellFakes::seedWorkshop(ProviderScope& scope, const Workshop& workshop) {
   await(scope.read(databaseProvider).transaction([workshop](Tx& tx) {
     const bool hasProject =
         tx.scalar<qint64>("SELECT 1 FROM \"projects\" WHERE \"id\" = ?", workshop.projectId).has_value();

@@ -4,7 +4,7 @@
 // scope, before its first read: the in-memory sign-in and lock notifiers,
 // in-memory record stores behind projectByIdProvider and supplierByIdProvider,
 // the sync scheduler and rejected messages, and the database file path.
-// Workshops are real: putWorkshop writes them into that database, where
+// Workshops are real: seedWorkshop writes them into that database, where
 // workshopByIdProvider reads them. The fakes must outlive the scope.
 
 #include <QString>
@@ -33,7 +33,7 @@ class ShellFakes {
 
   // Writes the workshop's row (and a row for its project when there is none)
   // into the scope's database and waits for the commit.
-  static void putWorkshop(ProviderScope& scope, const Workshop& workshop);
+  static void seedWorkshop(ProviderScope& scope, const Workshop& workshop);
   // Waits until the jobs queued on the scope's database so far have run and
   // their answers (live query results) have been delivered.
   static void awaitDatabase(ProviderScope& scope);

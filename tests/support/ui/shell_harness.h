@@ -63,6 +63,7 @@ struct ShellHarness {
     settle();
   }
   void settle() { test::settle(); }
+  void seedWorkshop(const Workshop& workshop) { test::ShellFakes::seedWorkshop(*scope, workshop); }
   void go(const QString& location) {
     router->go(location);
     settle();
