@@ -35,10 +35,18 @@ int runKorvane() {
 
   // Two copies must not open the same database.
   SingleInstance instance(QStringLiteral("korvane"));
-  if (!instance.claim()) {
-    if (instance.activateRunningCopy()) return 0;
-    std::fputs(kAlreadyRunningMessage, stderr);
-    return 1;
+  switch (instance.claim()) {
+    case SingleInstance::Claim::claimed:
+      break;
+    case SingleInstance::Claim::heldByAnotherCopy:
+      if (instance.activateRunningCopy()) return 0;
+      std::fputs(kAlreadyRunningMessage, stderr);
+      return 1;
+    case SingleInstance::Claim::failed:
+      // Nothing says another copy runs: refusing to start would lock the
+      // user out for good, so the run goes on without the check.
+      std::fprintf(stderr, "korvane: %s; starting without the one-copy check.\n", qPrintable(instance.failureReason()));
+      break;
   }
 
   EngineProject project{QString::fromLatin1(kDataFolderName)};

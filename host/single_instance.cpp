@@ -10,6 +10,7 @@ namespace korvane::host {
 struct SingleInstance::Private {
   std::wstring mutexName;
   HANDLE mutex = nullptr;
+  QString failureReason;
 };
 
 SingleInstance::SingleInstance(const QString& name) : m_private(std::make_unique<Private>()) {
@@ -23,15 +24,24 @@ SingleInstance::~SingleInstance() {
   }
 }
 
-bool SingleInstance::claim() {
+SingleInstance::Claim SingleInstance::claim() {
   m_private->mutex = ::CreateMutexW(nullptr, TRUE, m_private->mutexName.c_str());
-  if (m_private->mutex == nullptr) return false;
-  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+  const DWORD error = ::GetLastError();
+  if (m_private->mutex == nullptr) {
+    // A copy running with other rights (elevated, say) holds a mutex this one
+    // may not open: that is still another copy.
+    if (error == ERROR_ACCESS_DENIED) return Claim::heldByAnotherCopy;
+    m_private->failureReason =
+        QStringLiteral("cannot create the mutex %1 (%2)")
+            .arg(QString::fromStdWString(m_private->mutexName), qt_error_string(static_cast<int>(error)).trimmed());
+    return Claim::failed;
+  }
+  if (error == ERROR_ALREADY_EXISTS) {
     ::CloseHandle(m_private->mutex);
     m_private->mutex = nullptr;
-    return false;
+    return Claim::heldByAnotherCopy;
   }
-  return true;
+  return Claim::claimed;
 }
 
 bool SingleInstance::activateRunningCopy() {
@@ -44,6 +54,8 @@ bool SingleInstance::activateRunningCopy() {
 }
 
 void SingleInstance::onActivationRequested(std::function<void()>) {}
+
+QString SingleInstance::failureReason() const { return m_private->failureReason; }
 
 }  // namespace korvane::host
 
@@ -70,6 +82,7 @@ struct SingleInstance::Private {
   std::unique_ptr<QLockFile> lock;
   std::unique_ptr<QLocalServer> server;
   std::function<void()> handler;
+  QString failureReason;
 };
 
 SingleInstance::SingleInstance(const QString& name) : m_private(std::make_unique<Private>()) {
@@ -87,12 +100,20 @@ SingleInstance::~SingleInstance() {
   m_private->lock.reset();
 }
 
-bool SingleInstance::claim() {
+SingleInstance::Claim SingleInstance::claim() {
   m_private->lock = std::make_unique<QLockFile>(m_private->lockPath);
   // A lock left by a copy that died is taken over.
   if (!m_private->lock->tryLock(0)) {
+    const QLockFile::LockError error = m_private->lock->error();
     m_private->lock.reset();
-    return false;
+    // Only a lock that exists and is live means another copy; a lock that
+    // cannot even be created says nothing about other copies.
+    if (error == QLockFile::LockFailedError) return Claim::heldByAnotherCopy;
+    m_private->failureReason = QStringLiteral("cannot create the lock file %1 (%2)")
+                                   .arg(QDir::toNativeSeparators(m_private->lockPath),
+                                        error == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                                            : QStringLiteral("unknown error"));
+    return Claim::failed;
   }
   QLocalServer::removeServer(m_private->socketPath);
   m_private->server = std::make_unique<QLocalServer>();
@@ -114,7 +135,7 @@ bool SingleInstance::claim() {
     }
   });
   m_private->server->listen(m_private->socketPath);
-  return true;
+  return Claim::claimed;
 }
 
 bool SingleInstance::activateRunningCopy() {
@@ -132,6 +153,8 @@ bool SingleInstance::activateRunningCopy() {
 }
 
 void SingleInstance::onActivationRequested(std::function<void()> handler) { m_private->handler = std::move(handler); }
+
+QString SingleInstance::failureReason() const { return m_private->failureReason; }
 
 }  // namespace korvane::host
 

@@ -17,9 +17,18 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when this is the only running copy; it then holds the claim until it
-  // is destroyed.
-  bool claim();
+  enum class Claim {
+    // This is the only running copy; it holds the claim until it is destroyed.
+    claimed,
+    // Another copy holds the claim.
+    heldByAnotherCopy,
+    // The claim could not be made at all (the lock cannot be created, say):
+    // nothing is known about other copies; failureReason() says why.
+    failed,
+  };
+  Claim claim();
+  // Why the last claim failed, in words for the console.
+  QString failureReason() const;
   // Asks the running copy to bring its window to the front; true when it did
   // (or when the system let this copy do it).
   bool activateRunningCopy();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -74,9 +75,23 @@ bool Engine::run() {
   // outlive the engine until the process ends.
   m_library.setFileName(resolveProjectPath(m_project.aotLibraryPath));
   m_library.setLoadHints(QLibrary::PreventUnloadHint);
-  if (!m_library.load()) return false;
+  const QString path = m_library.fileName();
+  // QLibrary tries other names for a file that is not there and reports the
+  // last of them; the file itself is what is missing.
+  if (!QFileInfo::exists(path)) {
+    m_loadError = QStringLiteral("Cannot load the application library %1: no such file").arg(path);
+    return false;
+  }
+  if (!m_library.load()) {
+    m_loadError = QStringLiteral("Cannot load the application library %1: %2").arg(path, m_library.errorString());
+    return false;
+  }
   m_entry = reinterpret_cast<AppEntryFunction>(m_library.resolve(kAppEntrySymbol));
-  if (m_entry == nullptr) return false;
+  if (m_entry == nullptr) {
+    m_loadError =
+        QStringLiteral("The application library %1 has no entry point %2").arg(path, QLatin1String(kAppEntrySymbol));
+    return false;
+  }
 
   m_context.arguments = m_project.entrypointArguments;
   m_context.view = m_view != nullptr ? m_view->widget() : nullptr;
@@ -167,6 +182,7 @@ ViewController::ViewController(int width, int height, const EngineProject& proje
   m_engine = std::make_unique<Engine>(project, m_view.get());
   if (!m_engine->run()) {
     std::fputs("Failed to create view controller.\n", stderr);
+    std::fprintf(stderr, "%s\n", qPrintable(m_engine->loadError()));
     m_view.reset();
     m_engine.reset();
   }

@@ -79,6 +79,8 @@ class Engine {
   // point then runs from the event loop, after the host has registered its
   // plugins. False (with the library left alone) when either is missing.
   bool run();
+  // Why run() failed: the library's path and the loader's own words.
+  const QString& loadError() const { return m_loadError; }
 
   MethodChannelRegistry* messenger() { return &m_messenger; }
   PluginRegistrar* registrarForPlugin(const QString& pluginName);
@@ -107,6 +109,7 @@ class Engine {
   EngineView* m_view;
   QLibrary m_library;
   AppEntryFunction m_entry = nullptr;
+  QString m_loadError;
   AppEntryContext m_context;
   MethodChannelRegistry m_messenger;
   std::vector<std::unique_ptr<PluginRegistrar>> m_registrars;

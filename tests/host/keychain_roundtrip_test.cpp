@@ -48,11 +48,11 @@ TEST_F(KeychainTest, WritesReadsAndDeletesAndAMissingEntryReadsAsNoValue) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
-// Runs only inside the private session made above.
+// Runs only inside the private session made above, and exists only there
+// (registered below), so that no ordinary run lists it as skipped.
 class KeychainSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariable(kInsideSession) != QStringLiteral("1")) GTEST_SKIP() << "runs inside its own session";
     QTRY_VERIFY_WITH_TIMEOUT(secretServiceOnBus(), 15000);
     m_registrar.name = QStringLiteral("test");
     m_registrar.messenger = &m_messenger;
@@ -79,7 +79,19 @@ class KeychainSessionTest : public ::testing::Test {
   PluginRegistrar m_registrar;
 };
 
-TEST_F(KeychainSessionTest, RoundTrip) {
+class KeychainSessionRoundTrip : public KeychainSessionTest {
+ public:
+  void TestBody() override;
+};
+
+[[maybe_unused]] const bool kRoundTripRegistered = [] {
+  if (qEnvironmentVariable(kInsideSession) != QStringLiteral("1")) return false;
+  ::testing::RegisterTest("KeychainSessionTest", "RoundTrip", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> KeychainSessionTest* { return new KeychainSessionRoundTrip; });
+  return true;
+}();
+
+void KeychainSessionRoundTrip::TestBody() {
   const QString key = QStringLiteral("korvane.lock_pin_hash");
   EXPECT_FALSE(call(channels::kSecureRead, {{channels::kArgKey, key}}).isValid());
   call(channels::kSecureWrite, {{channels::kArgKey, key}, {channels::kArgValue, QStringLiteral("قيمة-1")}});

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
+
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 
@@ -53,15 +56,44 @@ class ProgramTest : public test::TempDirTest {
   }
 };
 
-TEST_F(ProgramTest, AnEmptyDataFolderExitsWithOneAndSaysWhy) {
-  const QString program = installProgram(QStringLiteral("app"), false);
-  QProcess process;
-  process.setProcessEnvironment(environment(path(QStringLiteral("record.txt")), true));
-  process.start(program, {});
-  ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 1);
-  EXPECT_TRUE(process.readAllStandardError().contains("Failed to create view controller.\n"));
+// The program says which file it tried and what the loader made of it.
+TEST_F(ProgramTest, AnApplicationLibraryThatWillNotLoadExitsWithOneAndSaysWhy) {
+  enum class Library { missing, notALibrary, withoutEntryPoint };
+  const struct {
+    const char* name;
+    Library library;
+    const char* says;  // after the library's path
+  } cases[] = {
+      {"missing", Library::missing, ": no such file"},
+      {"garbage", Library::notALibrary, ": Cannot load library "},
+      {"no-entry", Library::withoutEntryPoint, " has no entry point korvaneAppMain"},
+  };
+  for (const auto& c : cases) {
+    const QString folder = path(QString::fromLatin1(c.name));
+    const QString program = installProgram(QString::fromLatin1(c.name), false);
+    const QString library = QDir(folder).filePath(QStringLiteral("data/libapp.so"));
+    if (c.library == Library::notALibrary) {
+      QFile file(library);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("not a library");
+    } else if (c.library == Library::withoutEntryPoint) {
+      // A real shared library that is not the application.
+      ASSERT_TRUE(
+          QFile::link(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"), library));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment(path(QStringLiteral("record.txt")), true));
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForFinished(kTimeoutMs)) << c.name;
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
+    EXPECT_EQ(process.exitCode(), 1) << c.name;
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("Failed to create view controller.\n"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(library + QString::fromLatin1(c.says))) << error.toStdString();
+    if (c.library == Library::notALibrary) {
+      EXPECT_TRUE(error.contains(QStringLiteral("file too short"))) << error.toStdString();
+    }
+  }
 }
 
 TEST_F(ProgramTest, ALibraryPlantedInTheWorkingDirectoryNeverRuns) {
@@ -172,6 +204,57 @@ TEST_F(ProgramTest, ASecondCopyThatCannotReachTheRunningOneExitsWithAMessage) {
   EXPECT_EQ(process.exitCode(), 1);
   EXPECT_TRUE(process.readAllStandardError().contains("كورفان يعمل بالفعل."));
   EXPECT_FALSE(QFile::exists(record));
+}
+
+// A runtime folder where no lock can be made says nothing about another copy:
+// the program says what failed and starts.
+TEST_F(ProgramTest, ALockFileThatCannotBeCreatedIsReportedAndTheProgramStarts) {
+  const QString program = installProgram(QStringLiteral("app"), true);
+  const QString readOnly = path(QStringLiteral("read-only"));
+  ASSERT_TRUE(QDir().mkpath(readOnly));
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+
+  const QString record = path(QStringLiteral("record.txt"));
+  QProcessEnvironment env = environment(record, true);
+  // Qt rejects a runtime folder it cannot write and falls back to the
+  // temporary folder: both are read-only here.
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), readOnly);
+  env.insert(QStringLiteral("TMPDIR"), readOnly);
+  QProcess process;
+  process.setProcessEnvironment(env);
+  if (::geteuid() == 0) {
+    // Root writes into a read-only folder; without its capabilities it cannot.
+    process.start(QStringLiteral("setpriv"), {QStringLiteral("--bounding-set=-all"), QStringLiteral("--inh-caps=-all"),
+                                              QStringLiteral("--"), program});
+  } else {
+    process.start(program, {});
+  }
+  ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  const QString error = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 0) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("cannot create the lock file %1 (permission denied); starting without "
+                                            "the one-copy check.")
+                                 .arg(QDir(readOnly).filePath(QStringLiteral("korvane.lock")))))
+      << error.toStdString();
+  EXPECT_FALSE(error.contains(QStringLiteral("كورفان يعمل بالفعل."))) << error.toStdString();
+  EXPECT_TRUE(lines(record).contains(QStringLiteral("shown 1280x720")))
+      << lines(record).join(QLatin1Char('|')).toStdString();
+}
+
+// What the start-up benchmark reads: "first-frame" once the shown window's
+// content is painted, then the program ends by itself.
+TEST_F(ProgramTest, AskedForItTheProgramReportsItsFirstFrameAndQuits) {
+  const QString program = installProgram(QStringLiteral("app"), true);
+  QProcessEnvironment env = environment(path(QStringLiteral("record.txt")), false);
+  env.insert(QStringLiteral("KORVANE_FIRST_FRAME_EXIT"), QStringLiteral("1"));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(program, {});
+  ASSERT_TRUE(process.waitForFinished(kTimeoutMs)) << "no first frame reported";
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.readAllStandardOutput(), QByteArrayLiteral("first-frame\n"));
 }
 
 }  // namespace

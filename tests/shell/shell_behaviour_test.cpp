@@ -3,8 +3,11 @@
 // actions that Alt+N finds.
 
 #include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QTest>
+#include "core/network/api_error_handler.h"
+#include "core/network/api_exception.h"
 
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
@@ -82,6 +85,20 @@ TEST(ShellLogoutTest, FailedLogoutStaysAndShowsAnErrorToast) {
   const QStringList toasts = errorToasts();
   ASSERT_EQ(toasts.size(), before + 1);
   EXPECT_EQ(toasts.last(), QStringLiteral("تعذّر تسجيل الخروج، حاول مرة أخرى"));
+}
+
+TEST(ShellLogoutTest, FailedLogoutWithAServerErrorShowsItsMessage) {
+  ShellHarness h;
+  h.signInUnlocked();
+  h.go(QStringLiteral("/"));
+  const ApiException error(503, QStringLiteral("SERVER_ERROR"), std::nullopt, QStringLiteral("down"));
+  h.auth().failLogoutWith(std::make_exception_ptr(error));
+  clickLogout(h);
+  QTest::mouseClick(openDialog(h.window.get())->confirmButton(), Qt::LeftButton);
+  h.settle();
+  EXPECT_EQ(h.router->location(), QStringLiteral("/"));
+  ASSERT_FALSE(errorToasts().isEmpty());
+  EXPECT_EQ(errorToasts().last(), ApiErrorHandler::formatError(error));
 }
 
 TEST(ShellLogoutTest, NarrowBottomBarExitAsksToo) {

@@ -15,7 +15,7 @@ InMemoryAuthNotifier::InMemoryAuthNotifier(QObject* parent) : AuthNotifier(Async
 
 QCoro::Task<> InMemoryAuthNotifier::logout() {
   ++m_logoutCount;
-  if (!m_logoutFailure.isEmpty()) throw std::runtime_error(m_logoutFailure.toStdString());
+  if (m_logoutFailure) std::rethrow_exception(m_logoutFailure);
   if (m_afterLogout) m_afterLogout();
   setStatus(AuthStatus::unauthenticated);
   co_return;

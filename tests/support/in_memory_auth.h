@@ -1,5 +1,8 @@
 #pragma once
 
+#include <exception>
+#include <stdexcept>
+
 // Fakes of the sign-in and PIN-lock notifiers, installed by override of
 // authProvider and appLockProvider. Nothing is stored: they start signed out
 // and without a PIN; the setters put them into any state.
@@ -25,14 +28,18 @@ class InMemoryAuthNotifier : public AuthNotifier {
   void setLoading();
   void setError(const QString& message);
   // The next logouts fail with this message (empty: they succeed).
-  void failLogoutWith(const QString& message) { m_logoutFailure = message; }
+  void failLogoutWith(const QString& message) {
+    m_logoutFailure = message.isEmpty() ? nullptr : std::make_exception_ptr(std::runtime_error(message.toStdString()));
+  }
+  // The next logouts throw this error.
+  void failLogoutWith(std::exception_ptr error) { m_logoutFailure = std::move(error); }
   // Runs after a successful logout has cleared the session, before the state
   // turns unauthenticated (the provider rebuilds the PIN lock here).
   void setAfterLogout(std::function<void()> fn) { m_afterLogout = std::move(fn); }
   int logoutCount() const { return m_logoutCount; }
 
  private:
-  QString m_logoutFailure;
+  std::exception_ptr m_logoutFailure;
   std::function<void()> m_afterLogout;
   int m_logoutCount = 0;
   bool m_touched = false;

@@ -1,5 +1,7 @@
 #include "core/navigation/route_paths.h"
 
+#include <QByteArray>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace korvane {
@@ -11,7 +13,10 @@ QString RoutePaths::encodeSegment(const QString& id) {
 
 QString RoutePaths::decodeSegment(const QString& segment) {
   if (!segment.contains(QLatin1Char('%'))) return segment;
-  return QUrl::fromPercentEncoding(segment.toUtf8());
+  // QUrl::fromPercentEncoding would drop a leading byte-order mark, which
+  // belongs to the id like any other character.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return utf8.decode(QByteArray::fromPercentEncoding(segment.toUtf8()));
 }
 
 QString RoutePaths::sectionPath(const QString& projectId, const QString& section) {

@@ -9,6 +9,8 @@
 
 #include "core/navigation/app_navigator.h"
 #include "core/navigation/route_paths.h"
+#include "core/network/api_error_handler.h"
+#include "core/network/api_exception.h"
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
@@ -29,6 +31,9 @@ const QString kLogoutFailed = QStringLiteral("تعذّر تسجيل الخروج
 QCoro::Task<> runLogout(QPointer<AppShell> shell, AuthNotifier* auth) {
   try {
     co_await auth->logout();
+  } catch (const ApiException& e) {
+    qWarning() << "logout failed:" << e.code();
+    if (shell) ToastService::error(shell, ApiErrorHandler::formatError(e));
   } catch (const std::exception& e) {
     qWarning() << "logout failed:" << e.what();
     if (shell) ToastService::error(shell, kLogoutFailed);

@@ -69,8 +69,12 @@ JsonText JsonText::number(double value) {
   if (!std::isfinite(value)) throw std::domain_error("JSON has no form for a number that is not finite");
   // The shortest text that reads back as the same double; a whole number keeps ".0" so that it stays a
   // decimal on the wire (10.0 is written "10.0", not "10").
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // Plain decimals between 1e-6 and 1e21 (2000000.0, not "2e+06"), exponents beyond, as JavaScript writes them.
+  char buffer[400];
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
+  const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value);
   QByteArray text(buffer, static_cast<qsizetype>(result.ptr - buffer));
   if (!text.contains('.') && !text.contains('e')) text.append(".0");
   if (text == "-0.0") text = "0.0";

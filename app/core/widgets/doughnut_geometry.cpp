@@ -64,17 +64,19 @@ QString doughnutLegendValue(double value) {
   std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
   const int k = static_cast<int>(digits.size());
   const int n = exponent + 1;  // value = 0.digits x 10^n
+  // Built by appending only: g++ 12 reports a false -Wrestrict overlap for
+  // `"literal" + std::string` (an insert at the front) in optimised builds.
   std::string out = value < 0 ? "-" : "";
   if (k <= n && n <= 21) {
-    out += digits + std::string(static_cast<size_t>(n - k), '0');
+    out.append(digits).append(static_cast<size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    out += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+    out.append(digits, 0, static_cast<size_t>(n)).append(1, '.').append(digits, static_cast<size_t>(n));
   } else if (-6 < n && n <= 0) {
-    out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+    out.append("0.").append(static_cast<size_t>(-n), '0').append(digits);
   } else {
-    out += digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
-    out += (n - 1 < 0 ? "e-" : "e+") + std::to_string(std::abs(n - 1));
+    out.append(digits, 0, 1);
+    if (k > 1) out.append(1, '.').append(digits, 1);
+    out.append(n - 1 < 0 ? "e-" : "e+").append(std::to_string(std::abs(n - 1)));
   }
   return QString::fromStdString(out);
 }

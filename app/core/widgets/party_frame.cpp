@@ -20,6 +20,9 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   m_title->setObjectName(titleName);
   m_title->setTextFormat(Qt::PlainText);
   m_title->setFont(appFont(23, AppFontWeight::bold));
+  QPalette titlePalette = m_title->palette();
+  titlePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
+  m_title->setPalette(titlePalette);
   m_title->setContentsMargins(0, 0, 0, 14);
   m_tabs = new AppTabsBar({}, this);
   column->addWidget(m_crumbs);

@@ -63,9 +63,13 @@ extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* cont
          QCoreApplication::applicationVersion().toUtf8() +
          " icon=" + (QApplication::windowIcon().isNull() ? "0" : "1"));
 
+  // Like the real application, an opaque content covers the whole view, so
+  // that the windows under it get no paint event of their own.
   auto* layout = new QVBoxLayout(view);
+  layout->setContentsMargins(0, 0, 0, 0);
   auto* label = new QLabel(QStringLiteral("fake application"), view);
   label->setObjectName(QStringLiteral("fakeAppLabel"));
+  label->setAutoFillBackground(true);
   layout->addWidget(label);
   label->installEventFilter(new PaintWatcher(label));
 

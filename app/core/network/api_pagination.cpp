@@ -1,0 +1,34 @@
+#include "core/network/api_pagination.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <limits>
+
+namespace korvane {
+
+QList<QJsonObject> ApiPagination::rows(const QJsonValue& body) {
+  QList<QJsonObject> result;
+  if (!body.isObject()) return result;
+  const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+  if (!data.isArray()) return result;
+  for (const QJsonValue& row : data.toArray()) {
+    if (row.isObject()) result.append(row.toObject());
+  }
+  return result;
+}
+
+std::optional<int> ApiPagination::_metaInt(const QJsonValue& body) {
+  if (!body.isObject()) return std::nullopt;
+  const QJsonValue meta = body.toObject().value(QStringLiteral("meta"));
+  if (!meta.isObject()) return std::nullopt;
+  const QJsonValue lastPage = meta.toObject().value(QStringLiteral("last_page"));
+  if (!lastPage.isDouble()) return std::nullopt;
+  const double number = std::trunc(lastPage.toDouble());
+  if (!std::isfinite(number) || number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min()) {
+    return std::nullopt;
+  }
+  return static_cast<int>(number);
+}
+
+}  // namespace korvane

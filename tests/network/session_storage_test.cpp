@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "core/network/session_storage.h"
+#include "network/network_test_support.h"
+
+namespace korvane::test {
+namespace {
+
+namespace keys = session_keys;
+
+class SessionStorageTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SecureSessionStorage> makeStorage() {
+    return std::make_unique<SecureSessionStorage>(&channels, folder.path());
+  }
+
+  QTemporaryDir folder;
+  host::MethodChannelRegistry channels;
+  FakeSecureStore secure{channels};
+};
+
+TEST_F(SessionStorageTest, SecureStoreKeepsTheSessionUnderItsKeys) {
+  auto storage = makeStorage();
+  run(storage->saveAccessToken(QStringLiteral("t-1")));
+  run(storage->saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana")));
+  run(storage->saveUserJson(QStringLiteral(R"({"id":"u-7"})")));
+  run(storage->saveLastUserId(QStringLiteral("u-7")));
+
+  EXPECT_EQ(storage->usesMemory(), false);
+  EXPECT_EQ(secure.entries.value(keys::kAccessToken), QStringLiteral("t-1"));
+  EXPECT_EQ(secure.entries.value(keys::kUsername), QStringLiteral("rana"));
+  EXPECT_EQ(secure.entries.value(keys::kPassword), QStringLiteral("sirr"));
+  EXPECT_EQ(secure.entries.value(keys::kUserJson), QStringLiteral(R"({"id":"u-7"})"));
+  EXPECT_EQ(secure.entries.value(keys::kLastUserId), QStringLiteral("u-7"));
+  // The user name is written before the password.
+  EXPECT_LT(secure.calls.indexOf(QStringLiteral("write:korvane.username")),
+            secure.calls.indexOf(QStringLiteral("write:korvane.password")));
+  EXPECT_EQ(run(storage->getAccessToken()), QStringLiteral("t-1"));
+  EXPECT_EQ(run(storage->getCredentials()), (SessionCredentials{QStringLiteral("rana"), QStringLiteral("sirr")}));
+}
+
+TEST_F(SessionStorageTest, ClearForgetsTheSessionButKeepsLastUserAndClientId) {
+  auto storage = makeStorage();
+  run(storage->saveAccessToken(QStringLiteral("t-1")));
+  run(storage->saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana")));
+  run(storage->saveLastUserId(QStringLiteral("u-7")));
+  const QString clientId = run(storage->getSyncClientId());
+  secure.calls.clear();
+
+  run(storage->clear());
+
+  EXPECT_EQ(secure.calls,
+            (QStringList{"delete:korvane.access_token", "delete:korvane.user_json", "delete:korvane.username",
+                         "delete:korvane.password", "delete:korvane.refresh_token"}));
+  EXPECT_EQ(run(storage->getAccessToken()), std::nullopt);
+  EXPECT_EQ(run(storage->getCredentials()), std::nullopt);
+  EXPECT_EQ(run(storage->getLastUserId()), QStringLiteral("u-7"));
+  EXPECT_EQ(run(storage->getSyncClientId()), clientId);
+}
+
+TEST_F(SessionStorageTest, CredentialsNeedBothEntries) {
+  secure.entries.insert(keys::kUsername, QStringLiteral("rana"));
+  auto storage = makeStorage();
+  EXPECT_EQ(run(storage->getCredentials()), std::nullopt);
+}
+
+TEST_F(SessionStorageTest, SyncClientIdIsMadeOnceAndAnEmptyOneIsReplaced) {
+  secure.entries.insert(keys::kSyncClientId, QString());
+  auto storage = makeStorage();
+  const QString made = run(storage->getSyncClientId());
+  const QUuid uuid(made);
+  EXPECT_FALSE(uuid.isNull());
+  EXPECT_EQ(uuid.version(), QUuid::Random);
+  EXPECT_EQ(secure.entries.value(keys::kSyncClientId), made);
+  EXPECT_EQ(run(storage->getSyncClientId()), made);
+  // A later run finds the same id.
+  EXPECT_EQ(run(makeStorage()->getSyncClientId()), made);
+}
+
+TEST_F(SessionStorageTest, OperationsStartedTogetherProbeOnce) {
+  auto storage = makeStorage();
+  auto token = start(storage->getAccessToken());
+  auto last = start(storage->getLastUserId());
+  auto client = start(storage->getSyncClientId());
+  waitAll(token, last, client);
+  EXPECT_EQ(secure.calls.count(QStringLiteral("read:probe")), 1);
+  EXPECT_FALSE(token->error);
+  EXPECT_FALSE(client->error);
+}
+
+TEST_F(SessionStorageTest, AFailingProbeSwitchesToMemoryForTheRun) {
+  secure.unreachable = true;
+  auto storage = makeStorage();
+  run(storage->saveAccessToken(QStringLiteral("t-1")));
+  run(storage->saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana")));
+  run(storage->saveUserJson(QStringLiteral(R"({"id":"u-7"})")));
+  run(storage->saveLastUserId(QStringLiteral("u-7")));
+  const QString clientId = run(storage->getSyncClientId());
+
+  EXPECT_EQ(storage->usesMemory(), true);
+  EXPECT_EQ(secure.calls, QStringList{"read:probe"});
+  // Reading does not use a value up.
+  EXPECT_EQ(run(storage->getAccessToken()), QStringLiteral("t-1"));
+  EXPECT_EQ(run(storage->getAccessToken()), QStringLiteral("t-1"));
+  EXPECT_EQ(run(storage->getLastUserId()), QStringLiteral("u-7"));
+  EXPECT_EQ(run(storage->getCredentials()), (SessionCredentials{QStringLiteral("rana"), QStringLiteral("sirr")}));
+
+  run(storage->clear());
+  EXPECT_EQ(run(storage->getAccessToken()), std::nullopt);
+  EXPECT_EQ(run(storage->getCredentials()), std::nullopt);
+  EXPECT_EQ(run(storage->getLastUserId()), QStringLiteral("u-7"));
+  EXPECT_EQ(run(storage->getSyncClientId()), clientId);
+
+  // The store working again later does not switch it back.
+  secure.unreachable = false;
+  run(storage->saveAccessToken(QStringLiteral("t-2")));
+  EXPECT_TRUE(secure.entries.isEmpty());
+}
+
+TEST_F(SessionStorageTest, LastUserIdOutlivesARunOnTheMemoryStore) {
+  secure.unreachable = true;
+  run(makeStorage()->saveLastUserId(QStringLiteral("u-7")));
+  EXPECT_TRUE(QFile::exists(folder.filePath(kLastUserFileName)));
+
+  // The next run, still without a working store, knows who signed in last,
+  // so that a different user's login is recognised as such.
+  auto nextRun = makeStorage();
+  EXPECT_EQ(run(nextRun->getLastUserId()), QStringLiteral("u-7"));
+  EXPECT_EQ(nextRun->usesMemory(), true);
+
+  // A password never goes to that folder.
+  run(nextRun->saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana")));
+  for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("sirr")) << name.toStdString();
+  }
+}
+
+TEST_F(SessionStorageTest, LastUserIdFolderIsMadeWhenMissing) {
+  auto storage = std::make_unique<SecureSessionStorage>(&channels, folder.filePath(QStringLiteral("a/b")));
+  run(storage->saveLastUserId(QString()));
+  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("a/b/") + kLastUserFileName)));
+  // An empty id is an id (a login answer without a user).
+  EXPECT_EQ(run(storage->getLastUserId()), QString());
+}
+
+TEST_F(SessionStorageTest, ALaterFailureOfTheStoreReachesTheCaller) {
+  auto storage = makeStorage();
+  run(storage->saveAccessToken(QStringLiteral("t-1")));
+  secure.unreachable = true;
+  auto read = start(storage->getAccessToken());
+  waitAll(read);
+  ASSERT_TRUE(read->error);
+  try {
+    std::rethrow_exception(read->error);
+  } catch (const host::ChannelError& e) {
+    EXPECT_EQ(e.code(), host::channels::kSecureStorageError);
+  } catch (...) {
+    ADD_FAILURE() << "not the store's error";
+  }
+  EXPECT_EQ(storage->usesMemory(), false);
+}
+
+TEST_F(SessionStorageTest, NoChannelMeansMemory) {
+  SecureSessionStorage storage(nullptr, folder.path());
+  run(storage.saveAccessToken(QStringLiteral("t-1")));
+  EXPECT_EQ(storage.usesMemory(), true);
+  EXPECT_EQ(run(storage.getAccessToken()), QStringLiteral("t-1"));
+}
+
+TEST_F(SessionStorageTest, ClearMovesTheSessionGenerationOn) {
+  auto storage = makeStorage();
+  const quint64 before = storage->sessionGeneration();
+  auto clearing = start(storage->clear());
+  // At once, before the entries are gone.
+  EXPECT_EQ(storage->sessionGeneration(), before + 1);
+  waitAll(clearing);
+}
+
+}  // namespace
+}  // namespace korvane::test

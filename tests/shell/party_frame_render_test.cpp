@@ -1,0 +1,55 @@
+// A workshop's and a supplier's frame as a person sees them: the party's name
+// above the tabs is drawn in the theme's ink, like every other title.
+
+#include <gtest/gtest.h>
+#include <QLabel>
+
+#include "core/theme/app_colors.h"
+#include "support/ui/shell_harness.h"
+
+using namespace korvane;
+using namespace korvane::test_shell;
+
+namespace {
+
+TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
+  const struct {
+    const char* location;
+    const char* title;
+    const char* name;
+  } cases[] = {
+      {"/project/P/workshop/W/contract", "workshopTitle", "ورشة الحدادة"},
+      {"/project/P/supplier/S/invoices", "supplierTitle", "مؤسسة الإسمنت"},
+  };
+  const QColor ink = AppColors::color(AppColors::ink);
+  for (const auto& c : cases) {
+    ShellHarness h({1280, 720});
+    h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+    h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
+    h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+    h.signInUnlocked();
+    h.go(QString::fromUtf8(c.location));
+    auto* title = h.window->findChild<QLabel*>(QString::fromLatin1(c.title));
+    ASSERT_NE(title, nullptr) << c.location;
+    ASSERT_EQ(title->text(), QString::fromUtf8(c.name));
+
+    const QImage image = h.window->grab().toImage();
+    const QRect area(title->mapTo(h.window.get(), QPoint(0, 0)), title->size());
+    // The glyphs' cores are ink itself; their edges blend ink into the lighter
+    // page, so no pixel is darker than ink in any channel.
+    int inkPixels = 0;
+    QColor darkest = Qt::white;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel == ink) ++inkPixels;
+        if (pixel.red() < ink.red() || pixel.green() < ink.green() || pixel.blue() < ink.blue()) darkest = pixel;
+      }
+    }
+    EXPECT_GT(inkPixels, 20) << c.location;
+    EXPECT_EQ(darkest, QColor(Qt::white))
+        << c.location << ": a pixel darker than ink, " << darkest.name().toStdString();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "server_standin/standin_endpoints.h"
+
+namespace korvane::standin {
+
+void installStandardEndpoints(StandinServer& server) { installAuthEndpoints(server); }
+
+}  // namespace korvane::standin
