@@ -155,6 +155,8 @@ TEST_F(WorkshopPaymentUsecasesTest, DeleteHidesThePaymentAndADeleteOfAGoneRowFai
   WorkshopPayment ghost = stored;
   ghost.id = QStringLiteral("no-such-payment");
   EXPECT_EQ(failureOf(editPayment().call(ghost, {.amount = 1, .date = noon(2024, 1, 1)})), missing);
+  EXPECT_EQ(failureOf(editPayment().call(stored, {.amount = 1, .date = noon(2024, 1, 1)})), missing);
+  EXPECT_EQ(rows<WorkshopPaymentRow>().at(0).amount, 100);
   EXPECT_EQ(outbox().size(), before);
 }
 

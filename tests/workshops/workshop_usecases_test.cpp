@@ -218,6 +218,9 @@ TEST_F(WorkshopUsecasesTest, ChangesOfARowThatIsGoneFailAndQueueNothing) {
   const auto before = outbox().size();
   const std::string missing = MissingRecordException::text().toStdString();
   EXPECT_EQ(failureOf(deleteItem().call(item.id)), missing);  // already deleted
+  EXPECT_EQ(failureOf(settle().call(item, 3)), missing);
+  EXPECT_EQ(failureOf(editItem().call(item, {.currency = AppCurrency::usd, .description = "d", .unit = "م2"})),
+            missing);
   EXPECT_EQ(failureOf(deleteItem().call("no-such-item")), missing);
   EXPECT_EQ(failureOf(deleteWorkshop().call("no-such-workshop")), missing);
   EXPECT_EQ(failureOf(editWorkshop().call(ghost, {.category = "", .name = "x"})), missing);
@@ -225,6 +228,12 @@ TEST_F(WorkshopUsecasesTest, ChangesOfARowThatIsGoneFailAndQueueNothing) {
   EXPECT_EQ(failureOf(editItem().call(ghostItem, {.currency = AppCurrency::usd, .description = "d", .unit = "م2"})),
             missing);
   EXPECT_EQ(outbox().size(), before);
+  EXPECT_EQ(rows<ContractItemRow>().at(0).settledQuantity, 0);
+
+  await(deleteWorkshop().call(w.id));
+  EXPECT_EQ(failureOf(editWorkshop().call(w, {.category = "", .name = "y"})), missing);
+  EXPECT_EQ(rows<WorkshopRow>().at(0).name, w.name);
+  EXPECT_EQ(outbox().size(), before + 1);
 }
 
 }  // namespace

@@ -36,19 +36,17 @@ QFuture<void> WorkshopPaymentRepositoryImpl::updatePayment(const WorkshopPayment
   const PaymentsDao& dao = m_paymentsDao;
   return queuedWrite(m_db, m_syncDao, EntityTable::workshopPayments, payment.id, OperationType::update,
                      WorkshopPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                       const bool live = PaymentsDao::getWorkshopPaymentById(tx, payment.id).has_value();
                        MissingRecordException::requireChanged(
-                           dao.updateWorkshopPayment(tx, WorkshopPaymentModel::toUpdateCompanion(payment)));
+                           live ? dao.updateWorkshopPayment(tx, WorkshopPaymentModel::toUpdateCompanion(payment)) : 0);
                      });
 }
 
 QFuture<void> WorkshopPaymentRepositoryImpl::deletePayment(const QString& id) const {
   const PaymentsDao& dao = m_paymentsDao;
-  return queuedWrite(m_db, m_syncDao, EntityTable::workshopPayments, id, OperationType::remove, deletePayload(id),
-                     [&dao, id](Tx& tx) {
-                       // TEMP until the DAO soft delete reports its count.
-                       MissingRecordException::requireChanged(PaymentsDao::getWorkshopPaymentById(tx, id) ? 1 : 0);
-                       dao.softDeleteWorkshopPayment(tx, id);
-                     });
+  return queuedWrite(
+      m_db, m_syncDao, EntityTable::workshopPayments, id, OperationType::remove, deletePayload(id),
+      [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteWorkshopPayment(tx, id)); });
 }
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "features/workshops/data/workshop_repository_impl.h"
 
+#include "core/database/daos/dao_support.h"
 #include "core/database/missing_record_exception.h"
 #include "core/database/queued_write.h"
 #include "core/state/stream_map.h"
@@ -16,9 +17,6 @@ auto mapRows(const std::vector<Row>& rows) {
   for (const auto& row : rows) records.push_back(Model::fromRow(row));
   return records;
 }
-
-// TEMP until the DAO soft delete reports its count.
-int liveCount(Tx& tx, Sql sql, const QString& id) { return tx.scalar<qint64>(sql, id).has_value() ? 1 : 0; }
 
 }  // namespace
 
@@ -54,21 +52,19 @@ QFuture<void> WorkshopRepositoryImpl::addWorkshop(const Workshop& workshop) cons
 
 QFuture<void> WorkshopRepositoryImpl::updateWorkshop(const Workshop& workshop) const {
   const WorkshopsDao& dao = m_workshopsDao;
-  return queuedWrite(
-      m_db, m_syncDao, EntityTable::workshops, workshop.id, OperationType::update, WorkshopModel::toJson(workshop),
-      [&dao, workshop](Tx& tx) {
-        MissingRecordException::requireChanged(dao.updateWorkshop(tx, WorkshopModel::toUpdateCompanion(workshop)));
-      });
+  return queuedWrite(m_db, m_syncDao, EntityTable::workshops, workshop.id, OperationType::update,
+                     WorkshopModel::toJson(workshop), [&dao, workshop](Tx& tx) {
+                       // A row deleted here or by a sync is gone: its edit fails and queues nothing.
+                       const bool live = dao::liveById<WorkshopRow>(tx, workshop.id).has_value();
+                       MissingRecordException::requireChanged(
+                           live ? dao.updateWorkshop(tx, WorkshopModel::toUpdateCompanion(workshop)) : 0);
+                     });
 }
 
 QFuture<void> WorkshopRepositoryImpl::deleteWorkshop(const QString& id) const {
   const WorkshopsDao& dao = m_workshopsDao;
   return queuedWrite(m_db, m_syncDao, EntityTable::workshops, id, OperationType::remove, deletePayload(id),
-                     [&dao, id](Tx& tx) {
-                       MissingRecordException::requireChanged(
-                           liveCount(tx, "SELECT 1 FROM \"workshops\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id));
-                       dao.softDeleteWorkshop(tx, id);
-                     });
+                     [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteWorkshop(tx, id)); });
 }
 
 QFuture<void> WorkshopRepositoryImpl::addContractItem(const ContractItem& item) const {
@@ -80,21 +76,19 @@ QFuture<void> WorkshopRepositoryImpl::addContractItem(const ContractItem& item) 
 
 QFuture<void> WorkshopRepositoryImpl::updateContractItem(const ContractItem& item) const {
   const WorkshopsDao& dao = m_workshopsDao;
-  return queuedWrite(
-      m_db, m_syncDao, EntityTable::contractItems, item.id, OperationType::update, ContractItemModel::toJson(item),
-      [&dao, item](Tx& tx) {
-        MissingRecordException::requireChanged(dao.updateContractItem(tx, ContractItemModel::toUpdateCompanion(item)));
-      });
+  return queuedWrite(m_db, m_syncDao, EntityTable::contractItems, item.id, OperationType::update,
+                     ContractItemModel::toJson(item), [&dao, item](Tx& tx) {
+                       const bool live = WorkshopsDao::getContractItemById(tx, item.id).has_value();
+                       MissingRecordException::requireChanged(
+                           live ? dao.updateContractItem(tx, ContractItemModel::toUpdateCompanion(item)) : 0);
+                     });
 }
 
 QFuture<void> WorkshopRepositoryImpl::deleteContractItem(const QString& id) const {
   const WorkshopsDao& dao = m_workshopsDao;
   return queuedWrite(
-      m_db, m_syncDao, EntityTable::contractItems, id, OperationType::remove, deletePayload(id), [&dao, id](Tx& tx) {
-        MissingRecordException::requireChanged(
-            liveCount(tx, "SELECT 1 FROM \"contract_items\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id));
-        dao.softDeleteContractItem(tx, id);
-      });
+      m_db, m_syncDao, EntityTable::contractItems, id, OperationType::remove, deletePayload(id),
+      [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteContractItem(tx, id)); });
 }
 
 }  // namespace korvane

@@ -32,14 +32,14 @@ class WorkshopRepository {
   virtual QFuture<bool> isPushed(const QString& workshopId) const = 0;
 
   virtual QFuture<void> addWorkshop(const Workshop& workshop) const = 0;
-  // Fails with MissingRecordException when no row has the workshop's id.
+  // Fails with MissingRecordException when no live row has the workshop's id.
   virtual QFuture<void> updateWorkshop(const Workshop& workshop) const = 0;
   // Marks the workshop alone; its items and payments stay as they are. Fails
   // with MissingRecordException when no live row has the id.
   virtual QFuture<void> deleteWorkshop(const QString& id) const = 0;
 
   virtual QFuture<void> addContractItem(const ContractItem& item) const = 0;
-  // Fails with MissingRecordException when no row has the item's id.
+  // Fails with MissingRecordException when no live row has the item's id.
   virtual QFuture<void> updateContractItem(const ContractItem& item) const = 0;
   // Fails with MissingRecordException when no live row has the id.
   virtual QFuture<void> deleteContractItem(const QString& id) const = 0;
