@@ -10,7 +10,7 @@
 
 #include "core/constants/app_currency.h"
 #include "core/utils/clock.h"
-#include "features/workshops/domain/workshop_repository.h"
+#include "features/workshops/domain/usecases/contract_item_write_usecase.h"
 
 namespace korvane {
 
@@ -22,23 +22,16 @@ struct NewContractItem {
   QString workshopId{};
 };
 
-class AddContractItemUsecase {
+class AddContractItemUsecase : public ContractItemWriteUsecase {
  public:
   AddContractItemUsecase(const WorkshopRepository& repository, QStringList contractUnits,
                          const Clock& clock = systemClock())
-      : m_repository(repository), m_contractUnits(std::move(contractUnits)), m_clock(clock) {}
+      : ContractItemWriteUsecase(repository, std::move(contractUnits), clock) {}
 
   // Fails with WorkshopValidationException, writing nothing, for a blank
   // description, a blank unit or a unit that is not in the list. The price
   // is not checked here (the form admits zero and no negative numbers).
   QFuture<void> call(const NewContractItem& input) const;
-
-  const QStringList& contractUnits() const { return m_contractUnits; }
-
- private:
-  const WorkshopRepository& m_repository;
-  QStringList m_contractUnits;
-  const Clock& m_clock;
 };
 
 }  // namespace korvane

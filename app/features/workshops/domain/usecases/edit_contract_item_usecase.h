@@ -10,7 +10,7 @@
 
 #include "core/constants/app_currency.h"
 #include "core/utils/clock.h"
-#include "features/workshops/domain/workshop_repository.h"
+#include "features/workshops/domain/usecases/contract_item_write_usecase.h"
 
 namespace korvane {
 
@@ -21,22 +21,15 @@ struct ContractItemChanges {
   double unitPrice = 0;
 };
 
-class EditContractItemUsecase {
+class EditContractItemUsecase : public ContractItemWriteUsecase {
  public:
   EditContractItemUsecase(const WorkshopRepository& repository, QStringList contractUnits,
                           const Clock& clock = systemClock())
-      : m_repository(repository), m_contractUnits(std::move(contractUnits)), m_clock(clock) {}
+      : ContractItemWriteUsecase(repository, std::move(contractUnits), clock) {}
 
   // Fails with WorkshopValidationException as an add does, writing nothing;
   // with MissingRecordException when the row is gone.
   QFuture<void> call(const ContractItem& stored, const ContractItemChanges& changes) const;
-
-  const QStringList& contractUnits() const { return m_contractUnits; }
-
- private:
-  const WorkshopRepository& m_repository;
-  QStringList m_contractUnits;
-  const Clock& m_clock;
 };
 
 }  // namespace korvane
