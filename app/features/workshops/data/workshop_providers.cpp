@@ -1,5 +1,9 @@
 #include "features/workshops/data/workshop_providers.h"
 
+#include <QPointer>
+
+#include <stdexcept>
+
 #include "core/state/combine_latest.h"
 #include "features/workshops/data/workshop_card_figures.h"
 #include "features/workshops/data/workshop_payment_repository_impl.h"
