@@ -25,7 +25,8 @@ TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
   for (const auto& c : cases) {
     ShellHarness h({1280, 720});
     h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
-    h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+    h.seedWorkshop({.id = "W", .projectId = "P", .name = "ورشة الحدادة", .createdAt = t, .updatedAt = t});
     h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
     h.signInUnlocked();
     h.go(QString::fromUtf8(c.location));

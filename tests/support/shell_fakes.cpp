@@ -1,6 +1,7 @@
 #include "support/shell_fakes.h"
 
-#include "features/projects/data/project_data_providers.h"
+#include "core/database/tx.h"
+#include "features/workshops/data/workshop_model.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/database_providers.h"
 #include "shared_providers/record_providers.h"
@@ -29,8 +30,28 @@ void ShellFakes::install(ProviderScope& scope, const QString& databasePath) {
     m_scheduler = scheduler.get();
     return scheduler;
   });
-  installRecords(scope, workshopByIdProvider, workshops);
   installRecords(scope, supplierByIdProvider, suppliers);
+}
+
+void ShellFakes::seedWorkshop(ProviderScope& scope, const Workshop& workshop) {
+  await(scope.read(databaseProvider).transaction([workshop](Tx& tx) {
+    const bool hasProject =
+        tx.scalar<qint64>("SELECT 1 FROM \"projects\" WHERE \"id\" = ?", workshop.projectId).has_value();
+    if (!hasProject) {
+      tx.insert(ProjectsTableCompanion::insert({.id = workshop.projectId,
+                                                .name = QStringLiteral("مشروع"),
+                                                .type = QStringLiteral("هيكل"),
+                                                .createdAt = workshop.createdAt,
+                                                .updatedAt = workshop.updatedAt}));
+    }
+    tx.insert(WorkshopModel::toInsertCompanion(workshop));
+  }));
+  awaitDatabase(scope);
+}
+
+void ShellFakes::awaitDatabase(ProviderScope& scope) {
+  await(scope.read(databaseProvider).run([](Tx&) {}));
+  settle();
 }
 
 InMemoryAuthNotifier& ShellFakes::auth(ProviderScope& scope) {

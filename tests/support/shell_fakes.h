@@ -2,10 +2,10 @@
 
 // The fakes that the shell and page tests install by override in a provider
 // scope, before its first read: the in-memory sign-in and lock notifiers,
-// in-memory record stores behind workshopByIdProvider and
-// supplierByIdProvider, the sync scheduler and rejected messages, and the
-// database file path. Projects are real: they are seeded through the
-// database (seedProject). The fakes must outlive the scope.
+// in-memory record store behind supplierByIdProvider, the sync scheduler and
+// rejected messages, and the database file path. Projects and workshops are
+// real: seedProject and seedWorkshop write them into that database, where
+// their providers read them. The fakes must outlive the scope.
 
 #include <QString>
 
@@ -33,7 +33,13 @@ class ShellFakes {
   // scope's database and waits for the commit.
   static void seedProject(ProviderScope& scope, const QString& id, const QString& name);
 
-  InMemoryRecords<Workshop> workshops;
+  // Writes the workshop's row (and a row for its project when there is none)
+  // into the scope's database and waits for the commit.
+  static void seedWorkshop(ProviderScope& scope, const Workshop& workshop);
+  // Waits until the jobs queued on the scope's database so far have run and
+  // their answers (live query results) have been delivered.
+  static void awaitDatabase(ProviderScope& scope);
+
   InMemoryRecords<Supplier> suppliers;
 
  private:
