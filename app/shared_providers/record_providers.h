@@ -1,11 +1,12 @@
 #pragma once
 
 // Live records by id, as the shell and the party frames read them:
-// projectByIdProvider, workshopByIdProvider and supplierByIdProvider, each a
-// family by id, disposed when the last holder lets go. They are the seams
-// that the projects, workshops and suppliers features fill with their
-// repositories; until then every id reads as "no such record". Tests install
-// in-memory stores with ProviderScope::overrideFamily.
+// projectByIdProvider and workshopByIdProvider, each a family by id, disposed
+// when the last holder lets go. They are the seams that the projects and
+// workshops features fill with their repositories; until then every id reads
+// as "no such record". Tests install in-memory stores with
+// ProviderScope::overrideFamily. supplierByIdProvider is the suppliers
+// feature's own (features/suppliers/data/supplier_providers.h).
 
 #include <QString>
 
@@ -13,7 +14,6 @@
 
 #include "core/state/provider_scope.h"
 #include "features/projects/domain/project.h"
-#include "features/suppliers/domain/supplier.h"
 #include "features/workshops/domain/workshop.h"
 #include "shared_providers/stream_value.h"
 
@@ -21,10 +21,8 @@ namespace korvane {
 
 using ProjectById = StreamValue<std::optional<Project>>;
 using WorkshopById = StreamValue<std::optional<Workshop>>;
-using SupplierById = StreamValue<std::optional<Supplier>>;
 
 extern const ProviderFamily<ProjectById, QString> projectByIdProvider;
 extern const ProviderFamily<WorkshopById, QString> workshopByIdProvider;
-extern const ProviderFamily<SupplierById, QString> supplierByIdProvider;
 
 }  // namespace korvane

@@ -52,10 +52,15 @@ QStringList activeBottomLabels(AppShell* shell) {
 
 class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
 
+Supplier supplierRecord(const QString& id, const QString& name) {
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+  return Supplier{.id = id, .projectId = QStringLiteral("P"), .name = name, .createdAt = t, .updatedAt = t};
+}
+
 void putRecords(ShellHarness& h) {
   h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
   h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
-  h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+  test::ShellFakes::putSupplier(*h.scope, supplierRecord(QStringLiteral("S"), QStringLiteral("مؤسسة الإسمنت")));
 }
 
 TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {

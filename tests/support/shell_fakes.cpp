@@ -1,9 +1,12 @@
 #include "support/shell_fakes.h"
 
+#include "core/database/tx.h"
+#include "features/suppliers/data/supplier_model.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/database_providers.h"
 #include "shared_providers/record_providers.h"
 #include "shared_providers/sync_providers.h"
+#include "support/event_loop.h"
 
 namespace korvane::test {
 
@@ -29,7 +32,27 @@ void ShellFakes::install(ProviderScope& scope, const QString& databasePath) {
   });
   installRecords(scope, projectByIdProvider, projects);
   installRecords(scope, workshopByIdProvider, workshops);
-  installRecords(scope, supplierByIdProvider, suppliers);
+}
+
+void ShellFakes::putSupplier(ProviderScope& scope, const Supplier& supplier) {
+  await(scope.read(databaseProvider).transaction([supplier](Tx& tx) {
+    const bool hasProject =
+        tx.scalar<qint64>("SELECT 1 FROM \"projects\" WHERE \"id\" = ?", supplier.projectId).has_value();
+    if (!hasProject) {
+      tx.insert(ProjectsTableCompanion::insert({.id = supplier.projectId,
+                                                .name = QStringLiteral("مشروع"),
+                                                .type = QStringLiteral("هيكل"),
+                                                .createdAt = supplier.createdAt,
+                                                .updatedAt = supplier.updatedAt}));
+    }
+    tx.insert(SupplierModel::toInsertCompanion(supplier));
+  }));
+  awaitDatabase(scope);
+}
+
+void ShellFakes::awaitDatabase(ProviderScope& scope) {
+  await(scope.read(databaseProvider).run([](Tx&) {}));
+  settle();
 }
 
 InMemoryAuthNotifier& ShellFakes::auth(ProviderScope& scope) {

@@ -2,9 +2,10 @@
 
 // The fakes that the shell and page tests install by override in a provider
 // scope, before its first read: the in-memory sign-in and lock notifiers,
-// in-memory record stores behind projectByIdProvider, workshopByIdProvider
-// and supplierByIdProvider, the sync scheduler and rejected messages, and
-// the database file path. The fakes must outlive the scope.
+// in-memory record stores behind projectByIdProvider and workshopByIdProvider,
+// the sync scheduler and rejected messages, and the database file path.
+// Suppliers are real: putSupplier writes them into that database, where
+// supplierByIdProvider reads them. The fakes must outlive the scope.
 
 #include <QString>
 
@@ -30,9 +31,15 @@ class ShellFakes {
   InMemorySyncScheduler& scheduler(ProviderScope& scope);
   SyncRejectedMessages& rejectedMessages(ProviderScope& scope);
 
+  // Writes the supplier's row (and a row for its project when there is none)
+  // into the scope's database and waits for the commit.
+  static void putSupplier(ProviderScope& scope, const Supplier& supplier);
+  // Waits until the jobs queued on the scope's database so far have run and
+  // their answers (live query results) have been delivered.
+  static void awaitDatabase(ProviderScope& scope);
+
   InMemoryRecords<Project> projects;
   InMemoryRecords<Workshop> workshops;
-  InMemoryRecords<Supplier> suppliers;
 
  private:
   InMemoryAuthNotifier* m_auth = nullptr;

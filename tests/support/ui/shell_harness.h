@@ -2,8 +2,9 @@
 
 // A router and its view in a window of a chosen size, over a real provider
 // scope with fakes installed by override: the in-memory sign-in and lock
-// notifiers, in-memory record stores, the sync fakes, and a database file in
-// a temporary folder (never the user's Documents folder).
+// notifiers, in-memory project and workshop stores, the sync fakes, and a
+// database file in a temporary folder (never the user's Documents folder),
+// which holds the suppliers.
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -65,6 +66,8 @@ struct ShellHarness {
   void go(const QString& location) {
     router->go(location);
     settle();
+    // A supplier frame waits for its record from the database.
+    if (location.contains(QStringLiteral("/supplier/"))) test::ShellFakes::awaitDatabase(*scope);
   }
   void resize(QSize size) {
     window->resize(size);
