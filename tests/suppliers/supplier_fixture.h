@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "core/database/daos/sync_dao.h"
+#include "core/database/missing_record_exception.h"
 #include "database/database_test_util.h"
 #include "features/projects/domain/dual_amount.h"
 #include "features/suppliers/data/supplier_payment_repository_impl.h"
 #include "features/suppliers/data/supplier_repository_impl.h"
+#include "features/suppliers/domain/supplier_validation_exception.h"
 #include "features/suppliers/domain/usecases/add_invoice_item_usecase.h"
 #include "features/suppliers/domain/usecases/add_invoice_usecase.h"
 #include "features/suppliers/domain/usecases/add_supplier_payment_usecase.h"
@@ -45,6 +47,19 @@ namespace korvane::test {
 inline const QString kProject = QStringLiteral("p1");
 // Local noon of a day, as the forms give dates.
 inline QDateTime noon(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(12, 0)); }
+
+// The Arabic message a future failed with, or "" when it succeeded.
+template <typename T>
+QString refusalOf(QFuture<T> future) {
+  try {
+    await(future);
+  } catch (const SupplierValidationException& refused) {
+    return refused.message();
+  } catch (const MissingRecordException&) {
+    return MissingRecordException::text();
+  }
+  return {};
+}
 
 class SupplierTest : public DatabaseTest {
  protected:

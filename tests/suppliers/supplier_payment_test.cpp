@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "core/database/missing_record_exception.h"
-#include "features/suppliers/domain/supplier_validation_exception.h"
 #include "suppliers/supplier_fixture.h"
 
 namespace korvane::test {
@@ -30,17 +28,12 @@ TEST_F(SupplierPaymentTest, OnlyTheAmountIsCheckedAndAnyDateIsStored) {
     SCOPED_TRACE(c.amount);
     const auto before = rows<SupplierPaymentRow>().size();
     const auto outboxBefore = outbox().size();
-    QString message;
-    try {
-      await(addPayment().call({.amount = c.amount,
-                               .currency = AppCurrency::usd,
-                               .date = c.date,
-                               .projectId = kProject,
-                               .supplierId = s.id}));
-    } catch (const SupplierValidationException& e) {
-      message = e.message();
-    }
-    EXPECT_EQ(message, c.refusal);
+    EXPECT_EQ(refusalOf(addPayment().call({.amount = c.amount,
+                                           .currency = AppCurrency::usd,
+                                           .date = c.date,
+                                           .projectId = kProject,
+                                           .supplierId = s.id})),
+              c.refusal);
     const auto added = c.refusal.isEmpty() ? 1u : 0u;
     EXPECT_EQ(rows<SupplierPaymentRow>().size(), before + added);
     EXPECT_EQ(outbox().size(), outboxBefore + added);
@@ -97,12 +90,9 @@ TEST_F(SupplierPaymentTest, EditsKeepSupplierProjectInvoiceAndCreation) {
   EXPECT_EQ(row.note, QString("مقدم"));
   EXPECT_EQ(payloadOf(outbox().back()).value("invoice_id").toString(), invoice.id);
 
-  try {
-    await(editPayment().call(stored, {.amount = 0, .currency = AppCurrency::usd, .date = noon(2024, 1, 1)}));
-    ADD_FAILURE() << "a zero amount was accepted";
-  } catch (const SupplierValidationException& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("قيمة الدفعة يجب ان تكون أكبر من صفر"));
-  }
+  EXPECT_EQ(
+      refusalOf(editPayment().call(stored, {.amount = 0, .currency = AppCurrency::usd, .date = noon(2024, 1, 1)})),
+      QStringLiteral("قيمة الدفعة يجب ان تكون أكبر من صفر"));
   EXPECT_EQ(rows<SupplierPaymentRow>().back().amount, 300);
 }
 
@@ -114,10 +104,11 @@ TEST_F(SupplierPaymentTest, DeletedAndMissingPaymentsAreGoneForReadsEditsAndDele
   EXPECT_EQ(op.payloadJson, QString(R"({"id":")" + p.id + R"("})"));
   EXPECT_EQ(await(payments().getById(p.id)), std::nullopt);
   const auto outboxBefore = outbox().size();
-  EXPECT_THROW(await(deletePayment().call(p.id)), MissingRecordException);
+  EXPECT_EQ(refusalOf(deletePayment().call(p.id)), MissingRecordException::text());
   SupplierPayment ghost = p;
   ghost.id = QStringLiteral("missing");
-  EXPECT_THROW(await(editPayment().call(ghost, {.amount = 5, .date = noon(2024, 1, 1)})), MissingRecordException);
+  EXPECT_EQ(refusalOf(editPayment().call(ghost, {.amount = 5, .date = noon(2024, 1, 1)})),
+            MissingRecordException::text());
   EXPECT_EQ(outbox().size(), outboxBefore);
 }
 

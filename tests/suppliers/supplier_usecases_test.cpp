@@ -4,26 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/database/missing_record_exception.h"
 #include "features/suppliers/data/supplier_model.h"
-#include "features/suppliers/domain/supplier_validation_exception.h"
 #include "suppliers/supplier_fixture.h"
 
 namespace korvane::test {
 namespace {
-
-// The Arabic message a future failed with, or "" when it succeeded.
-template <typename T>
-QString refusalOf(QFuture<T> future) {
-  try {
-    await(future);
-  } catch (const SupplierValidationException& refused) {
-    return refused.message();
-  } catch (const MissingRecordException&) {
-    return MissingRecordException::text();
-  }
-  return {};
-}
 
 struct OutboxEntry {
   QString table;
