@@ -294,37 +294,47 @@ TEST_F(SupplierUsecasesTest, WritesOfRowsThatNoLongerExistFailAndQueueNothing) {
   EXPECT_EQ(outbox().size(), outboxBefore + 3);
 }
 
-// When the outbox refuses its row, the item write, the new total and the
-// outbox row are all rolled back together.
-TEST_F(SupplierUsecasesTest, AFailingOutboxWriteLeavesNoItemChangeAndTheOldTotal) {
+// Each item write walked statement by statement: the database fails its i-th
+// statement for every i (the outbox insert among them), and each failure
+// leaves the items, the invoice with its old total and the outbox as they
+// were; past the last statement the write lands whole.
+TEST_F(SupplierUsecasesTest, EveryFailedStatementOfAnItemWriteLeavesNoItemChangeAndTheOldTotal) {
   const Invoice invoice = addedInvoice(addedSupplier("مورد").id);
   const InvoiceItem item = addedItem(invoice.id, 2, 10);
-  const InvoiceRow before = row<InvoiceRow>(invoice.id).value();
-  const auto outboxBefore = outbox().size();
-  await(db().run([](Tx& tx) {
-    tx.execute(
-        "CREATE TRIGGER \"refuse_outbox\" BEFORE INSERT ON \"pending_operations\" "
-        "BEGIN SELECT RAISE(ABORT, 'outbox full'); END");
-  }));
 
   const struct {
     const char* what;
     std::function<QFuture<void>()> write;
+    double totalAfter;
   } cases[] = {
       {"add",
-       [&] { return addItem().call({.description = "x", .invoiceId = invoice.id, .quantity = 5, .unitPrice = 5}); }},
-      {"edit", [&] { return editItem().call(item, {.description = "y", .quantity = 9, .unitPrice = 9}); }},
-      {"delete", [&] { return deleteItem().call(item.id); }},
+       [&] { return addItem().call({.description = "x", .invoiceId = invoice.id, .quantity = 5, .unitPrice = 5}); },
+       45},
+      {"edit", [&] { return editItem().call(item, {.description = "y", .quantity = 3, .unitPrice = 10}); }, 55},
+      {"delete", [&] { return deleteItem().call(item.id); }, 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(failureOf(c.write()), "");
-    EXPECT_EQ(rows<InvoiceItemRow>().size(), 1u);
-    EXPECT_EQ(row<InvoiceItemRow>(item.id).value(), rows<InvoiceItemRow>().at(0));
-    EXPECT_EQ(row<InvoiceItemRow>(item.id)->quantity, 2);
-    EXPECT_FALSE(row<InvoiceItemRow>(item.id)->isDeleted);
-    EXPECT_EQ(row<InvoiceRow>(invoice.id).value(), before);
-    EXPECT_EQ(outbox().size(), outboxBefore);
+    const auto itemsBefore = rows<InvoiceItemRow>();
+    const InvoiceRow invoiceBefore = row<InvoiceRow>(invoice.id).value();
+    const auto outboxBefore = outbox();
+    int failures = 0;
+    for (int i = 1;; ++i) {
+      ASSERT_LT(i, 50) << "the write never ran to the end";
+      await(db().failStatementForTesting(i));
+      const std::string failure = failureOf(c.write());
+      await(db().failStatementForTesting(0));
+      if (failure.empty()) break;
+      ++failures;
+      EXPECT_NE(failure.find("statement failed on purpose"), std::string::npos) << failure;
+      EXPECT_EQ(rows<InvoiceItemRow>(), itemsBefore) << "statement " << i;
+      EXPECT_EQ(row<InvoiceRow>(invoice.id).value(), invoiceBefore) << "statement " << i;
+      EXPECT_EQ(outbox(), outboxBefore) << "statement " << i;
+    }
+    // At least BEGIN, the item, the total's read and write, the outbox entry and COMMIT.
+    EXPECT_GE(failures, 6);
+    EXPECT_EQ(totalOf(invoice.id), c.totalAfter);
+    EXPECT_EQ(outbox().size(), outboxBefore.size() + 1);
   }
 }
 

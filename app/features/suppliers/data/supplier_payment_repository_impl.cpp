@@ -49,8 +49,7 @@ QFuture<void> SupplierPaymentRepositoryImpl::deletePayment(const QString& id) co
   const PaymentsDao& payments = m_paymentsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&payments, &sync, id](Tx& tx) {
-    MissingRecordException::requireChanged(PaymentsDao::getSupplierPaymentById(tx, id) ? 1 : 0);
-    payments.softDeleteSupplierPayment(tx, id);
+    MissingRecordException::requireChanged(payments.softDeleteSupplierPayment(tx, id));
     sync.enqueueOperation(tx, EntityTable::supplierPayments, id, OperationType::remove,
                           JsonObjectWriter().add(QStringLiteral("id"), id).toString());
   });

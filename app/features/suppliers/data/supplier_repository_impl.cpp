@@ -25,17 +25,10 @@ auto mapOptionalRow(const std::optional<Row>& row) -> std::optional<decltype(Mod
 
 QString deletePayload(const QString& id) { return JsonObjectWriter().add(QStringLiteral("id"), id).toString(); }
 
-// A delete of a row that is gone or already deleted is refused before anything is written.
-void requireLive(Tx& tx, Sql liveRowQuery, const QString& id) {
-  MissingRecordException::requireChanged(tx.scalar<qint64>(liveRowQuery, id).has_value() ? 1 : 0);
-}
-
-// The invoice a stored item belongs to, whatever the caller believes it to be.
-QString invoiceOfItem(Tx& tx, const QString& itemId, bool liveOnly) {
-  const auto invoiceId =
-      liveOnly ? tx.scalar<QString>(
-                     "SELECT \"invoice_id\" FROM \"invoice_items\" WHERE \"id\" = ? AND \"is_deleted\" = 0", itemId)
-               : tx.scalar<QString>("SELECT \"invoice_id\" FROM \"invoice_items\" WHERE \"id\" = ?", itemId);
+// The invoice a stored item belongs to, whatever the record being written
+// says. The update has already found the row.
+QString invoiceOfItem(Tx& tx, const QString& itemId) {
+  const auto invoiceId = tx.scalar<QString>("SELECT \"invoice_id\" FROM \"invoice_items\" WHERE \"id\" = ?", itemId);
   if (!invoiceId) throw MissingRecordException();
   return *invoiceId;
 }
@@ -79,8 +72,7 @@ QFuture<void> SupplierRepositoryImpl::deleteSupplier(const QString& id) const {
   const SuppliersDao& suppliers = m_suppliersDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, id](Tx& tx) {
-    requireLive(tx, "SELECT 1 FROM \"suppliers\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id);
-    suppliers.softDeleteSupplier(tx, id);
+    MissingRecordException::requireChanged(suppliers.softDeleteSupplier(tx, id));
     sync.enqueueOperation(tx, EntityTable::suppliers, id, OperationType::remove, deletePayload(id));
   });
 }
@@ -115,8 +107,7 @@ QFuture<void> SupplierRepositoryImpl::deleteInvoice(const QString& id) const {
   const SuppliersDao& suppliers = m_suppliersDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, id](Tx& tx) {
-    requireLive(tx, "SELECT 1 FROM \"invoices\" WHERE \"id\" = ? AND \"is_deleted\" = 0", id);
-    suppliers.softDeleteInvoice(tx, id);
+    MissingRecordException::requireChanged(suppliers.softDeleteInvoice(tx, id));
     sync.enqueueOperation(tx, EntityTable::invoices, id, OperationType::remove, deletePayload(id));
   });
 }
@@ -141,7 +132,7 @@ QFuture<void> SupplierRepositoryImpl::updateInvoiceItem(const InvoiceItem& item)
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, item](Tx& tx) {
     MissingRecordException::requireChanged(suppliers.updateInvoiceItem(tx, InvoiceItemModel::toUpdateCompanion(item)));
-    suppliers.recalculateInvoiceTotal(tx, invoiceOfItem(tx, item.id, false));
+    suppliers.recalculateInvoiceTotal(tx, invoiceOfItem(tx, item.id));
     sync.enqueueOperation(tx, EntityTable::invoiceItems, item.id, OperationType::update,
                           InvoiceItemModel::toJson(item));
   });
@@ -151,9 +142,12 @@ QFuture<void> SupplierRepositoryImpl::deleteInvoiceItem(const QString& itemId) c
   const SuppliersDao& suppliers = m_suppliersDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, itemId](Tx& tx) {
-    const QString invoiceId = invoiceOfItem(tx, itemId, true);
-    suppliers.softDeleteInvoiceItem(tx, itemId);
-    suppliers.recalculateInvoiceTotal(tx, invoiceId);
+    // The total to recompute is that of the invoice the item's own row names,
+    // never one a caller passes along.
+    const auto stored = SuppliersDao::getInvoiceItemById(tx, itemId);
+    if (!stored) throw MissingRecordException();
+    MissingRecordException::requireChanged(suppliers.softDeleteInvoiceItem(tx, itemId));
+    suppliers.recalculateInvoiceTotal(tx, stored->invoiceId);
     sync.enqueueOperation(tx, EntityTable::invoiceItems, itemId, OperationType::remove, deletePayload(itemId));
   });
 }
