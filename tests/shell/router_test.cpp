@@ -57,10 +57,15 @@ Workshop workshopRecord(const QString& id, const QString& name) {
   return Workshop{.id = id, .projectId = QStringLiteral("P"), .name = name, .createdAt = t, .updatedAt = t};
 }
 
+Supplier supplierRecord(const QString& id, const QString& name) {
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+  return Supplier{.id = id, .projectId = QStringLiteral("P"), .name = name, .createdAt = t, .updatedAt = t};
+}
+
 void putRecords(ShellHarness& h) {
   h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
   h.seedWorkshop(workshopRecord(QStringLiteral("W"), QStringLiteral("ورشة الحدادة")));
-  h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+  test::ShellFakes::putSupplier(*h.scope, supplierRecord(QStringLiteral("S"), QStringLiteral("مؤسسة الإسمنت")));
 }
 
 TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {

@@ -2,10 +2,10 @@
 
 // The fakes that the shell and page tests install by override in a provider
 // scope, before its first read: the in-memory sign-in and lock notifiers,
-// in-memory record store behind supplierByIdProvider, the sync scheduler and
-// rejected messages, and the database file path. Projects and workshops are
-// real: seedProject and seedWorkshop write them into that database, where
-// their providers read them. The fakes must outlive the scope.
+// sync scheduler and rejected messages, and the database file path. Projects,
+// workshops and suppliers are real: seedProject, seedWorkshop and putSupplier
+// write them into that database, where their providers read them. The fakes
+// must outlive the scope.
 
 #include <QString>
 
@@ -40,7 +40,9 @@ class ShellFakes {
   // their answers (live query results) have been delivered.
   static void awaitDatabase(ProviderScope& scope);
 
-  InMemoryRecords<Supplier> suppliers;
+  // Writes the supplier's row (and a row for its project when there is none)
+  // into the scope's database and waits for the commit.
+  static void putSupplier(ProviderScope& scope, const Supplier& supplier);
 
  private:
   InMemoryAuthNotifier* m_auth = nullptr;

@@ -2,9 +2,9 @@
 
 // A router and its view in a window of a chosen size, over a real provider
 // scope with fakes installed by override: the in-memory sign-in and lock
-// notifiers, an in-memory supplier store, the sync fakes, and a database file
-// in a temporary folder (never the user's Documents folder), through which
-// projects and workshops are seeded.
+// notifiers, the sync fakes, and a database file in a temporary folder (never
+// the user's Documents folder), through which projects, workshops and
+// suppliers are seeded.
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -68,8 +68,9 @@ struct ShellHarness {
   void go(const QString& location) {
     router->go(location);
     settle();
-    // A workshop frame waits for its record from the database.
-    if (location.contains(QStringLiteral("/workshop/"))) test::ShellFakes::awaitDatabase(*scope);
+    // A workshop or supplier frame waits for its record from the database.
+    if (location.contains(QStringLiteral("/workshop/")) || location.contains(QStringLiteral("/supplier/")))
+      test::ShellFakes::awaitDatabase(*scope);
   }
   void resize(QSize size) {
     window->resize(size);
