@@ -6,6 +6,8 @@
 // previous user's PIN are wiped, so that the new user starts from the
 // server's data with a PIN of their own.
 
+#include <memory>
+
 #include "core/sync/sync_state_store.h"
 #include "features/auth/data/auth_remote_data_source.h"
 #include "features/auth/domain/auth_repository.h"
@@ -44,6 +46,7 @@ class AuthRepositoryImpl final : public AuthRepository {
   SyncStateStore m_syncStateStore;
   SyncIdleWaiter& m_syncIdle;
   const AppLockStorage& m_lockStorage;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace korvane
