@@ -75,4 +75,14 @@ const Provider<AppLockNotifier> appLockProvider{
                                                    *scope.read(clockProvider));
     }};
 
+AuthPageServices authPageServices(ProviderScope& scope) {
+  ProviderScope* s = &scope;
+  return AuthPageServices{
+      [s]() -> AuthNotifier& { return s->read(authProvider); },
+      [s]() -> AppLockNotifier& { return s->read(appLockProvider); },
+      [s]() -> const AppLockStorage& { return s->read(appLockStorageProvider); },
+      [s]() -> const Clock& { return *s->read(clockProvider); },
+  };
+}
+
 }  // namespace korvane

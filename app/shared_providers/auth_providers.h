@@ -13,6 +13,7 @@
 #include "features/auth/data/app_lock_storage.h"
 #include "features/auth/domain/app_lock_notifier.h"
 #include "features/auth/domain/auth_notifier.h"
+#include "features/auth/domain/auth_page_services.h"
 #include "features/auth/domain/auth_usecases.h"
 
 namespace korvane {
@@ -23,5 +24,8 @@ extern const Provider<LoginUsecase> loginUsecaseProvider;
 extern const Provider<LogoutUsecase> logoutUsecaseProvider;
 extern const Provider<AuthNotifier> authProvider;
 extern const Provider<AppLockNotifier> appLockProvider;
+
+// What the login, set-up and lock pages use, from this scope.
+AuthPageServices authPageServices(ProviderScope& scope);
 
 }  // namespace korvane

@@ -131,7 +131,7 @@ TEST(PinKeypadTest, KeysAndTapsReportDigitsAndBackspace) {
 
 TEST_F(AuthScreensTest, SetupRefusesWeakAndMismatchedPinsAndStoresAConfirmedOne) {
   ASSERT_TRUE(waitForLock(AppLockState::needsSetup));
-  auto* screen = new SetupLockScreen(*scope);
+  auto* screen = new SetupLockScreen(authPageServices(*scope));
   PageWindow w(screen);
   QWidget* keys = screen->keypad();
   const qsizetype toasts = ToastService::bubbles().size();
@@ -181,7 +181,7 @@ class LockScreenTest : public AuthScreensTest {
 };
 
 TEST_F(LockScreenTest, TheLadderOfWaitsAndTheTenthWrongPinSigningOut) {
-  auto* screen = new LockScreen(*scope);
+  auto* screen = new LockScreen(authPageServices(*scope));
   auto w = std::make_unique<PageWindow>(screen);
   const qsizetype toasts = ToastService::bubbles().size();
   for (int n = 1; n <= 4; ++n) {
@@ -220,7 +220,7 @@ TEST_F(LockScreenTest, TheLadderOfWaitsAndTheTenthWrongPinSigningOut) {
     SCOPED_TRACE(n);
     clock.advanceMSecs(3600 * 1000);
     w.reset();
-    screen = new LockScreen(*scope);
+    screen = new LockScreen(authPageServices(*scope));
     w = std::make_unique<PageWindow>(screen);
     waitQuietly();
     EXPECT_FALSE(screen->lockedOut());
@@ -231,7 +231,7 @@ TEST_F(LockScreenTest, TheLadderOfWaitsAndTheTenthWrongPinSigningOut) {
   }
   clock.advanceMSecs(61 * 1000);
   w.reset();
-  screen = new LockScreen(*scope);
+  screen = new LockScreen(authPageServices(*scope));
   w = std::make_unique<PageWindow>(screen);
   ASSERT_TRUE(until([&] { return screen->lockedOut(); }));
   EXPECT_EQ(screen->lineLabel()->text(), lock_texts::kLockedOut + QStringLiteral(" (8:59)"));
@@ -240,7 +240,7 @@ TEST_F(LockScreenTest, TheLadderOfWaitsAndTheTenthWrongPinSigningOut) {
   // The tenth signs out without a toast and the PIN is gone.
   clock.advanceMSecs(600 * 1000);
   w.reset();
-  screen = new LockScreen(*scope);
+  screen = new LockScreen(authPageServices(*scope));
   w = std::make_unique<PageWindow>(screen);
   waitQuietly();
   const qsizetype before = ToastService::bubbles().size();
@@ -253,7 +253,7 @@ TEST_F(LockScreenTest, TheLadderOfWaitsAndTheTenthWrongPinSigningOut) {
 }
 
 TEST_F(LockScreenTest, TheRightPinUnlocksAndResetsTheCount) {
-  auto* screen = new LockScreen(*scope);
+  auto* screen = new LockScreen(authPageServices(*scope));
   PageWindow w(screen, {420, 760});
   EXPECT_EQ(screen->titleLabel()->text(), lock_texts::kLockTitle);
   EXPECT_EQ(screen->forgotButton()->text(), lock_texts::kForgot);
@@ -268,7 +268,7 @@ TEST_F(LockScreenTest, TheRightPinUnlocksAndResetsTheCount) {
 }
 
 TEST_F(LockScreenTest, ForgotPinSignsOutAtOnce) {
-  auto* screen = new LockScreen(*scope);
+  auto* screen = new LockScreen(authPageServices(*scope));
   PageWindow w(screen);
   QTest::mouseClick(screen->forgotButton(), Qt::LeftButton);
   ASSERT_TRUE(waitForAuth(AuthStatus::unauthenticated));
@@ -285,7 +285,7 @@ TEST_F(AuthScreensTest, AStoreThatFailsAtStartShowsTheLockPageWithItsErrorAndThe
   ASSERT_TRUE(waitForAuth(AuthStatus::authenticated));
   ASSERT_TRUE(waitForLock(AppLockState::locked));
   const qsizetype toasts = ToastService::bubbles().size();
-  auto* screen = new LockScreen(*scope);
+  auto* screen = new LockScreen(authPageServices(*scope));
   PageWindow w(screen);
   settle();
   EXPECT_EQ(toastsSince(toasts), QStringList{AppLockNotifierImpl::kStorageUnreadable});
@@ -316,7 +316,7 @@ class LoginScreenTest : public AuthScreensTest {
 };
 
 TEST_F(LoginScreenTest, ValidationRunsOnSubmitAndSendsNothing) {
-  auto* screen = new LoginScreen(*scope);
+  auto* screen = new LoginScreen(authPageServices(*scope));
   PageWindow w(screen);
   auto* button = screen->findChild<AppButton*>(QStringLiteral("loginButton"));
   ASSERT_NE(button, nullptr);
@@ -337,7 +337,7 @@ TEST_F(LoginScreenTest, ValidationRunsOnSubmitAndSendsNothing) {
 }
 
 TEST_F(LoginScreenTest, WrongPasswordShowsTheErrorUntilTheNextAttemptAndTheRightOneSignsIn) {
-  auto* screen = new LoginScreen(*scope);
+  auto* screen = new LoginScreen(authPageServices(*scope));
   PageWindow w(screen, {420, 760});
   auto* password = field(screen, "passwordField")->lineEdit();
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -388,7 +388,7 @@ TEST_F(LoginScreenTest, TheErrorBoxTexts) {
 }
 
 TEST_F(LoginScreenTest, WideRendering) {
-  auto* screen = new LoginScreen(*scope);
+  auto* screen = new LoginScreen(authPageServices(*scope));
   PageWindow w(screen);
   fill(screen, QStringLiteral("rana"), QStringLiteral("secret"));
   const QImage image = shot(w.window.get(), QStringLiteral("auth_login_wide"));

@@ -10,14 +10,14 @@
 #include <QVBoxLayout>
 
 #include "core/services/toast_service.h"
-#include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/clock.h"
 #include "core/utils/uncaught_errors.h"
 #include "features/auth/data/app_lock_storage.h"
 #include "features/auth/domain/app_lock_config.h"
+#include "features/auth/domain/app_lock_notifier.h"
+#include "features/auth/domain/auth_notifier.h"
 #include "features/auth/presentation/pin_keypad.h"
-#include "shared_providers/auth_providers.h"
-#include "shared_providers/platform_providers.h"
 
 namespace korvane {
 
@@ -54,8 +54,8 @@ QCoro::Task<> signOut(QPointer<QWidget> page, AuthNotifier* auth) {
 
 // ---- The shared frame -------------------------------------------------------------
 
-PinEntryPage::PinEntryPage(ProviderScope& scope, const QString& name, QWidget* parent)
-    : QWidget(parent), m_scope(scope) {
+PinEntryPage::PinEntryPage(AuthPageServices services, const QString& name, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
   setObjectName(name);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -124,8 +124,8 @@ void PinEntryPage::paintEvent(QPaintEvent*) {
 
 // ---- Set-up ----------------------------------------------------------------------
 
-SetupLockScreen::SetupLockScreen(ProviderScope& scope, QWidget* parent)
-    : PinEntryPage(scope, QStringLiteral("SetupLockScreen"), parent) {
+SetupLockScreen::SetupLockScreen(AuthPageServices services, QWidget* parent)
+    : PinEntryPage(std::move(services), QStringLiteral("SetupLockScreen"), parent) {
   setTexts(lock_texts::kSetupTitle, lock_texts::kSetupLine);
   connect(keypad(), &PinKeypad::digitPressed, this, &SetupLockScreen::_onDigitTap);
   connect(keypad(), &PinKeypad::backspacePressed, this, &SetupLockScreen::_onBackspaceTap);
@@ -166,9 +166,9 @@ void SetupLockScreen::_processCompletePin() {
 
 QCoro::Task<> SetupLockScreen::storePin(QString pin) {
   const QPointer<SetupLockScreen> self(this);
-  ProviderScope* scope = &m_scope;
+  const AuthPageServices services = m_services;
   try {
-    auto store = scope->read(appLockStorageProvider).setPin(pin);
+    auto store = services.lockStorage().setPin(pin);
     co_await store;
   } catch (const std::exception& e) {
     qWarning() << "the PIN could not be stored:" << e.what();
@@ -181,7 +181,7 @@ QCoro::Task<> SetupLockScreen::storePin(QString pin) {
   if (!self) co_return;
   m_busy = false;
   ToastService::success(this, lock_texts::kPinSet);
-  scope->read(appLockProvider).unlock();
+  services.lock().unlock();
 }
 
 void SetupLockScreen::restart() {
@@ -194,10 +194,10 @@ void SetupLockScreen::restart() {
 
 // ---- Lock ------------------------------------------------------------------------
 
-LockScreen::LockScreen(ProviderScope& scope, QWidget* parent)
-    : PinEntryPage(scope, QStringLiteral("LockScreen"), parent),
-      m_storage(scope.read(appLockStorageProvider)),
-      m_clock(*scope.read(clockProvider)) {
+LockScreen::LockScreen(AuthPageServices services, QWidget* parent)
+    : PinEntryPage(std::move(services), QStringLiteral("LockScreen"), parent),
+      m_storage(m_services.lockStorage()),
+      m_clock(m_services.clock()) {
   setTexts(lock_texts::kLockTitle, lock_texts::kLockLine);
   m_forgot = new QPushButton(lock_texts::kForgot, this);
   m_forgot->setObjectName(QStringLiteral("forgotPinButton"));
@@ -226,7 +226,7 @@ void LockScreen::showEvent(QShowEvent* event) {
   if (m_shown) return;
   m_shown = true;
   runDetached(_checkLockoutStatus(), "reading the PIN lockout");
-  const QString storageError = m_scope.read(appLockProvider).storageError();
+  const QString storageError = m_services.lock().storageError();
   if (!storageError.isEmpty()) {
     // After the page is in its window, where toasts are drawn.
     QTimer::singleShot(0, this, [this, storageError] { ToastService::error(this, storageError); });
@@ -247,12 +247,12 @@ void LockScreen::_onBackspaceTap() {
 void LockScreen::logout() {
   if (m_busy) return;
   m_busy = true;
-  runDetached(signOut(QPointer<QWidget>(this), &m_scope.read(authProvider)), "logout");
+  runDetached(signOut(QPointer<QWidget>(this), &m_services.auth()), "logout");
 }
 
 QCoro::Task<> LockScreen::_verifyPin() {
   const QPointer<LockScreen> self(this);
-  ProviderScope* scope = &m_scope;
+  const AuthPageServices services = m_services;
   const AppLockStorage* storage = &m_storage;
   m_busy = true;
   std::optional<int> attempts;
@@ -264,7 +264,7 @@ QCoro::Task<> LockScreen::_verifyPin() {
       auto reset = storage->resetFailures();
       co_await reset;
       if (!self) co_return;
-      scope->read(appLockProvider).unlock();
+      services.lock().unlock();
       m_busy = false;
       co_return;
     }

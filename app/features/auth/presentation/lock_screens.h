@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/auth/domain/auth_page_services.h"
+
 class QLabel;
 class QGraphicsOpacityEffect;
 class QPushButton;
@@ -24,7 +26,6 @@ class AppLockStorage;
 class Clock;
 class PinDots;
 class PinKeypad;
-class ProviderScope;
 
 namespace lock_texts {
 inline const QString kSetupTitle = QStringLiteral("إعداد رمز القفل");
@@ -55,14 +56,14 @@ class PinEntryPage : public QWidget {
   const QString& typed() const { return m_pin; }
 
  protected:
-  PinEntryPage(ProviderScope& scope, const QString& name, QWidget* parent);
+  PinEntryPage(AuthPageServices services, const QString& name, QWidget* parent);
   void paintEvent(QPaintEvent* event) override;
   // Places a widget under the keypad.
   void addFooter(QWidget* widget);
   void setTexts(const QString& title, const QString& line);
   void setTyped(QString pin);
 
-  ProviderScope& m_scope;
+  AuthPageServices m_services;
   QString m_pin;
 
  private:
@@ -77,7 +78,7 @@ class SetupLockScreen : public PinEntryPage {
   Q_OBJECT
 
  public:
-  explicit SetupLockScreen(ProviderScope& scope, QWidget* parent = nullptr);
+  explicit SetupLockScreen(AuthPageServices services, QWidget* parent = nullptr);
 
   bool confirming() const { return m_confirming; }
 
@@ -98,7 +99,7 @@ class LockScreen : public PinEntryPage {
   Q_OBJECT
 
  public:
-  explicit LockScreen(ProviderScope& scope, QWidget* parent = nullptr);
+  explicit LockScreen(AuthPageServices services, QWidget* parent = nullptr);
   ~LockScreen() override;
 
   bool lockedOut() const { return m_lockedOut; }

@@ -8,13 +8,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
 #include "features/auth/domain/auth_exception.h"
-#include "shared_providers/auth_providers.h"
+#include "features/auth/domain/auth_notifier.h"
 
 namespace korvane {
 
@@ -47,7 +46,7 @@ QLabel* textLabel(const QString& text, const QFont& font, QRgb colour, QWidget* 
 
 }  // namespace
 
-LoginScreen::LoginScreen(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_auth(scope.read(authProvider)) {
+LoginScreen::LoginScreen(const AuthPageServices& services, QWidget* parent) : QWidget(parent), m_auth(services.auth()) {
   setObjectName(QStringLiteral("LoginScreen"));
   setAttribute(Qt::WA_OpaquePaintEvent);
 

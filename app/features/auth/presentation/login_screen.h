@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/state/async_value.h"
+#include "features/auth/domain/auth_page_services.h"
 #include "features/auth/domain/auth_status.h"
 
 class QAction;
@@ -20,7 +21,6 @@ namespace korvane {
 class AppButton;
 class AppTextField;
 class AuthNotifier;
-class ProviderScope;
 
 class LoginScreen : public QWidget {
   Q_OBJECT
@@ -31,7 +31,7 @@ class LoginScreen : public QWidget {
   // For a failure that is not an AuthException (an answer of the wrong shape).
   static inline const QString kFallbackError = QStringLiteral("اسم المستخدم أو كلمة المرور غير صحيحة");
 
-  explicit LoginScreen(ProviderScope& scope, QWidget* parent = nullptr);
+  explicit LoginScreen(const AuthPageServices& services, QWidget* parent = nullptr);
 
   // Validates the fields and starts the login.
   void _submit();
