@@ -2,11 +2,9 @@
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/services/toast_service.h"
@@ -17,6 +15,7 @@
 #include "features/auth/domain/app_lock_config.h"
 #include "features/auth/domain/app_lock_notifier.h"
 #include "features/auth/domain/auth_notifier.h"
+#include "features/auth/presentation/centred_page.h"
 #include "features/auth/presentation/pin_keypad.h"
 
 namespace korvane {
@@ -59,19 +58,7 @@ PinEntryPage::PinEntryPage(AuthPageServices services, const QString& name, QWidg
   setObjectName(name);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
-
-  auto* page = new QWidget;
-  auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(24, 32, 24, 32);
-  pageLayout->addStretch(1);
-  m_column = new QWidget(page);
+  m_column = new QWidget;
   auto* column = new QVBoxLayout(m_column);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -91,14 +78,7 @@ PinEntryPage::PinEntryPage(AuthPageServices services, const QString& name, QWidg
   column->addWidget(m_keypad, 0, Qt::AlignHCenter);
 
   // Texts may take up to this width; the keypad and dots stay centred in it.
-  m_column->setMaximumWidth(460);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  row->addWidget(m_column, 100);
-  row->addStretch(1);
-  pageLayout->addLayout(row);
-  pageLayout->addStretch(1);
-  scroll->setWidget(page);
+  placeCentred(this, m_column, 460, 32);
 }
 
 void PinEntryPage::addFooter(QWidget* widget) {

@@ -1,11 +1,9 @@
 #include "features/auth/presentation/login_screen.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -14,6 +12,7 @@
 #include "core/widgets/app_fields.h"
 #include "features/auth/domain/auth_exception.h"
 #include "features/auth/domain/auth_notifier.h"
+#include "features/auth/presentation/centred_page.h"
 
 namespace korvane {
 
@@ -50,22 +49,8 @@ LoginScreen::LoginScreen(const AuthPageServices& services, QWidget* parent) : QW
   setObjectName(QStringLiteral("LoginScreen"));
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
-
-  auto* page = new QWidget;
-  auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(24, 24, 24, 24);
-  pageLayout->addStretch(1);
-
-  auto* card = new QFrame(page);
+  auto* card = new QFrame;
   card->setObjectName(QStringLiteral("loginCard"));
-  card->setMaximumWidth(kCardMaxWidth);
   card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   card->setStyleSheet(QStringLiteral("QFrame#loginCard { background: #FFFFFF; border-radius: 16px; }"));
   auto* column = new QVBoxLayout(card);
@@ -113,14 +98,7 @@ LoginScreen::LoginScreen(const AuthPageServices& services, QWidget* parent) : QW
   m_button->setFullWidth(true);
   column->addWidget(m_button);
 
-  // The card takes the width up to its maximum; the rest is page on both sides.
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  row->addWidget(card, 100);
-  row->addStretch(1);
-  pageLayout->addLayout(row);
-  pageLayout->addStretch(1);
-  scroll->setWidget(page);
+  placeCentred(this, card, kCardMaxWidth, 24);
 
   connect(&m_auth, &NotifierBase::changed, this, &LoginScreen::refresh);
   refresh();
