@@ -42,11 +42,15 @@ class AuthScopeTest : public ::testing::Test {
   // A new run of the application over the same store, files and server.
   void makeScope() {
     scope = std::make_unique<ProviderScope>();
-    scope->overrideWithValue(apiConfigProvider, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
     scope->overrideWithValue(channelRegistryProvider, &channels);
-    scope->overrideWithValue(databaseFilePathProvider, folder.filePath(QStringLiteral("korvane.sqlite")));
-    scope->overrideWithValue(appSupportFolderProvider, folder.path());
-    scope->overrideWithValue(clockProvider, &clock);
+    pointAtTheTestWorld(*scope);
+  }
+  // The server stand-in, the temporary folder and the test's clock.
+  void pointAtTheTestWorld(ProviderScope& target) {
+    target.overrideWithValue(apiConfigProvider, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
+    target.overrideWithValue(databaseFilePathProvider, folder.filePath(QStringLiteral("korvane.sqlite")));
+    target.overrideWithValue(appSupportFolderProvider, folder.path());
+    target.overrideWithValue(clockProvider, &clock);
   }
   void dropScope() {
     scope.reset();
