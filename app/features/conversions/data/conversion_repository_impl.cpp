@@ -1,7 +1,7 @@
 #include "features/conversions/data/conversion_repository_impl.h"
 
 #include "core/database/missing_record_exception.h"
-#include "core/database/outbox_write.h"
+#include "core/database/queued_write.h"
 #include "core/state/stream_map.h"
 #include "features/conversions/data/conversion_model.h"
 
@@ -18,26 +18,25 @@ Stream<std::vector<Conversion>> ConversionRepositoryImpl::watchByProject(const Q
 
 QFuture<void> ConversionRepositoryImpl::addConversion(const Conversion& conversion) const {
   const ConversionsDao& dao = m_conversionsDao;
-  return writeWithOutbox(m_db, m_syncDao, EntityTable::conversions, OperationType::create, conversion.id,
-                         ConversionModel::toJson(conversion), [&dao, conversion](Tx& tx) {
-                           dao.insertConversion(tx, ConversionModel::toInsertCompanion(conversion));
-                         });
+  return queuedWrite(m_db, m_syncDao, EntityTable::conversions, conversion.id, OperationType::create,
+                     ConversionModel::toJson(conversion), [&dao, conversion](Tx& tx) {
+                       dao.insertConversion(tx, ConversionModel::toInsertCompanion(conversion));
+                     });
 }
 
 QFuture<void> ConversionRepositoryImpl::updateConversion(const Conversion& conversion) const {
   const ConversionsDao& dao = m_conversionsDao;
-  return writeWithOutbox(m_db, m_syncDao, EntityTable::conversions, OperationType::update, conversion.id,
-                         ConversionModel::toJson(conversion), [&dao, conversion](Tx& tx) {
-                           MissingRecordException::requireChanged(
-                               dao.updateConversion(tx, ConversionModel::toUpdateCompanion(conversion)));
-                         });
+  return queuedWrite(m_db, m_syncDao, EntityTable::conversions, conversion.id, OperationType::update,
+                     ConversionModel::toJson(conversion), [&dao, conversion](Tx& tx) {
+                       MissingRecordException::requireChanged(
+                           dao.updateConversion(tx, ConversionModel::toUpdateCompanion(conversion)));
+                     });
 }
 
 QFuture<void> ConversionRepositoryImpl::deleteConversion(const QString& id) const {
   const ConversionsDao& dao = m_conversionsDao;
-  return writeWithOutbox(
-      m_db, m_syncDao, EntityTable::conversions, OperationType::remove, id, deletePayload(id),
-      [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteConversion(tx, id)); });
+  return queuedWrite(m_db, m_syncDao, EntityTable::conversions, id, OperationType::remove, deletePayload(id),
+                     [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteConversion(tx, id)); });
 }
 
 }  // namespace korvane

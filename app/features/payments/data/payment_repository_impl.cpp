@@ -1,7 +1,7 @@
 #include "features/payments/data/payment_repository_impl.h"
 
 #include "core/database/missing_record_exception.h"
-#include "core/database/outbox_write.h"
+#include "core/database/queued_write.h"
 #include "core/state/stream_map.h"
 #include "features/payments/data/funder_payment_model.h"
 
@@ -18,25 +18,25 @@ Stream<std::vector<FunderPayment>> PaymentRepositoryImpl::watchByProject(const Q
 
 QFuture<void> PaymentRepositoryImpl::addPayment(const FunderPayment& payment) const {
   const PaymentsDao& dao = m_paymentsDao;
-  return writeWithOutbox(m_db, m_syncDao, EntityTable::funderPayments, OperationType::create, payment.id,
-                         FunderPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
-                           dao.insertFunderPayment(tx, FunderPaymentModel::toInsertCompanion(payment));
-                         });
+  return queuedWrite(m_db, m_syncDao, EntityTable::funderPayments, payment.id, OperationType::create,
+                     FunderPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                       dao.insertFunderPayment(tx, FunderPaymentModel::toInsertCompanion(payment));
+                     });
 }
 
 QFuture<void> PaymentRepositoryImpl::updatePayment(const FunderPayment& payment) const {
   const PaymentsDao& dao = m_paymentsDao;
-  return writeWithOutbox(m_db, m_syncDao, EntityTable::funderPayments, OperationType::update, payment.id,
-                         FunderPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
-                           MissingRecordException::requireChanged(
-                               dao.updateFunderPayment(tx, FunderPaymentModel::toUpdateCompanion(payment)));
-                         });
+  return queuedWrite(m_db, m_syncDao, EntityTable::funderPayments, payment.id, OperationType::update,
+                     FunderPaymentModel::toJson(payment), [&dao, payment](Tx& tx) {
+                       MissingRecordException::requireChanged(
+                           dao.updateFunderPayment(tx, FunderPaymentModel::toUpdateCompanion(payment)));
+                     });
 }
 
 QFuture<void> PaymentRepositoryImpl::deletePayment(const QString& id) const {
   const PaymentsDao& dao = m_paymentsDao;
-  return writeWithOutbox(
-      m_db, m_syncDao, EntityTable::funderPayments, OperationType::remove, id, deletePayload(id),
+  return queuedWrite(
+      m_db, m_syncDao, EntityTable::funderPayments, id, OperationType::remove, deletePayload(id),
       [&dao, id](Tx& tx) { MissingRecordException::requireChanged(dao.softDeleteFunderPayment(tx, id)); });
 }
 
