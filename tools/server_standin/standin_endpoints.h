@@ -10,6 +10,9 @@ class StandinServer;
 // POST "/auth/login", POST "/auth/logout".
 void installAuthEndpoints(StandinServer& server);
 
+// POST "/sync/push", GET "/sync/pull", GET "/<collection>/<id>" of the synced tables.
+void installSyncEndpoints(StandinServer& server);
+
 void installStandardEndpoints(StandinServer& server);
 
 }  // namespace korvane::standin

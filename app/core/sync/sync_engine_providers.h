@@ -1,0 +1,19 @@
+#pragma once
+
+// The sync engine and its state store in the application-wide scope, kept
+// alive for the whole run:
+//   SyncEngine& engine = scope.read(syncEngineProvider);
+// The engine's reports end when the scope disposes it.
+
+#include "core/state/provider_scope.h"
+#include "core/sync/sync_engine.h"
+#include "core/sync/sync_state_store.h"
+
+namespace korvane {
+
+// A store in the application-support folder of appSupportFolderProvider.
+extern const Provider<SyncStateStore> syncStateStoreProvider;
+// Over databaseProvider, apiClientProvider, sessionStorageProvider and syncStateStoreProvider.
+extern const Provider<SyncEngine> syncEngineProvider;
+
+}  // namespace korvane
