@@ -74,6 +74,26 @@ TEST_F(PushTest, ACreateFollowedByADeleteSendsNothing) {
   EXPECT_TRUE(outbox().empty());
 }
 
+TEST_F(PushTest, ADeleteAfterACreateWhoseAnswerWasLostStillReachesTheServer) {
+  createProject("p1");
+  remote().loseAnswers(1);  // the server creates it, the answer never arrives
+  EXPECT_TRUE(cycle().error.has_value());
+  EXPECT_EQ(project("p1")->serverId, std::nullopt);
+  deleteProject("p1");
+
+  const SyncCycleReport report = cycle();
+
+  EXPECT_EQ(report.applied, 1);
+  const auto ops = remote().receivedOps();
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[1].value("action").toString(), "create");
+  EXPECT_TRUE(ops[1].value("is_deleted").toBool());
+  EXPECT_EQ(remote().all().size(), 1u);
+  EXPECT_TRUE(remote().find("projects", "p1")->isDeleted);
+  EXPECT_TRUE(project("p1")->isDeleted);
+  EXPECT_TRUE(outbox().empty());
+}
+
 TEST_F(PushTest, AnUpdateOfAPushedRowCarriesItsVersionAndADeleteOnlyItsId) {
   createProject("p1");
   createProject("p2");

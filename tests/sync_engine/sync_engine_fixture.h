@@ -35,7 +35,7 @@ class SyncEngineTest : public TempDirTest {
   void SetUp() override {
     db = std::make_unique<AppDatabase>(path(QStringLiteral("korvane.db")));
     ApiConfig config = ApiConfig::forServer(QString::fromStdString(server.serverAddress()));
-    config.idleTimeout = std::chrono::milliseconds(3000);
+    config.idleTimeout = m_idleTimeout;
     api = std::make_unique<ApiClient>(session, config);
     state = std::make_unique<SyncStateStore>(m_dir.path());
     engine = std::make_unique<SyncEngine>(*api, *db, session, *state);
@@ -137,6 +137,7 @@ class SyncEngineTest : public TempDirTest {
                        {QStringLiteral("notes"), QJsonValue::Null}};
   }
 
+  std::chrono::milliseconds m_idleTimeout{3000};
   standin::StandinServer server;
   InMemorySessionStorage session;
   std::unique_ptr<AppDatabase> db;

@@ -27,11 +27,21 @@ std::string collectionOf(std::string table) {
   return table;
 }
 
+// The scripted fault of the endpoint, if any: its error answer, or none to go on.
+std::optional<StandinResponse> faultOf(SyncRecordStore& records, const std::string& endpoint) {
+  const auto fault = records.takeFault(endpoint);
+  if (!fault) return std::nullopt;
+  if (fault->delay.count() > 0) std::this_thread::sleep_for(fault->delay);
+  if (fault->status == 0) return std::nullopt;
+  return StandinResponse::error(fault->status, "SERVER_ERROR", "خطأ في الخادم");
+}
+
 }  // namespace
 
 void installSyncEndpoints(StandinServer& server) {
   SyncRecordStore& records = server.syncRecords();
   server.route("POST", "/sync/push", [&records](const StandinRequest& request) {
+    if (auto fault = faultOf(records, "push")) return *fault;
     const QJsonValue body = request.json();
     if (!body.isObject() || !body.toObject().value(QStringLiteral("ops")).isArray()) {
       return StandinResponse::error(422, "VALIDATION", "طلب غير صالح");
@@ -45,6 +55,7 @@ void installSyncEndpoints(StandinServer& server) {
   });
 
   server.route("GET", "/sync/pull", [&records](const StandinRequest& request) {
+    if (auto fault = faultOf(records, "pull")) return *fault;
     int limit = 200;
     if (auto text = request.queryValue("limit")) limit = std::clamp(std::atoi(text->c_str()), 1, 1000);
     return StandinResponse::json(

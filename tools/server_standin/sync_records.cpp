@@ -63,6 +63,7 @@ void SyncRecordStore::clear() {
   std::lock_guard lock(m_mutex);
   m_records.clear();
   m_scripted.clear();
+  m_faults.clear();
   m_recalculated = {};
   m_lostAnswers = 0;
   m_receivedOps.clear();
@@ -88,6 +89,28 @@ void SyncRecordStore::addRecalculated(QJsonObject entry) {
 void SyncRecordStore::setVersionConflict(VersionConflict conflict) {
   std::lock_guard lock(m_mutex);
   m_conflict = conflict;
+}
+
+void SyncRecordStore::scriptFault(const std::string& endpoint, EndpointFault fault) {
+  std::lock_guard lock(m_mutex);
+  m_faults[endpoint].push_back(fault);
+}
+
+std::optional<EndpointFault> SyncRecordStore::takeFault(const std::string& endpoint) {
+  std::lock_guard lock(m_mutex);
+  auto& queue = m_faults[endpoint];
+  if (queue.empty()) return std::nullopt;
+  const EndpointFault fault = queue.front();
+  queue.pop_front();
+  return fault;
+}
+
+void SyncRecordStore::clearFaults() {
+  std::lock_guard lock(m_mutex);
+  m_scripted.clear();
+  m_faults.clear();
+  m_recalculated = {};
+  m_lostAnswers = 0;
 }
 
 std::vector<QJsonObject> SyncRecordStore::receivedOps() const {

@@ -45,6 +45,14 @@ struct ScriptedResult {
   bool withRecord = true;         // "stale": the server's copy as "record"
 };
 
+// A fault of the next push or pull request: it waits `delay` before it is
+// handled, then answers `status` with an error envelope without handling it,
+// or (status 0) is handled as usual.
+struct EndpointFault {
+  int status = 0;
+  std::chrono::milliseconds delay{0};
+};
+
 // How a write whose expected version is not the record's is answered.
 enum class VersionConflict { staleWrite, versionMismatch };
 
@@ -65,6 +73,11 @@ class SyncRecordStore {
   // Sent with the next push answer as "recalculated".
   void addRecalculated(QJsonObject entry);
   void setVersionConflict(VersionConflict conflict);
+  // endpoint: "push" or "pull".
+  void scriptFault(const std::string& endpoint, EndpointFault fault);
+  std::optional<EndpointFault> takeFault(const std::string& endpoint);
+  // Drops every scripted result and fault.
+  void clearFaults();
   // Every operation object received, in order.
   std::vector<QJsonObject> receivedOps() const;
   // The op count of each push request, in order.
@@ -93,6 +106,7 @@ class SyncRecordStore {
   mutable std::mutex m_mutex;
   std::map<std::pair<std::string, std::string>, SyncRecord> m_records;
   std::map<std::pair<std::string, std::string>, std::deque<ScriptedResult>> m_scripted;
+  std::map<std::string, std::deque<EndpointFault>> m_faults;
   QJsonArray m_recalculated;
   int m_lostAnswers = 0;
   std::chrono::milliseconds m_lostDelay{0};

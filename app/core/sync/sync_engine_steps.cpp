@@ -65,9 +65,14 @@ PushBatch planPushBatch(Tx& tx, const SyncDao& dao, const QSet<qint64>& taken, i
   // The newest row of each record carries its current content; older ones
   // of the same batch have nothing left to say.
   std::map<QString, qint64> newest;
+  // Records of which a row has been sent before: the server may know them
+  // even without a server id here, when the answer to their create was lost.
+  QSet<QString> maybeKnown;
   for (const auto& row : batch.read) {
-    qint64& id = newest[row.entityTable + QLatin1Char(':') + row.entityId];
+    const QString key = row.entityTable + QLatin1Char(':') + row.entityId;
+    qint64& id = newest[key];
     id = std::max(id, row.id);
+    if (row.lastAttemptAt) maybeKnown.insert(key);
   }
   QList<qint64> superseded;
   QList<qint64> liveIds;
@@ -83,8 +88,15 @@ PushBatch planPushBatch(Tx& tx, const SyncDao& dao, const QSet<qint64>& taken, i
   dao.markSyncedMany(tx, superseded);
   dao.markSyncing(tx, liveIds);
 
-  const auto records = RemoteRecordCodec::readOutboundBatch(tx, live);
+  // Every row is read with its full content; a delete sends only the id
+  // unless it has to go as a create (below).
+  std::vector<PendingOperationRow> reads = live;
+  for (auto& row : reads) {
+    if (row.operationType == kDelete) row.operationType = kUpdate;
+  }
+  const auto records = RemoteRecordCodec::readOutboundBatch(tx, reads);
   QList<qint64> dropped;
+  QList<qint64> sent;
   for (const auto& row : live) {
     const auto found = records.find(row.id);
     if (found == records.end()) {
@@ -94,15 +106,20 @@ PushBatch planPushBatch(Tx& tx, const SyncDao& dao, const QSet<qint64>& taken, i
     const OutboundRecord& record = found->second;
     QString action = row.operationType;
     JsonText expectedVersion = JsonText::null();
+    JsonObjectWriter payload = record.payload;
     if (!record.meta.serverId) {
-      // The server never knew the record: an edit is its creation, a delete is nothing.
-      if (action == kDelete) {
+      // The server never knew the record: an edit is its creation, a delete
+      // is nothing. Unless a create of it went out and its answer was lost:
+      // then the delete goes as a create of the deleted record, which the
+      // server takes as the same record again.
+      if (action == kDelete && !maybeKnown.contains(row.entityTable + QLatin1Char(':') + row.entityId)) {
         dropped.append(row.id);
         continue;
       }
-      if (action == kUpdate) action = kCreate;
+      action = kCreate;
     } else if (action != kCreate) {
       expectedVersion = JsonText::integer(record.meta.expectedVersion);
+      if (action == kDelete) payload = RemoteRecordCodec::encodeDeletePayload(row.entityId);
     }
     const QString opId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     batch.ops.append(JsonObjectWriter()
@@ -112,9 +129,16 @@ PushBatch planPushBatch(Tx& tx, const SyncDao& dao, const QSet<qint64>& taken, i
                          .add(QStringLiteral("action"), action)
                          .add(QStringLiteral("is_deleted"), record.meta.isDeleted)
                          .add(QStringLiteral("expected_version"), expectedVersion)
-                         .add(QStringLiteral("payload"), record.payload));
+                         .add(QStringLiteral("payload"), payload));
     batch.opIds.emplace(opId, row.id);
     batch.live.emplace(row.id, row);
+    sent.append(row.id);
+  }
+  // Remembered for the case above.
+  if (!sent.isEmpty()) {
+    tx.execute(
+        "UPDATE \"pending_operations\" SET \"last_attempt_at\" = ? WHERE \"id\" IN (SELECT value FROM json_each(?))",
+        QDateTime::currentDateTime(), Tx::jsonArray(std::vector<qint64>(sent.begin(), sent.end())));
   }
   dao.markSyncedMany(tx, dropped);
   return batch;
