@@ -168,6 +168,18 @@ TEST_F(PullTest, AnAnswerThatIsNoObjectEndsThePullQuietly) {
   EXPECT_FALSE(state->lastSync().has_value());
 }
 
+TEST_F(PullTest, WhetherARecordHasOutboxWorkIsReadInsideThePageTransaction) {
+  // A change saved just before the page's own work, in the same transaction,
+  // protects its record: the check cannot be older than the page.
+  const AppliedPage page = await(db->withoutForeignKeys([this](Tx& tx) {
+    outboxDao().enqueueOperation(tx, EntityTable::projects, "p1", OperationType::update, "{}");
+    return RemoteRecordsApplier::applyPage(tx, {envelope("projects", projectPayload("p1", "من الخادم"))},
+                                           QDateTime::currentDateTime());
+  }));
+  EXPECT_EQ(page.applied, 0);
+  EXPECT_FALSE(project("p1").has_value());
+}
+
 TEST_F(PullTest, ADeletedRecordIsStoredDeleted) {
   remote().put("projects", "p1", projectPayload("p1", "م"), true);
   cycle();

@@ -86,6 +86,24 @@ TEST_F(RollbackTest, CreateIsDecidedByTheServerIdNotByTheAction) {
   EXPECT_FALSE(project("p1")->isDeleted);
 }
 
+TEST_F(RollbackTest, ANewerQueuedChangeKeepsItsContentAndTakesOnlyTheServerVersion) {
+  createProject("p1", "الأصل");
+  cycle();
+  remote().put("projects", "p1", projectPayload("p1", "على الخادم"));
+  renameProject("p1", "مرفوض");
+  const PendingOperationRow row = refused("p1");
+  renameProject("p1", "أحدث");
+
+  EXPECT_EQ(rollback(row), SyncRollbackOutcome::done);
+
+  EXPECT_EQ(project("p1")->name, "أحدث");
+  EXPECT_EQ(project("p1")->version, 2);
+  ASSERT_EQ(outbox().size(), 1u);
+  EXPECT_EQ(outbox()[0].status, "pending");
+  EXPECT_EQ(cycle().applied, 1);
+  EXPECT_EQ(remote().find("projects", "p1")->payload.value("name").toString(), "أحدث");
+}
+
 TEST_F(RollbackTest, OutcomesWhenTheServerCopyCannotBeHad) {
   createProject("p1");
   cycle();
