@@ -39,7 +39,9 @@ std::vector<SyncRecord> SyncRecordStore::all() const {
 void SyncRecordStore::write(SyncRecord& record, const QJsonObject& payload, bool isDeleted) {
   record.payload = payload;
   record.isDeleted = isDeleted;
+  m_byChange.erase(record.changedAtMs);
   record.updatedAtMs = record.changedAtMs = tick();
+  m_byChange[record.changedAtMs] = {record.entity, record.id};
 }
 
 void SyncRecordStore::put(const std::string& entity, const std::string& id, QJsonObject payload, bool isDeleted) {
@@ -62,6 +64,7 @@ void SyncRecordStore::put(const std::string& entity, const std::string& id, QJso
 void SyncRecordStore::clear() {
   std::lock_guard lock(m_mutex);
   m_records.clear();
+  m_byChange.clear();
   m_scripted.clear();
   m_faults.clear();
   m_recalculated = {};
@@ -236,15 +239,13 @@ QJsonObject SyncRecordStore::pull(const std::string& since, int limit, const std
   const QDateTime sinceTime = QDateTime::fromString(QString::fromStdString(since), Qt::ISODateWithMs);
   qint64 after = sinceTime.isValid() ? sinceTime.toMSecsSinceEpoch() : 0;
   if (cursor) after = std::max(after, qint64(std::stoll(*cursor)));
-  std::vector<const SyncRecord*> changed;
-  for (const auto& [key, record] : m_records) {
-    if (record.changedAtMs > after) changed.push_back(&record);
-  }
-  std::sort(changed.begin(), changed.end(),
-            [](const SyncRecord* a, const SyncRecord* b) { return a->changedAtMs < b->changedAtMs; });
   limit = std::max(limit, 1);
-  const bool hasMore = int(changed.size()) > limit;
-  if (hasMore) changed.resize(limit);
+  std::vector<const SyncRecord*> changed;
+  auto next = m_byChange.upper_bound(after);
+  for (; next != m_byChange.end() && int(changed.size()) < limit; ++next) {
+    changed.push_back(&m_records.at(next->second));
+  }
+  const bool hasMore = next != m_byChange.end();
   QJsonArray records;
   for (const SyncRecord* record : changed) {
     records.append(QJsonObject{{QStringLiteral("entity"), QString::fromStdString(record->entity)},

@@ -105,6 +105,8 @@ class SyncRecordStore {
 
   mutable std::mutex m_mutex;
   std::map<std::pair<std::string, std::string>, SyncRecord> m_records;
+  // Change time -> record, for the pull's pages.
+  std::map<qint64, std::pair<std::string, std::string>> m_byChange;
   std::map<std::pair<std::string, std::string>, std::deque<ScriptedResult>> m_scripted;
   std::map<std::string, std::deque<EndpointFault>> m_faults;
   QJsonArray m_recalculated;
