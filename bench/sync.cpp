@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -29,8 +30,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kPushed = 10000;
-constexpr int kPulled = 100000;
+// KORVANE_BENCH_SYNC_SCALE divides both counts, for a quick look.
+const int kScale = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_SYNC_SCALE"));
+const int kPushed = 10000 / kScale;
+const int kPulled = 100000 / kScale;
 constexpr int kPage = 200;
 
 double g_pushPerSecond = 0, g_pullPerSecond = 0, g_rawPushPerSecond = 0, g_rawPullPerSecond = 0;

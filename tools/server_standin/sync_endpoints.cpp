@@ -36,6 +36,14 @@ std::optional<StandinResponse> faultOf(SyncRecordStore& records, const std::stri
   return StandinResponse::error(fault->status, "SERVER_ERROR", "خطأ في الخادم");
 }
 
+// A sync answer goes out uncompressed: the HTTP library would compress a plain
+// "application/json" answer with brotli at its slowest setting, which costs
+// far more than a 127.0.0.1 connection ever saves.
+StandinResponse uncompressed(StandinResponse response) {
+  response.contentType = "application/json; charset=utf-8";
+  return response;
+}
+
 }  // namespace
 
 void installSyncEndpoints(StandinServer& server) {
@@ -51,22 +59,22 @@ void installSyncEndpoints(StandinServer& server) {
       if (outcome.delay.count() == 0) return StandinResponse::error(502, "SERVER_ERROR", "خطأ في الخادم");
       std::this_thread::sleep_for(outcome.delay);
     }
-    return StandinResponse::json(200, outcome.answer);
+    return uncompressed(StandinResponse::json(200, outcome.answer));
   });
 
   server.route("GET", "/sync/pull", [&records](const StandinRequest& request) {
     if (auto fault = faultOf(records, "pull")) return *fault;
     int limit = 200;
     if (auto text = request.queryValue("limit")) limit = std::clamp(std::atoi(text->c_str()), 1, 1000);
-    return StandinResponse::json(
-        200, records.pull(request.queryValue("since").value_or(""), limit, request.queryValue("cursor")));
+    return uncompressed(StandinResponse::json(
+        200, records.pull(request.queryValue("since").value_or(""), limit, request.queryValue("cursor"))));
   });
 
   for (const std::string& table : syncedTables()) {
     server.route("GET", "/" + collectionOf(table) + "/{id}", [&records, table](const StandinRequest& request) {
       const auto record = records.byId(table, request.params.at("id"));
       if (!record) return StandinResponse::error(404, "NOT_FOUND", "العنصر غير موجود");
-      return StandinResponse::json(200, *record);
+      return uncompressed(StandinResponse::json(200, *record));
     });
   }
 }
