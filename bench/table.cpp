@@ -1,18 +1,23 @@
 // The list table with 10,000 rows of five columns: building it and its
-// first paint, one search keystroke and one sort, each beside a plain
-// QTableView (with a sort/filter proxy) over the same data in the same run.
+// first paint, one search keystroke, one sort, and a scroll from the top to
+// the bottom, each beside a plain QTableView (with a sort/filter proxy) over
+// the same data in the same run. The scroll reports the most row widgets
+// alive at once, for 1,000 and 10,000 rows: it stays the same.
 
 #include <benchmark/benchmark.h>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/app_typography.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/table_query.h"
 
@@ -87,15 +92,18 @@ struct Page {
   QList<Record> shown;
   AppTable* table = new AppTable;
 
-  void rebuild() {
-    shown = query.apply<Record>(records(), sortValue, haystack);
+  Page() { QObject::connect(table, &AppTable::sortRequested, &query, &TableQuery::sort); }
+
+  void rebuild(qsizetype limit = kRows) {
+    shown = query.apply<Record>(records().first(std::min(limit, records().size())), sortValue, haystack);
     AppTableConfig c;
     for (const char* label : {"البيان", "التاريخ", "المبلغ", "العملة", "الجهة"}) {
       c.columns.append({QString::fromUtf8(label), 180, false});
     }
     c.rowCount = int(shown.size());
     c.cellBuilder = [this](int row, int column) { return AppTable::textCell(cellText(shown[row], column)); };
-    c.onSort = [this](int column) { query.sort(column); };
+    c.sortable = true;
+    c.activatable = true;
     c.sortColumn = query.sortColumn();
     c.sortAscending = query.ascending();
     table->setConfig(std::move(c));
@@ -104,7 +112,8 @@ struct Page {
 
 class RecordModel : public QAbstractTableModel {
  public:
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(records().size()); }
+  explicit RecordModel(int rows = kRows) : m_rows(rows) {}
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role == Qt::DisplayRole) return cellText(records()[index.row()], index.column());
@@ -114,19 +123,23 @@ class RecordModel : public QAbstractTableModel {
     if (role == Qt::UserRole + 1) return haystack(records()[index.row()]);
     return {};
   }
+
+ private:
+  int m_rows;
 };
 
 struct ViewPage {
   RecordModel model;
   QSortFilterProxyModel proxy;
   QTableView* view = new QTableView;
-  ViewPage() {
+  explicit ViewPage(int rows = kRows) : model(rows) {
     proxy.setSourceModel(&model);
     proxy.setSortRole(Qt::UserRole);
     proxy.setFilterRole(Qt::UserRole + 1);
     proxy.setFilterKeyColumn(0);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     view->setModel(&proxy);
+    view->setFont(appFont(14));  // the table's cell font
     view->verticalHeader()->setDefaultSectionSize(52);
     view->horizontalHeader()->setDefaultSectionSize(180);
   }
@@ -206,6 +219,48 @@ void BM_QTableView_Sort(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QTableView_Sort)->Unit(benchmark::kMillisecond);
+
+// Each iteration scrolls from the top to the bottom in wheel steps (three
+// rows), painting after each step; `afterStep` looks at the widgets.
+template <typename AfterStep>
+void scrollTopToBottom(benchmark::State& state, QWidget* table, QScrollBar* bar, AfterStep&& afterStep) {
+  qsizetype widgets = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bar->setValue(0);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    for (int v = 0;; v += 3 * 52) {
+      bar->setValue(std::min(v, bar->maximum()));
+      QApplication::processEvents();
+      afterStep();
+      widgets = std::max(widgets, table->findChildren<QWidget*>().size());
+      if (v >= bar->maximum()) break;
+    }
+  }
+  // The most widgets under the table at any point.
+  state.counters["widgets"] = double(widgets);
+}
+
+void BM_AppTable_ScrollTopToBottom(benchmark::State& state) {
+  Page page;
+  page.rebuild(state.range(0));
+  auto w = window(page.table);
+  int liveRows = 0;
+  scrollTopToBottom(state, page.table, page.table->bodyVerticalScrollBar(),
+                    [&] { liveRows = std::max(liveRows, page.table->liveRowCount()); });
+  // The most rows with widgets at any point.
+  state.counters["liveRows"] = liveRows;
+}
+BENCHMARK(BM_AppTable_ScrollTopToBottom)->Arg(1000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+
+void BM_QTableView_ScrollTopToBottom(benchmark::State& state) {
+  ViewPage page(int(state.range(0)));
+  page.view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  auto w = window(page.view);
+  scrollTopToBottom(state, page.view, page.view->verticalScrollBar(), [] {});
+}
+BENCHMARK(BM_QTableView_ScrollTopToBottom)->Arg(1000)->Arg(kRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

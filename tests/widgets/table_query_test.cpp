@@ -33,7 +33,8 @@ TEST(TableQuery, StartsEmptyUnsortedAscending) {
 
 TEST(TableQuery, SortTapsFlipAndSwitchColumns) {
   int changes = 0;
-  TableQuery q([&] { ++changes; });
+  TableQuery q;
+  QObject::connect(&q, &TableQuery::changed, [&] { ++changes; });
   struct Step {
     int column;
     int expectColumn;
@@ -50,7 +51,8 @@ TEST(TableQuery, SortTapsFlipAndSwitchColumns) {
 
 TEST(TableQuery, SearchStoresChangedTextUntrimmed) {
   int changes = 0;
-  TableQuery q([&] { ++changes; });
+  TableQuery q;
+  QObject::connect(&q, &TableQuery::changed, [&] { ++changes; });
   q.search(QStringLiteral("  ab "));
   EXPECT_EQ(q.searchText(), QStringLiteral("  ab "));
   q.search(QStringLiteral("  ab "));

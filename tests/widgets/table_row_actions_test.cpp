@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -28,8 +29,10 @@ TEST(RowActions, WideShowsChipsForTheGivenCallbacks) {
   };
   for (const Case& c : {Case{true, true, {"تعديل", "حذف"}}, Case{false, true, {"حذف"}}, Case{true, false, {"تعديل"}},
                         Case{false, false, {}}}) {
-    auto* actions = new RowActions(c.edit ? std::function<void()>([] {}) : nullptr,
-                                   c.remove ? std::function<void()>([] {}) : nullptr);
+    RowActionSet offered;
+    if (c.edit) offered |= RowAction::edit;
+    if (c.remove) offered |= RowAction::remove;
+    auto* actions = new RowActions(offered);
     auto window = hostWindow(actions, 900, 80);
     QStringList shown;
     for (auto* chip : actions->findChildren<ActionChipButton*>()) shown << chip->text();
@@ -48,13 +51,13 @@ TEST(RowActions, WideShowsChipsForTheGivenCallbacks) {
 }
 
 TEST(RowActions, NarrowShowsAMenuOnlyWhenThereIsSomethingToOffer) {
-  auto* none = new RowActions(nullptr, nullptr);
+  auto* none = new RowActions({});
   auto window = hostWindow(none, 600, 80);
   auto* menu = none->findChild<RowActionsMenu*>();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->sizeHint(), QSize(0, 0));
 
-  auto* some = new RowActions([] {}, [] {});
+  auto* some = new RowActions(RowAction::edit | RowAction::remove);
   auto window2 = hostWindow(some, 600, 80);
   menu = some->findChild<RowActionsMenu*>();
   ASSERT_NE(menu, nullptr);
@@ -66,12 +69,15 @@ TEST(RowActionsMenu, ChoosingRunsTheCallbackOnlyAfterTheMenuClosed) {
   bool menuOpenDuringDelete = true;
   int deletes = 0;
   int edits = 0;
-  RowActionsMenu* menu = nullptr;
-  menu = new RowActionsMenu([&edits] { ++edits; },
-                            [&] {
-                              ++deletes;
-                              menuOpenDuringDelete = menu->popup() && menu->popup()->isVisible();
-                            });
+  auto* menu = new RowActionsMenu(RowAction::edit | RowAction::remove);
+  QObject::connect(menu, &RowActionsMenu::actionChosen, [&](RowAction a) {
+    if (a == RowAction::edit) {
+      ++edits;
+      return;
+    }
+    ++deletes;
+    menuOpenDuringDelete = menu->popup() && menu->popup()->isVisible();
+  });
   auto window = hostWindow(menu, 600, 300);
   QTest::mouseClick(menu, Qt::LeftButton);
   ASSERT_NE(menu->popup(), nullptr);
@@ -95,6 +101,43 @@ TEST(RowActionsMenu, ChoosingRunsTheCallbackOnlyAfterTheMenuClosed) {
   QTest::qWait(20);
   EXPECT_EQ(deletes, 1);
   EXPECT_EQ(edits, 0);
+}
+
+TEST(RowActions, ChipsAndTheMenuAnswerTheKeyboard) {
+  std::vector<RowAction> chosen;
+  auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+  QObject::connect(actions, &RowActions::actionChosen, [&chosen](RowAction a) { chosen.push_back(a); });
+  auto window = hostWindow(actions, 900, 80);
+  window->activateWindow();
+  auto* edit = actions->findChild<ActionChipButton*>(QStringLiteral("rowActionEdit"));
+  auto* remove = actions->findChild<ActionChipButton*>(QStringLiteral("rowActionDelete"));
+  ASSERT_TRUE(edit && remove);
+  EXPECT_TRUE(edit->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(remove->text(), QStringLiteral("حذف"));
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Space);
+  remove->setFocus();
+  QTest::keyClick(remove, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<RowAction>{RowAction::edit, RowAction::remove}));
+
+  // Narrow: Enter on the icon opens the menu with its first entry focused;
+  // Enter there closes it and then reports the choice.
+  chosen.clear();
+  window->resize(600, 300);
+  settle();
+  auto* menu = actions->findChild<RowActionsMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->accessibleName(), QStringLiteral("إجراءات"));
+  menu->setFocus();
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_NE(menu->popup(), nullptr);
+  auto* entry = menu->popup()->findChild<QAbstractButton*>(QStringLiteral("rowActionEdit"));
+  ASSERT_NE(entry, nullptr);
+  QTRY_VERIFY(entry->hasFocus());
+  QTest::keyClick(entry, Qt::Key_Return);
+  EXPECT_TRUE(chosen.empty());
+  QTRY_COMPARE(chosen.size(), size_t(1));
+  EXPECT_EQ(chosen.front(), RowAction::edit);
 }
 
 TEST(ActionChipButton, HoverTurnsTheColoursOver200ms) {

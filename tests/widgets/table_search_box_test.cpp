@@ -26,12 +26,11 @@ struct Calls {
 
 TEST(SearchBox, ReportsOnlyTheLastTextOfABurstAfterTheDebounce) {
   Calls calls;
-  auto* box = new SearchBox(
-      [&calls](const QString& t) {
-        if (calls.texts.isEmpty()) calls.delayOfFirst = calls.sinceLastKey.elapsed();
-        calls.texts << t;
-      },
-      QStringLiteral("بحث..."));
+  auto* box = new SearchBox(QStringLiteral("بحث..."));
+  QObject::connect(box, &SearchBox::searchChanged, [&calls](const QString& t) {
+    if (calls.texts.isEmpty()) calls.delayOfFirst = calls.sinceLastKey.elapsed();
+    calls.texts << t;
+  });
   auto window = test::hostWindow(box, 900, 80);
   test::shot(window.get(), QStringLiteral("search_box_empty"));
   for (const char* key : {"a", "b", "c", "d", "e"}) {
@@ -61,7 +60,8 @@ TEST(SearchBox, ReportsOnlyTheLastTextOfABurstAfterTheDebounce) {
 
 TEST(SearchBox, ClosingWithinTheDebounceReportsNothing) {
   int calls = 0;
-  auto* box = new SearchBox([&calls](const QString&) { ++calls; }, QStringLiteral("بحث"));
+  auto* box = new SearchBox(QStringLiteral("بحث"));
+  QObject::connect(box, &SearchBox::searchChanged, [&calls](const QString&) { ++calls; });
   auto window = test::hostWindow(box, 900, 80);
   QTest::keyClicks(box->field(), QStringLiteral("xyz"));
   window.reset();
@@ -69,24 +69,28 @@ TEST(SearchBox, ClosingWithinTheDebounceReportsNothing) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST(SearchBox, APageMayReplaceTheBoxFromInsideItsCallback) {
+TEST(SearchBox, APageMayReplaceTheBoxFromInsideItsSlot) {
   auto window = test::hostWindow(nullptr, 900, 80);
   QStringList seen;
   QPointer<SearchBox> box;
-  std::function<void(const QString&)> onChanged =
-      [&, tag = std::make_shared<QString>(QStringLiteral("بحث: "))](const QString& text) {
-        delete box.data();  // the page rebuilds its top bar with a new box
-        box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
-        seen << *tag + text;
-      };
-  box = new SearchBox(onChanged, QStringLiteral("بحث"), 300, window.get());
+  std::function<void()> makeBox;
+  auto onChanged = [&, tag = std::make_shared<QString>(QStringLiteral("بحث: "))](const QString& text) {
+    delete box.data();  // the page rebuilds its top bar with a new box
+    makeBox();
+    seen << *tag + text;
+  };
+  makeBox = [&] {
+    box = new SearchBox(QStringLiteral("بحث"), 300, window.get());
+    QObject::connect(box, &SearchBox::searchChanged, onChanged);
+  };
+  makeBox();
   QTest::keyClicks(box->field(), QStringLiteral("ab"));
   QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 2000);
   EXPECT_EQ(seen.first(), QStringLiteral("بحث: ab"));
 }
 
 TEST(SearchBox, RegistersItsFieldForAltSWhileItLives) {
-  auto* box = new SearchBox([](const QString&) {}, QStringLiteral("بحث"));
+  auto* box = new SearchBox(QStringLiteral("بحث"));
   auto window = test::hostWindow(box, 900, 80);
   QLineEdit* field = box->field();
   EXPECT_TRUE(AppShortcutRegistry::searchFields().contains(field));
@@ -98,7 +102,7 @@ TEST(SearchBox, RegistersItsFieldForAltSWhileItLives) {
 }
 
 TEST(SearchBox, MagnifierOf20PxAtTheStartAndTheTextAfterIt) {
-  auto* box = new SearchBox([](const QString&) {}, QStringLiteral("بحث"));
+  auto* box = new SearchBox(QStringLiteral("بحث"));
   auto window = test::hostWindow(box, 1200, 80);
   QLineEdit* field = box->field();
   field->setText(QStringLiteral("ورشة"));
@@ -128,7 +132,7 @@ TEST(SearchBox, MagnifierOf20PxAtTheStartAndTheTextAfterIt) {
 }
 
 TEST(SearchBox, StaysBetween220And320Wide) {
-  auto* box = new SearchBox([](const QString&) {}, QStringLiteral("بحث"));
+  auto* box = new SearchBox(QStringLiteral("بحث"));
   auto window = test::hostWindow(box, 1200, 80);
   EXPECT_EQ(box->width(), 320);
   window->resize(200, 80);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -34,6 +37,18 @@ AppTableConfig config(int rows, int cols, qreal width = 140) {
   c.rowCount = rows;
   c.cellBuilder = [](int r, int col) { return AppTable::textCell(QStringLiteral("خلية %1-%2").arg(r).arg(col)); };
   return c;
+}
+
+// A page that scrolls, holding the table at its top.
+QScrollArea* scrollingPage(AppTable* table) {
+  auto* page = new QScrollArea;
+  page->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->addWidget(table);
+  column->addStretch(1);
+  page->setWidget(content);
+  return page;
 }
 
 QString cellText(const AppTable& table, int row, int column) {
@@ -160,13 +175,7 @@ TEST(AppTable, BodyIsCappedInsideAScrollingPageAndFillsABoundedArea) {
   // Inside a scrolling page: 20 rows give a 260 px body that scrolls.
   auto* table = new AppTable;
   table->setConfig(config(20, 4));
-  auto* page = new QScrollArea;
-  page->setWidgetResizable(true);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->addWidget(table);
-  column->addStretch(1);
-  page->setWidget(content);
+  QScrollArea* page = scrollingPage(table);
   auto window = hostWindow(page, 1000, 900);
   EXPECT_EQ(table->bodyHeight(), 260);
   EXPECT_GT(table->bodyVerticalScrollBar()->maximum(), 0);
@@ -200,7 +209,13 @@ TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
   auto* table = new AppTable;
   AppTableConfig c = config(6, 4);
   std::vector<int> edited;
-  c.rowActionsBuilder = [&edited](int r) { return new RowActions([&edited, r] { edited.push_back(r); }, [] {}); };
+  c.rowActionsBuilder = [&edited](int r) {
+    auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+    QObject::connect(actions, &RowActions::actionChosen, [&edited, r](RowAction a) {
+      if (a == RowAction::edit) edited.push_back(r);
+    });
+    return actions;
+  };
   table->setConfig(c);
   auto window = hostWindow(table, 1000, 600);
   QWidget* cell = table->cellWidget(3, 2);
@@ -238,8 +253,9 @@ TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
 TEST(AppTable, TapsComeFromScrollingCellsAndWholeCards) {
   std::vector<int> taps;
   AppTableConfig c = config(4, 4);
-  c.onRowTap = [&taps](int r) { taps.push_back(r); };
+  c.activatable = true;
   auto* table = new AppTable;
+  QObject::connect(table, &AppTable::rowActivated, [&taps](int r) { taps.push_back(r); });
   table->setConfig(c);
   auto window = hostWindow(table, 1000, 600);
   QTest::mouseClick(table->cellWidget(1, 0), Qt::LeftButton);
@@ -262,7 +278,7 @@ TEST(AppTable, CardsOrderTheFirstColumnsAndListTheRestUnderARule) {
   for (int n : {3, 6}) {
     auto* table = new AppTable;
     AppTableConfig c = config(2, n);
-    c.rowActionsBuilder = [](int) { return new RowActions([] {}, [] {}); };
+    c.rowActionsBuilder = [](int) { return new RowActions(RowAction::edit | RowAction::remove); };
     table->setConfig(c);
     auto window = hostWindow(table, 600, 500);
     auto* card = table->findChild<QWidget*>(QStringLiteral("tableCard_0"));
@@ -356,10 +372,10 @@ TEST(AppTable, NarrowCardKeepsTheGapAfterAZeroWidthMarker) {
   }
 }
 
-// A list page's own loop: the table's callbacks change the page's state and
+// A list page's own loop: the table's signals change the page's state and
 // the page hands the table a new configuration at once, from inside the
-// callback. Nothing that ran the callback may be used after that.
-TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
+// slot. Nothing that emitted the signal may be used after that.
+TEST(AppTable, SlotsThatRebuildTheTableAtOnceAreSafe) {
   auto* table = new AppTable;
   auto window = hostWindow(table, 1000, 600);
   TableQuery query;
@@ -369,26 +385,31 @@ TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
     AppTableConfig c = config(int(rows.size()), 4);
     c.sortColumn = query.sortColumn();
     c.sortAscending = query.ascending();
-    // Each callback reads its captures again after the rebuild.
-    c.onSort = [&query, &log](int col) {
-      query.sort(col);
-      log.push_back(QStringLiteral("sort %1").arg(col));
-    };
-    c.onRowTap = [&rows, &rebuild, &log, tag = std::make_shared<QString>(QStringLiteral("tap"))](int r) {
-      rows.removeAt(r);
-      rebuild();
-      log.push_back(*tag + QString::number(r));
-    };
+    c.sortable = true;
+    c.activatable = true;
     c.rowActionsBuilder = [&rows, &rebuild, &log](int r) {
-      return new RowActions({}, [&rows, &rebuild, &log, r] {
+      auto* actions = new RowActions(RowAction::remove);
+      QObject::connect(actions, &RowActions::actionChosen, [&rows, &rebuild, &log, r] {
         rows.removeAt(r);
         rebuild();
         log.push_back(QStringLiteral("delete %1").arg(r));
       });
+      return actions;
     };
     table->setConfig(c);
   };
-  query.setOnChanged([&] { rebuild(); });
+  // Each slot reads its captures again after the rebuild.
+  QObject::connect(table, &AppTable::sortRequested, [&query, &log](int col) {
+    query.sort(col);
+    log.push_back(QStringLiteral("sort %1").arg(col));
+  });
+  QObject::connect(table, &AppTable::rowActivated,
+                   [&rows, &rebuild, &log, tag = std::make_shared<QString>(QStringLiteral("tap"))](int r) {
+                     rows.removeAt(r);
+                     rebuild();
+                     log.push_back(*tag + QString::number(r));
+                   });
+  QObject::connect(&query, &TableQuery::changed, [&] { rebuild(); });
   rebuild();
 
   QTest::mouseClick(table->findChild<QWidget*>(QStringLiteral("tableHeader_1")), Qt::LeftButton);
@@ -418,13 +439,212 @@ TEST(AppTable, CallbacksThatRebuildTheTableAtOnceAreSafe) {
   EXPECT_EQ(rows, (QList<int>{11, 14}));
 }
 
+TEST(AppTable, ScrollingALongListKeepsTheLiveRowsBounded) {
+  for (int rows : {1000, 10000}) {
+    auto* table = new AppTable;
+    table->setConfig(config(rows, 5));
+    auto window = hostWindow(table, 1000, 600);
+    QScrollBar* bar = table->bodyVerticalScrollBar();
+    const int visible = table->bodyHeight() / AppTable::kRowHeight + 1;
+    int mostLive = 0;
+    qsizetype mostWidgets = 0;
+    // Steps of more than a view: every step hands all rows over.
+    for (int v = 0; v < bar->maximum(); v += bar->pageStep() * 5 / 2) {
+      bar->setValue(v);
+      QApplication::processEvents();
+      mostLive = std::max(mostLive, table->liveRowCount());
+      mostWidgets = std::max(mostWidgets, table->findChildren<QWidget*>().size());
+    }
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(cellText(*table, rows - 1, 4), QStringLiteral("خلية %1-4").arg(rows - 1));
+    // The rows in view and two on either side, whatever the length.
+    EXPECT_LE(mostLive, visible + 5) << rows;
+    EXPECT_LT(mostWidgets, 300) << rows;
+    EXPECT_EQ(table->cellWidget(0, 0), nullptr);
+  }
+}
+
+TEST(AppTable, ARowScrolledAwayAndBackShowsItsOwnData) {
+  auto* table = new AppTable;
+  AppTableConfig c = config(5000, 4);
+  c.leadingBuilder = [](int r) -> QWidget* {
+    if (r % 2) return nullptr;
+    auto* dot = new QLabel(QStringLiteral("●"));
+    dot->setObjectName(QStringLiteral("marker"));
+    return dot;
+  };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  QTest::mouseMove(window.get(), QPoint(2, 2));  // no row hovered
+  settle();
+  QScrollBar* bar = table->bodyVerticalScrollBar();
+  const QImage top = table->grab().toImage();
+  // What reaches the screen (rows moved by copying pixels) matches the
+  // table drawn afresh.
+  auto onScreen = [&] {
+    const QRect area(table->mapTo(window.get(), QPoint(0, 0)), table->size());
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+  };
+  for (int v : {52 * 40, 52 * 40 + 26, 52 * 40 + 200, 52 * 2500 + 17, bar->maximum(), 52 * 3, 0}) {
+    bar->setValue(v);
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen().convertToFormat(QImage::Format_RGB32),
+              table->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << v;
+    const int first = v / AppTable::kRowHeight;
+    for (int r = first; r < first + 5; ++r) {
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(cellText(*table, r, col), QStringLiteral("خلية %1-%2").arg(r).arg(col)) << v;
+        EXPECT_EQ(table->cellWidget(r, col)->objectName(), QStringLiteral("tableCell_%1_%2").arg(r).arg(col));
+      }
+      // A slot that carried a marker before carries none on an odd row.
+      EXPECT_EQ(table->cellWidget(r, 0)->findChild<QLabel*>(QStringLiteral("marker")) != nullptr, r % 2 == 0) << r;
+      EXPECT_EQ(table->cellWidget(r, 1)->mapTo(table, QPoint(0, 0)).y() -
+                    table->cellWidget(first, 1)->mapTo(table, QPoint(0, 0)).y(),
+                (r - first) * AppTable::kRowHeight);
+      EXPECT_TRUE(table->rowButton(r)->accessibleName().contains(QStringLiteral("خلية %1-2").arg(r)));
+    }
+  }
+  // Back at the top it looks as it did.
+  EXPECT_EQ(table->grab().toImage(), top);
+  shot(window.get(), QStringLiteral("table_wide_scrolled_back"));
+}
+
+TEST(AppTable, HoverAndRowActionsWorkOnRecycledRows) {
+  auto* table = new AppTable;
+  AppTableConfig c = config(2000, 4);
+  std::vector<std::pair<int, RowAction>> chosen;
+  c.rowActionsBuilder = [&chosen](int r) {
+    auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+    QObject::connect(actions, &RowActions::actionChosen, [&chosen, r](RowAction a) { chosen.emplace_back(r, a); });
+    return actions;
+  };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  QTest::mouseMove(window.get(), QPoint(2, 2));
+  QApplication::processEvents();
+  table->bodyVerticalScrollBar()->setValue(52 * 1200);
+  QApplication::processEvents();
+  QWidget* cell = table->cellWidget(1203, 2);
+  ASSERT_NE(cell, nullptr);
+  QTest::mouseMove(cell, cell->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(table->hoveredRow(), 1203);
+  QWidget* panel = table->rowActionsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->mapTo(table, QPoint(0, 0)).y(), cell->mapTo(table, QPoint(0, 0)).y());
+  // The hover wash is on the hovered row only.
+  const QImage image = shot(window.get(), QStringLiteral("table_wide_recycled_hover"));
+  const QPoint inHovered = table->cellWidget(1203, 1)->mapTo(window.get(), QPoint(20, 4));
+  const QPoint inOther = table->cellWidget(1204, 1)->mapTo(window.get(), QPoint(20, 4));
+  EXPECT_NE(image.pixelColor(inHovered), image.pixelColor(inOther));
+  QTest::mouseClick(panel->findChild<QWidget*>(QStringLiteral("rowActionDelete")), Qt::LeftButton);
+  EXPECT_EQ(chosen, (std::vector<std::pair<int, RowAction>>{{1203, RowAction::remove}}));
+}
+
+TEST(AppTable, NarrowCardsAreBuiltAsTheyComeIntoSight) {
+  auto* table = new AppTable;
+  table->setConfig(config(5000, 3));
+  QScrollArea* page = scrollingPage(table);
+  QWidget* content = page->widget();
+  auto window = hostWindow(page, 600, 800);
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  QAbstractButton* first = table->rowButton(0);
+  ASSERT_NE(first, nullptr);
+  const int cardHeight = first->height();
+  auto* list = table->findChild<QWidget*>(QStringLiteral("tableCards"));
+  ASSERT_NE(list, nullptr);
+  // The whole list takes its full height, so the page scrolls as before.
+  EXPECT_EQ(list->height(), 5000 * cardHeight + 4999 * 12);
+  const int inSight = 800 / (cardHeight + 12) + 1;
+  QScrollBar* bar = page->verticalScrollBar();
+  for (int v : {0, bar->maximum() / 2, bar->maximum(), 1000}) {
+    bar->setValue(v);
+    QApplication::processEvents();
+    EXPECT_LE(table->liveRowCount(), inSight + 2 * 200 / (cardHeight + 12) + 3) << v;
+    // The card at the top of the page's view is there, with its own data.
+    const int row = std::min(4999, std::max(0, (v - list->mapTo(content, QPoint(0, 0)).y()) / (cardHeight + 12)) + 1);
+    QAbstractButton* card = table->rowButton(row);
+    ASSERT_NE(card, nullptr) << v;
+    EXPECT_EQ(card->y(), row * (cardHeight + 12));
+    bool found = false;
+    for (ElidedLabel* l : card->findChildren<ElidedLabel*>())
+      found |= l->text() == QStringLiteral("خلية %1-0").arg(row);
+    EXPECT_TRUE(found) << row;
+  }
+  EXPECT_EQ(table->rowButton(4999), nullptr);
+  shot(window.get(), QStringLiteral("table_narrow_scrolled"));
+}
+
+TEST(AppTable, RowsHeadersCardsAndChipsAnswerTheKeyboard) {
+  AppTableConfig c = config(3000, 4);
+  c.activatable = true;
+  c.sortable = true;
+  auto* table = new AppTable;
+  std::vector<int> activated;
+  std::vector<int> sorted;
+  QObject::connect(table, &AppTable::rowActivated, [&activated](int r) { activated.push_back(r); });
+  QObject::connect(table, &AppTable::sortRequested, [&sorted](int col) { sorted.push_back(col); });
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 600);
+  window->activateWindow();
+
+  QAbstractButton* row = table->rowButton(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(row->accessibleName(), QStringLiteral("خلية 1-0، خلية 1-1، خلية 1-2، خلية 1-3"));
+  row->setFocus();
+  QTest::keyClick(row, Qt::Key_Return);
+  QTest::keyClick(row, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(row, Qt::Key_Space);
+  EXPECT_EQ(activated, (std::vector<int>{1, 1, 1}));
+
+  // Down walks the rows, scrolling the next one into view and building it.
+  const int visible = table->bodyHeight() / AppTable::kRowHeight;
+  for (int i = 0; i < visible + 10; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  const int reached = 1 + visible + 10;
+  ASSERT_NE(table->rowButton(reached), nullptr);
+  EXPECT_TRUE(table->rowButton(reached)->hasFocus());
+  EXPECT_GT(table->bodyVerticalScrollBar()->value(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_TRUE(table->rowButton(reached - 1)->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(activated.back(), reached - 1);
+
+  auto* header = table->findChild<QAbstractButton*>(QStringLiteral("tableHeader_2"));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->accessibleName(), QStringLiteral("المبلغ"));
+  QTest::keyClick(header, Qt::Key_Return);
+  QTest::keyClick(header, Qt::Key_Space);
+  EXPECT_EQ(sorted, (std::vector<int>{2, 2}));
+
+  // Cards, in a narrow window.
+  activated.clear();
+  table->setConfig(config(3, 4));
+  AppTableConfig cards = config(3, 4);
+  cards.activatable = true;
+  table->setConfig(cards);
+  window->resize(600, 800);
+  settle();
+  ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+  QAbstractButton* card = table->rowButton(2);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->accessibleName().isEmpty());
+  card->setFocus();
+  QTest::keyClick(card, Qt::Key_Return);
+  QTest::keyClick(card, Qt::Key_Space);
+  EXPECT_EQ(activated, (std::vector<int>{2, 2}));
+}
+
 TEST(AppTable, HeaderTapsSortAndShowTheDirection) {
   std::vector<int> sorted;
   AppTableConfig c = config(3, 4);
-  c.onSort = [&sorted](int col) { sorted.push_back(col); };
+  c.sortable = true;
   c.sortColumn = 2;
   c.sortAscending = false;
   auto* table = new AppTable;
+  QObject::connect(table, &AppTable::sortRequested, [&sorted](int col) { sorted.push_back(col); });
   table->setConfig(c);
   auto window = hostWindow(table, 1000, 400);
   auto* header0 = table->findChild<QWidget*>(QStringLiteral("tableHeader_0"));

@@ -10,16 +10,6 @@
 
 namespace korvane {
 
-QString exceptionText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("حدث خطأ غير متوقع");
-}
-
 void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, FailureText describe) {
   if (form == nullptr) return;
   QPointer<ModalActions> row(actions);

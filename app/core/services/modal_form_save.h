@@ -16,14 +16,17 @@
 #include <exception>
 #include <functional>
 
+#include "core/utils/exception_text.h"
+
 namespace korvane {
 
 class ModalActions;
 
 // The text shown for a failure; the default is the exception's own message.
 using FailureText = std::function<QString(std::exception_ptr)>;
-QString exceptionText(std::exception_ptr error);
 
-void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, FailureText describe = exceptionText);
+void runModalSave(
+    QWidget* form, ModalActions* actions, QFuture<void> work,
+    FailureText describe = [](std::exception_ptr e) { return exceptionText(e); });
 
 }  // namespace korvane

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "core/utils/exception_text.h"
+
 namespace korvane {
 
 template <typename T>
@@ -43,13 +45,7 @@ class AsyncValue {
 
   std::string errorText() const {
     if (!m_error) return {};
-    try {
-      std::rethrow_exception(m_error);
-    } catch (const std::exception& e) {
-      return e.what();
-    } catch (...) {
-      return "unknown error";
-    }
+    return exceptionText(m_error, QStringLiteral("unknown error")).toStdString();
   }
 
   template <typename D, typename L, typename E>

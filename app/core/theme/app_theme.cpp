@@ -109,6 +109,13 @@ QString cssColor(const QColor& colour) {
   return colour.alpha() == 255 ? colour.name(QColor::HexRgb) : colour.name(QColor::HexArgb);
 }
 
+void setTextColour(QWidget* widget, QRgb colour) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::WindowText, AppColors::color(colour));
+  pal.setColor(QPalette::Text, AppColors::color(colour));
+  widget->setPalette(pal);
+}
+
 AppThemeData AppTheme::light() {
   AppThemeData theme;
   QPalette& p = theme.palette;

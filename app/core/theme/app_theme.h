@@ -73,4 +73,8 @@ class AppTheme {
 // #RRGGBB or #AARRGGBB for style sheets.
 QString cssColor(const QColor& colour);
 
+// Gives a text widget (label, field, combo box) its text colour from the
+// palette's roles.
+void setTextColour(QWidget* widget, QRgb colour);
+
 }  // namespace korvane

@@ -1,18 +1,13 @@
 #include "core/utils/uncaught_errors.h"
 
-#include <stdexcept>
+#include "core/utils/exception_text.h"
 
 namespace korvane {
 
 void reportUncaughtError(const char* where, std::exception_ptr error) {
   if (!error) return;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    qCritical().noquote() << "unhandled error in" << where << ":" << e.what();
-  } catch (...) {
-    qCritical().noquote() << "unhandled error in" << where;
-  }
+  qCritical().noquote() << "unhandled error in" << where << ":"
+                        << exceptionText(error, QStringLiteral("unknown error"));
 }
 
 void reportUncaughtError(const char* where, const char* what) {

@@ -25,11 +25,10 @@ QColor mix(const QColor& a, const QColor& b, qreal t) {
 }  // namespace
 
 ActionChipButton::ActionChipButton(const QString& label, const QString& icon, bool danger, QWidget* parent)
-    : QAbstractButton(parent), m_glyph(icon), m_danger(danger), m_animation(new QVariantAnimation(this)) {
+    : TableButton(parent), m_glyph(icon), m_danger(danger), m_animation(new QVariantAnimation(this)) {
   setText(label);
   setFont(appFont(13, AppFontWeight::semibold));
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   m_animation->setDuration(kHoverMs);
   m_animation->setStartValue(0.0);
@@ -97,14 +96,25 @@ void ActionChipButton::paintEvent(QPaintEvent*) {
   p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 
+// The keyboard focus shows as the hover colours.
 void ActionChipButton::enterEvent(QEnterEvent* event) {
   setHovered(true);
-  QAbstractButton::enterEvent(event);
+  TableButton::enterEvent(event);
 }
 
 void ActionChipButton::leaveEvent(QEvent* event) {
-  setHovered(false);
-  QAbstractButton::leaveEvent(event);
+  setHovered(showsFocus());
+  TableButton::leaveEvent(event);
+}
+
+void ActionChipButton::focusInEvent(QFocusEvent* event) {
+  setHovered(underMouse() || window()->testAttribute(Qt::WA_KeyboardFocusChange));
+  TableButton::focusInEvent(event);
+}
+
+void ActionChipButton::focusOutEvent(QFocusEvent* event) {
+  setHovered(underMouse());
+  TableButton::focusOutEvent(event);
 }
 
 }  // namespace korvane

@@ -2,13 +2,13 @@
 
 // A small pill button of the row actions: "تعديل" and "حذف".
 
-#include <QAbstractButton>
+#include "core/widgets/table_button.h"
 
 class QVariantAnimation;
 
 namespace korvane {
 
-class ActionChipButton : public QAbstractButton {
+class ActionChipButton : public TableButton {
   Q_OBJECT
 
  public:
@@ -30,6 +30,8 @@ class ActionChipButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void setHovered(bool hovered);

@@ -27,13 +27,6 @@ namespace {
 
 const QString kCalendarGlyph = QString(QChar(0xe935));  // calendar_today
 
-void setTextColour(QWidget* w, QRgb colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, AppColors::color(colour));
-  pal.setColor(QPalette::Text, AppColors::color(colour));
-  w->setPalette(pal);
-}
-
 }  // namespace
 
 // ---- decoration -----------------------------------------------------------

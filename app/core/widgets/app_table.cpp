@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,9 +20,11 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_skeleton.h"
+#include "core/widgets/discard_widget.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/kit_icons.h"
+#include "core/widgets/table_button.h"
 #include "core/widgets/window_breakpoint.h"
 
 namespace korvane {
@@ -68,36 +72,55 @@ namespace {
 
 class WideHost;
 
-// One cell of a body row: 52 px, padded, with a line under it (but the
-// last row's).
+// Rows just outside the view keep their widgets too, so a small scroll
+// builds nothing.
+constexpr int kRowMargin = 2;
+
+// One cell of a body row: the padding and the content (after the first
+// cell's marker) placed in it. The first cell paints its part of the row's
+// wash and of the line under the row (but the last row's); the other cells
+// sit on their row's button, which paints under them.
 class RowCell : public QWidget {
  public:
-  RowCell(WideHost* host, int row, int column, bool centred, bool lastRow, QWidget* parent)
-      : QWidget(parent), m_host(host), m_row(row), m_column(column), m_centred(centred), m_lastRow(lastRow) {
+  RowCell(WideHost* host, int column, bool centred, QWidget* parent)
+      : QWidget(parent), m_host(host), m_column(column), m_centred(centred) {
     setFont(appFont(14));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, role(AppColors::ink));
     setPalette(pal);
-    setObjectName(QStringLiteral("tableCell_%1_%2").arg(row).arg(column));
   }
 
+  void assign(int row, bool lastRow) {
+    m_row = row;
+    m_lastRow = lastRow;
+    setObjectName(QStringLiteral("tableCell_%1_%2").arg(row).arg(m_column));
+  }
+
+  // Takes the row's new content, deleting the previous row's.
   void setContent(QWidget* marker, QWidget* content) {
+    clearContent();
     m_marker = marker;
     m_content = content;
-    if (m_marker) m_marker->setParent(this);
-    if (m_content) m_content->setParent(this);
+    if (m_marker) {
+      m_marker->setParent(this);
+      m_marker->show();
+    }
+    if (m_content) {
+      m_content->setParent(this);
+      m_content->show();
+    }
     layoutContent();
   }
-
-  int row() const { return m_row; }
-  int column() const { return m_column; }
-  void setLastRow(bool last) { m_lastRow = last; }
+  void clearContent() {
+    delete std::exchange(m_marker, nullptr);
+    delete std::exchange(m_content, nullptr);
+  }
+  QWidget* content() const { return m_content; }
 
  protected:
   void resizeEvent(QResizeEvent*) override { layoutContent(); }
   void paintEvent(QPaintEvent*) override;
   void enterEvent(QEnterEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void layoutContent() {
@@ -115,30 +138,58 @@ class RowCell : public QWidget {
   }
 
   WideHost* m_host;
-  int m_row;
   int m_column;
   bool m_centred;
-  bool m_lastRow;
+  int m_row = -1;
+  bool m_lastRow = false;
   QWidget* m_marker = nullptr;
   QWidget* m_content = nullptr;
 };
 
-// A header cell: label (12.5 bold ink, cut with an ellipsis) and, when the
-// table sorts, its indicator.
-class HeaderCell : public QWidget {
+// The part of a body row beside its pinned first cell: the cells of the
+// scrolling columns, as one button that activates the row. Up and Down move
+// to the next row.
+class RowButton : public TableButton {
  public:
-  HeaderCell(const AppTableColumn& column, int index, bool sortable, bool sorted, bool ascending,
-             std::function<void(int)> onSort, QWidget* parent)
-      : QWidget(parent),
+  RowButton(WideHost* host, QWidget* parent) : TableButton(parent), m_host(host) {}
+
+  void assign(int row, bool lastRow) {
+    m_row = row;
+    m_lastRow = lastRow;
+    setObjectName(QStringLiteral("tableRow_%1").arg(row));
+  }
+  int row() const { return m_row; }
+
+  std::vector<RowCell*> cells;  // columns 1, 2, ...
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  WideHost* m_host;
+  int m_row = -1;
+  bool m_lastRow = false;
+};
+
+// A header cell: label (12.5 bold ink, cut with an ellipsis) and, when the
+// table sorts, its indicator. A button when the table sorts.
+class HeaderCell : public TableButton {
+ public:
+  HeaderCell(const AppTableColumn& column, int index, bool sortable, bool sorted, bool ascending, QWidget* parent)
+      : TableButton(parent),
         m_label(column.label),
         m_centred(column.centered),
-        m_index(index),
         m_sortable(sortable),
         m_sorted(sorted),
-        m_ascending(ascending),
-        m_onSort(std::move(onSort)) {
+        m_ascending(ascending) {
     setObjectName(QStringLiteral("tableHeader_%1").arg(index));
     setFont(appFont(12.5, AppFontWeight::bold));
+    setAccessibleName(column.label);
+    setFocusPolicy(m_sortable ? Qt::TabFocus : Qt::NoFocus);
     if (m_sortable) setCursor(Qt::PointingHandCursor);
   }
 
@@ -153,6 +204,7 @@ class HeaderCell : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (showsFocus()) p.fillRect(rect(), AppColors::withOpacity(AppColors::line, 0.8));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF area = QRectF(rect()).adjusted(kCellPadX, 0, -kCellPadX, 0);
     const qreal iconPx = m_sorted ? 14 : 11;
@@ -177,22 +229,12 @@ class HeaderCell : public QWidget {
     }
   }
 
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (m_sortable && m_onSort && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-      // A copy: the page rebuilds the table at once, deleting this cell.
-      const auto onSort = m_onSort;
-      onSort(m_index);
-    }
-  }
-
  private:
   QString m_label;
   bool m_centred;
-  int m_index;
   bool m_sortable;
   bool m_sorted;
   bool m_ascending;
-  std::function<void(int)> m_onSort;
 };
 
 // A clipping pane whose one child (the content) is moved to scroll.
@@ -202,28 +244,53 @@ class Pane : public QWidget {
   QWidget* content;
 };
 
-// Common ground of the wide table's parts, so cells can report to it.
+// Common ground of the wide table's parts, so rows can report to it.
 class WideHost : public QWidget {
  public:
   using QWidget::QWidget;
   virtual void hoverRow(int row) = 0;
-  virtual void tapRow(int row) = 0;
-  virtual std::optional<int> hovered() const = 0;
+  virtual void focusRow(int row) = 0;
+  virtual void rowFocusChanged(int row, bool focused) = 0;
+  // Hovered or holding the keyboard focus.
+  virtual bool isMarked(int row) const = 0;
 };
 
 void RowCell::paintEvent(QPaintEvent*) {
+  if (m_column > 0) return;
   QPainter p(this);
-  if (m_host->hovered() == m_row) p.fillRect(rect(), AppColors::withOpacity(AppColors::wash, 0.6));
+  if (m_host->isMarked(m_row)) p.fillRect(rect(), AppColors::withOpacity(AppColors::wash, 0.6));
   if (!m_lastRow) p.fillRect(QRect(0, height() - 1, width(), 1), role(AppColors::line));
 }
 
 void RowCell::enterEvent(QEnterEvent*) { m_host->hoverRow(m_row); }
 
-void RowCell::mouseReleaseEvent(QMouseEvent* event) {
-  // The pinned cell takes no tap.
-  if (m_column > 0 && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    m_host->tapRow(m_row);
+void RowButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (m_host->isMarked(m_row)) p.fillRect(rect(), AppColors::withOpacity(AppColors::wash, 0.6));
+  if (!m_lastRow) p.fillRect(QRect(0, height() - 1, width(), 1), role(AppColors::line));
+}
+
+void RowButton::enterEvent(QEnterEvent* event) {
+  TableButton::enterEvent(event);
+  m_host->hoverRow(m_row);
+}
+
+void RowButton::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    m_host->focusRow(m_row + (event->key() == Qt::Key_Down ? 1 : -1));
+    return;
   }
+  TableButton::keyPressEvent(event);
+}
+
+void RowButton::focusInEvent(QFocusEvent* event) {
+  TableButton::focusInEvent(event);
+  m_host->rowFocusChanged(m_row, true);
+}
+
+void RowButton::focusOutEvent(QFocusEvent* event) {
+  TableButton::focusOutEvent(event);
+  m_host->rowFocusChanged(m_row, false);
 }
 
 // The body: pinned pane, 1 px rule, scrolling pane; vertical scrolling
@@ -258,11 +325,29 @@ class BodyArea : public QAbstractScrollArea {
   std::function<void()> m_onLeave;
 };
 
+// The accessible name of a row: the texts of its cells' labels.
+QString textsOf(const std::vector<QWidget*>& contents) {
+  QStringList texts;
+  for (QWidget* w : contents) {
+    if (!w) continue;
+    if (auto* label = qobject_cast<ElidedLabel*>(w)) {
+      texts << label->text();
+    } else if (auto* plain = qobject_cast<QLabel*>(w)) {
+      texts << plain->text();
+    } else {
+      for (auto* inner : w->findChildren<ElidedLabel*>()) texts << inner->text();
+      for (auto* inner : w->findChildren<QLabel*>()) texts << inner->text();
+    }
+  }
+  texts.removeAll(QString());
+  return texts.join(QStringLiteral("، "));
+}
+
 }  // namespace
 
 class AppTable::WideTable : public WideHost {
  public:
-  explicit WideTable(QWidget* parent) : WideHost(parent) {
+  explicit WideTable(AppTable* owner) : WideHost(owner), m_owner(owner) {
     setObjectName(QStringLiteral("tableWide"));
     m_headerPinned = new QWidget(this);
     m_headerStrip = new Pane(this);
@@ -277,6 +362,9 @@ class AppTable::WideTable : public WideHost {
     m_divider->setPalette(pal);
     m_scrolling = new Pane(m_body->viewport());
     m_scrolling->setObjectName(QStringLiteral("tableScrollingPane"));
+    QPalette white = m_scrolling->content->palette();
+    white.setColor(QPalette::Window, role(AppColors::white));
+    m_scrolling->content->setPalette(white);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   }
 
@@ -285,8 +373,8 @@ class AppTable::WideTable : public WideHost {
     clearRows();
     buildHeader();
     buildFooter();
-    m_rows.assign(std::max(0, config.rowCount), Row{});
     if (m_hovered && *m_hovered >= config.rowCount) m_hovered.reset();
+    m_focusedRow.reset();
     updateGeometry();
     layoutAll();
     refreshActionsPanel();
@@ -302,24 +390,47 @@ class AppTable::WideTable : public WideHost {
     repaintRow(m_hovered);
     refreshActionsPanel();
   }
-  void tapRow(int row) override {
-    // A copy: the page may hand the table a new configuration from inside
-    // its callback, which replaces the one running.
-    if (const auto onRowTap = m_config->onRowTap) onRowTap(row);
+  void focusRow(int row) override {
+    if (!m_config || row < 0 || row >= m_config->rowCount) return;
+    showRow(row);
+    if (RowSlot* slot = slotOf(row)) slot->button->setFocus(Qt::OtherFocusReason);
+    updateLiveRows();
   }
-  std::optional<int> hovered() const override { return m_hovered; }
+  void rowFocusChanged(int row, bool focused) override {
+    if (focused) {
+      m_focusedRow = row;
+      showRow(row);
+    } else if (m_focusedRow == row) {
+      m_focusedRow.reset();
+    }
+    repaintRow(row);
+  }
+  bool isMarked(int row) const override {
+    if (row < 0) return false;
+    if (m_hovered == row) return true;
+    const RowSlot* slot = m_focusedRow == row ? slotOf(row) : nullptr;
+    return slot && slot->button->showsFocus();
+  }
 
+  std::optional<int> hovered() const { return m_hovered; }
   QScrollBar* horizontal() const { return m_body->horizontalScrollBar(); }
   QScrollBar* vertical() const { return m_body->verticalScrollBar(); }
   qreal headerOffset() const { return m_headerOffset; }
   QWidget* actionsPanel() const { return m_actionsPanel; }
   int bodyHeight() const { return m_body->height(); }
   QWidget* cell(int row, int column) const {
-    if (row < 0 || row >= int(m_rows.size())) return nullptr;
-    const Row& r = m_rows[row];
-    if (column == 0) return r.pinned;
-    if (column - 1 < int(r.cells.size())) return r.cells[column - 1];
+    const RowSlot* slot = slotOf(row);
+    if (!slot) return nullptr;
+    if (column == 0) return slot->pinned;
+    if (column > 0 && column - 1 < int(slot->button->cells.size())) return slot->button->cells[column - 1];
     return nullptr;
+  }
+  QAbstractButton* rowButton(int row) const {
+    const RowSlot* slot = slotOf(row);
+    return slot ? slot->button : nullptr;
+  }
+  int liveRowCount() const {
+    return int(std::count_if(m_slots.begin(), m_slots.end(), [](const RowSlot& s) { return s.button->row() >= 0; }));
   }
 
   QSize sizeHint() const override {
@@ -355,9 +466,11 @@ class AppTable::WideTable : public WideHost {
   }
 
  private:
-  struct Row {
-    QWidget* pinned = nullptr;
-    std::vector<QWidget*> cells;
+  // The widgets of one body row, handed from row to row as they scroll;
+  // the button's row is -1 while the slot is unused.
+  struct RowSlot {
+    RowCell* pinned;
+    RowButton* button;
   };
 
   bool hasFooter() const { return m_config && !m_config->footerCells.isEmpty(); }
@@ -387,26 +500,36 @@ class AppTable::WideTable : public WideHost {
   // container `containerW` wide.
   int physicalX(qreal start, qreal w, qreal containerW) const { return qRound(rtl() ? containerW - start - w : start); }
 
-  void clearRows() {
-    for (Row& r : m_rows) {
-      delete r.pinned;
-      for (QWidget* c : r.cells) delete c;
+  RowSlot* slotOf(int row) {
+    for (RowSlot& s : m_slots) {
+      if (s.button->row() == row) return &s;
     }
-    m_rows.clear();
-    delete m_actionsPanel;
-    m_actionsPanel = nullptr;
+    return nullptr;
+  }
+  const RowSlot* slotOf(int row) const { return const_cast<WideTable*>(this)->slotOf(row); }
+
+  // The page may hand over a new configuration from a slot of a row's,
+  // header's or row action's signal: those widgets go once it has returned.
+  void clearRows() {
+    for (RowSlot& s : m_slots) {
+      discardWidget(s.pinned);
+      discardWidget(s.button);
+    }
+    m_slots.clear();
+    discardWidget(std::exchange(m_actionsPanel, nullptr));
   }
 
   void buildHeader() {
-    delete m_headerPinnedCell;
-    m_headerPinnedCell = nullptr;
-    qDeleteAll(m_headerCells);
+    discardWidget(std::exchange(m_headerPinnedCell, nullptr));
+    for (HeaderCell* cell : m_headerCells) discardWidget(cell);
     m_headerCells.clear();
     if (columnCount() == 0) return;
-    const bool sortable = bool(m_config->onSort);
+    const bool sortable = m_config->sortable;
     auto make = [&](int c, QWidget* parent) {
-      auto* cell = new HeaderCell(m_config->columns[c], c, sortable, m_config->sortColumn == c, m_config->sortAscending,
-                                  m_config->onSort, parent);
+      auto* cell =
+          new HeaderCell(m_config->columns[c], c, sortable, m_config->sortColumn == c, m_config->sortAscending, parent);
+      if (sortable)
+        connect(cell, &QAbstractButton::clicked, m_owner, [owner = m_owner, c] { emit owner->sortRequested(c); });
       cell->show();
       return cell;
     };
@@ -415,8 +538,7 @@ class AppTable::WideTable : public WideHost {
   }
 
   void buildFooter() {
-    delete m_footer;
-    m_footer = nullptr;
+    discardWidget(std::exchange(m_footer, nullptr));
     if (!hasFooter()) return;
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("tableFooter"));
@@ -488,6 +610,12 @@ class AppTable::WideTable : public WideHost {
     const QPoint paneAt = m_scrolling->mapTo(this, QPoint(0, 0));
     m_headerStrip->setGeometry(paneAt.x(), 1, m_scrolling->width(), kHeaderHeight);
 
+    // While the body scrolls, the scrolling pane's content paints its own
+    // white (the table's), so Qt moves it by copying pixels and paints only
+    // the rows that come into view. Not otherwise: the vertical scroll bar
+    // then covers the table's rounded corner at that side, which the white
+    // would hide.
+    m_scrolling->content->setAutoFillBackground(contentH > vh);
     const int scrollW = qCeil(scrollContentWidth());
     m_pinned->content->resize(pinned, contentH);
     m_scrolling->content->resize(scrollW, contentH);
@@ -507,22 +635,23 @@ class AppTable::WideTable : public WideHost {
       m_headerCells[c - 1]->setGeometry(physicalX(start, cw, scrollW), 0, qRound(cw), kHeaderHeight);
       start += cw;
     }
-    for (int r = 0; r < int(m_rows.size()); ++r) placeRow(r);
+    for (RowSlot& s : m_slots) {
+      if (s.button->row() >= 0) placeRow(s);
+    }
     positionContents();
-    materialiseVisibleRows();
+    updateLiveRows();
     followBody();
   }
 
-  void placeRow(int r) {
-    Row& row = m_rows[r];
-    if (!row.pinned) return;
-    const int y = r * kRowHeight;
-    row.pinned->setGeometry(0, y, qRound(pinnedWidth()), kRowHeight);
+  void placeRow(RowSlot& slot) {
+    const int y = slot.button->row() * kRowHeight;
+    slot.pinned->setGeometry(0, y, qRound(pinnedWidth()), kRowHeight);
     const int scrollW = m_scrolling->content->width();
+    slot.button->setGeometry(0, y, scrollW, kRowHeight);
     qreal start = 0;
     for (int c = 1; c < columnCount(); ++c) {
       const qreal cw = columnWidth(c);
-      row.cells[c - 1]->setGeometry(physicalX(start, cw, scrollW), y, qRound(cw), kRowHeight);
+      slot.button->cells[c - 1]->setGeometry(physicalX(start, cw, scrollW), 0, qRound(cw), kRowHeight);
       start += cw;
     }
   }
@@ -536,42 +665,112 @@ class AppTable::WideTable : public WideHost {
     m_scrolling->content->move(rtl() ? paneW - contentW + h : -h, -v);
   }
 
-  void materialiseVisibleRows() {
-    if (m_rows.empty()) return;
+  // Gives the rows in view and the margin around them widgets, taking them
+  // from rows that left; a row holding the keyboard focus keeps its own.
+  void updateLiveRows() {
+    const int n = m_config ? m_config->rowCount : 0;
+    if (n <= 0 || columnCount() == 0) return;
     const int v = m_body->verticalScrollBar()->value();
     const int vh = std::max(m_body->viewport()->height(), kRowHeight);
-    const int first = std::clamp(v / kRowHeight, 0, int(m_rows.size()) - 1);
-    const int last = std::clamp((v + vh) / kRowHeight, 0, int(m_rows.size()) - 1);
-    for (int r = first; r <= last; ++r) {
-      if (!m_rows[r].pinned) buildRow(r);
+    const int first = std::clamp(v / kRowHeight - kRowMargin, 0, n - 1);
+    const int last = std::clamp((v + vh) / kRowHeight + kRowMargin, 0, n - 1);
+    std::vector<bool> live(last - first + 1, false);
+    std::vector<size_t> spare;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+      const int r = m_slots[i].button->row();
+      if (r >= first && r <= last) {
+        live[r - first] = true;
+      } else if (r < 0 || !m_slots[i].button->hasFocus()) {
+        spare.push_back(i);
+      }
     }
+    for (int r = first; r <= last; ++r) {
+      if (live[r - first]) continue;
+      size_t i;
+      if (spare.empty()) {
+        i = m_slots.size();
+        m_slots.push_back(newSlot());
+      } else {
+        i = spare.back();
+        spare.pop_back();
+      }
+      fillRow(m_slots[i], r);
+    }
+    for (size_t i : spare) releaseRow(m_slots[i]);
   }
 
-  void buildRow(int r) {
-    Row& row = m_rows[r];
+  RowSlot newSlot() {
+    RowSlot s;
+    s.pinned = new RowCell(this, 0, m_config->columns[0].centered, m_pinned->content);
+    s.button = new RowButton(this, m_scrolling->content);
+    for (int c = 1; c < columnCount(); ++c) {
+      s.button->cells.push_back(new RowCell(this, c, m_config->columns[c].centered, s.button));
+    }
+    if (m_config->activatable) {
+      // Rows made while scrolling join the tab chain beside the other rows,
+      // not after the last widget of the window.
+      if (!m_slots.empty()) QWidget::setTabOrder(m_slots.back().button, s.button);
+      s.button->setFocusPolicy(Qt::TabFocus);
+      s.button->setCursor(Qt::PointingHandCursor);
+      connect(s.button, &QAbstractButton::clicked, m_owner,
+              [owner = m_owner, button = s.button] { emit owner->rowActivated(button->row()); });
+    } else {
+      s.button->setFocusPolicy(Qt::NoFocus);
+    }
+    return s;
+  }
+
+  void fillRow(RowSlot& slot, int r) {
     const bool lastRow = r == m_config->rowCount - 1;
-    auto* pinned = new RowCell(this, r, 0, m_config->columns[0].centered, lastRow, m_pinned->content);
+    slot.pinned->assign(r, lastRow);
+    slot.button->assign(r, lastRow);
+    for (RowCell* cell : slot.button->cells) cell->assign(r, lastRow);
     QWidget* marker = m_config->leadingBuilder ? m_config->leadingBuilder(r) : nullptr;
     if (marker && !isMarker(marker)) {
       delete marker;
       marker = nullptr;
     }
-    pinned->setContent(marker, m_config->cellBuilder ? m_config->cellBuilder(r, 0) : nullptr);
-    row.pinned = pinned;
-    for (int c = 1; c < columnCount(); ++c) {
-      auto* cell = new RowCell(this, r, c, m_config->columns[c].centered, lastRow, m_scrolling->content);
-      cell->setContent(nullptr, m_config->cellBuilder ? m_config->cellBuilder(r, c) : nullptr);
-      if (m_config->onRowTap) cell->setCursor(Qt::PointingHandCursor);
-      row.cells.push_back(cell);
+    auto build = [&](int c) { return m_config->cellBuilder ? m_config->cellBuilder(r, c) : nullptr; };
+    slot.pinned->setContent(marker, build(0));
+    for (int c = 1; c < columnCount(); ++c) slot.button->cells[c - 1]->setContent(nullptr, build(c));
+    if (m_config->rowName) {
+      slot.button->setAccessibleName(m_config->rowName(r));
+    } else {
+      std::vector<QWidget*> contents{slot.pinned->content()};
+      for (RowCell* cell : slot.button->cells) contents.push_back(cell->content());
+      slot.button->setAccessibleName(textsOf(contents));
     }
-    placeRow(r);
-    pinned->show();
-    for (QWidget* c : row.cells) c->show();
+    placeRow(slot);
+    slot.pinned->show();
+    slot.button->show();
+  }
+
+  void releaseRow(RowSlot& slot) {
+    if (slot.button->row() < 0) return;
+    slot.pinned->hide();
+    slot.button->hide();
+    slot.pinned->clearContent();
+    for (RowCell* cell : slot.button->cells) cell->clearContent();
+    slot.pinned->assign(-1, false);
+    slot.button->assign(-1, false);
+    for (RowCell* cell : slot.button->cells) cell->assign(-1, false);
+  }
+
+  // Scrolls the body just enough to show the whole row.
+  void showRow(int row) {
+    QScrollBar* bar = m_body->verticalScrollBar();
+    const int top = row * kRowHeight;
+    const int vh = m_body->viewport()->height();
+    if (top < bar->value()) {
+      bar->setValue(top);
+    } else if (top + kRowHeight > bar->value() + vh) {
+      bar->setValue(top + kRowHeight - vh);
+    }
   }
 
   void onBodyScrolled() {
     positionContents();
-    materialiseVisibleRows();
+    updateLiveRows();
     followBody();
     placeActionsPanel();
   }
@@ -592,14 +791,15 @@ class AppTable::WideTable : public WideHost {
   }
 
   void repaintRow(std::optional<int> r) {
-    if (!r || *r < 0 || *r >= int(m_rows.size()) || !m_rows[*r].pinned) return;
-    m_rows[*r].pinned->update();
-    for (QWidget* c : m_rows[*r].cells) c->update();
+    if (!r) return;
+    if (RowSlot* slot = slotOf(*r)) {
+      slot->pinned->update();
+      slot->button->update();
+    }
   }
 
   void refreshActionsPanel() {
-    delete m_actionsPanel;
-    m_actionsPanel = nullptr;
+    discardWidget(std::exchange(m_actionsPanel, nullptr));
     if (!m_hovered || *m_hovered >= m_config->rowCount || !m_config->rowActionsBuilder) return;
     QWidget* actions = m_config->rowActionsBuilder(*m_hovered);
     if (!actions) return;
@@ -633,6 +833,7 @@ class AppTable::WideTable : public WideHost {
     m_actionsPanel->setGeometry(x, y, w, kRowHeight);
   }
 
+  AppTable* m_owner;
   const AppTableConfig* m_config = nullptr;
   QWidget* m_headerPinned;
   Pane* m_headerStrip;
@@ -644,8 +845,9 @@ class AppTable::WideTable : public WideHost {
   Pane* m_scrolling;
   QWidget* m_footer = nullptr;
   QWidget* m_actionsPanel = nullptr;
-  std::vector<Row> m_rows;
+  std::vector<RowSlot> m_slots;
   std::optional<int> m_hovered;
+  std::optional<int> m_focusedRow;
   qreal m_scrollVisible = 0;
   qreal m_headerOffset = 0;
   bool m_syncing = false;
@@ -658,19 +860,26 @@ class AppTable::WideTable : public WideHost {
 
 namespace {
 
-class NarrowCard : public QWidget {
+// One row as a card; the whole card is the row's button.
+class NarrowCard : public TableButton {
  public:
-  NarrowCard(const AppTableConfig& config, int row, QWidget* parent) : QWidget(parent), m_row(row) {
+  NarrowCard(const AppTableConfig& config, int row, QWidget* parent)
+      : TableButton(parent), m_activatable(config.activatable) {
     setObjectName(QStringLiteral("tableCard_%1").arg(row));
     setFont(appFont(14));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, role(AppColors::ink));
     setPalette(pal);
-    m_onTap = config.onRowTap;
-    if (m_onTap) setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(m_activatable ? Qt::TabFocus : Qt::NoFocus);
+    if (m_activatable) setCursor(Qt::PointingHandCursor);
 
     const int n = int(config.columns.size());
-    auto cell = [&](int c) -> QWidget* { return config.cellBuilder && c < n ? config.cellBuilder(row, c) : nullptr; };
+    std::vector<QWidget*> built;
+    auto cell = [&](int c) -> QWidget* {
+      QWidget* w = config.cellBuilder && c < n ? config.cellBuilder(row, c) : nullptr;
+      built.push_back(w);
+      return w;
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -719,6 +928,7 @@ class NarrowCard : public QWidget {
       rule->setObjectName(QStringLiteral("tableCardRule"));
       rule->setFixedHeight(1);
       rule->setAutoFillBackground(true);
+      rule->setBackgroundRole(QPalette::Window);  // not the card's (a button's) role
       QPalette rp = rule->palette();
       rp.setColor(QPalette::Window, role(AppColors::line));
       rule->setPalette(rp);
@@ -729,6 +939,7 @@ class NarrowCard : public QWidget {
         if (QWidget* w = cell(c)) column->addWidget(w, 0, Qt::AlignLeading);
       }
     }
+    setAccessibleName(config.rowName ? config.rowName(row) : textsOf(built));
   }
 
  protected:
@@ -736,27 +947,158 @@ class NarrowCard : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(role(AppColors::line), 1));
-    p.setBrush(m_pressed ? role(AppColors::line) : role(AppColors::wash));
+    const bool pressed = m_activatable && isDown();
+    p.setBrush(pressed || (m_activatable && showsFocus()) ? role(AppColors::line) : role(AppColors::wash));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
   void mousePressEvent(QMouseEvent* event) override {
-    if (m_onTap && event->button() == Qt::LeftButton) {
-      m_pressed = true;
-      update();
+    // A card that is no button takes no press (and shows none).
+    if (m_activatable) {
+      TableButton::mousePressEvent(event);
+    } else {
+      event->ignore();
     }
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    const bool wasPressed = std::exchange(m_pressed, false);
-    update();
-    if (!wasPressed || !m_onTap || !rect().contains(event->position().toPoint())) return;
-    const auto onTap = m_onTap;  // the page may rebuild the table, deleting this card
-    onTap(m_row);
   }
 
  private:
-  int m_row;
-  bool m_pressed = false;
-  std::function<void(int)> m_onTap;
+  bool m_activatable;
+};
+
+// The narrow layout: the cards one under another, 12 px apart, scrolling
+// with the page. Only the cards in sight and a margin around them exist; the
+// others stand as their heights, measured when they were last built or else
+// the height of the cards built so far.
+class CardList : public QWidget {
+ public:
+  static constexpr int kSpacing = 12;
+  static constexpr int kMargin = 200;  // px beyond the sight kept built
+
+  CardList(AppTable* owner, const AppTableConfig& config)
+      : QWidget(owner),
+        m_owner(owner),
+        m_config(&config),
+        m_heights(std::max(0, config.rowCount), -1),
+        m_cards(std::max(0, config.rowCount), nullptr) {
+    setObjectName(QStringLiteral("tableCards"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+
+  QAbstractButton* card(int row) const { return row >= 0 && row < int(m_cards.size()) ? m_cards[row] : nullptr; }
+
+  QSize sizeHint() const override { return QSize(m_widthHint, totalHeight()); }
+  QSize minimumSizeHint() const override { return QSize(m_minimumWidth, totalHeight()); }
+
+ protected:
+  void showEvent(QShowEvent*) override {
+    // The page's scroll areas move this list without telling it.
+    for (QWidget* w = parentWidget(); w && !m_watching; w = w->parentWidget()) {
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+          connect(bar, &QScrollBar::valueChanged, this, [this] { updateCards(); });
+        }
+      }
+    }
+    m_watching = true;
+    updateCards();
+  }
+  void resizeEvent(QResizeEvent*) override { updateCards(); }
+  void moveEvent(QMoveEvent*) override { updateCards(); }
+
+ private:
+  int heightOf(int row) const {
+    if (m_heights[row] >= 0) return m_heights[row];
+    return m_measured > 0 ? m_measuredSum / m_measured : 0;
+  }
+  int totalHeight() const {
+    const int n = int(m_heights.size());
+    int total = n > 1 ? (n - 1) * kSpacing : 0;
+    for (int r = 0; r < n; ++r) total += heightOf(r);
+    return total;
+  }
+
+  // Builds the cards in sight, lets go of the others, and places them.
+  void updateCards() {
+    if (m_updating || !isVisible() || m_cards.empty()) return;
+    m_updating = true;
+    for (int pass = 0; pass < 3; ++pass) {
+      if (!updateOnce()) break;
+    }
+    m_updating = false;
+  }
+
+  // True when a measured height changed the layout, so the sight is worked
+  // out again.
+  bool updateOnce() {
+    // The first card gives the others their height until they are built.
+    if (m_measured == 0) {
+      build(0);
+      updateGeometry();
+      return true;
+    }
+    // What the nearest scroll area (or the window) shows, in this list's
+    // coordinates; it does not wait for the list's own new height.
+    QWidget* clip = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        clip = area->viewport();
+        break;
+      }
+    }
+    const QRect sight = QRect(mapFrom(clip, QPoint(0, 0)), clip->size()).adjusted(0, -kMargin, 0, kMargin);
+    const int n = int(m_cards.size());
+    bool changed = false;
+    int y = 0;
+    for (int r = 0; r < n; ++r) {
+      const int h = heightOf(r);
+      const bool inSight = y < sight.bottom() + 1 && y + h > sight.top();
+      if (inSight && !m_cards[r]) {
+        changed |= build(r);
+      } else if (!inSight && m_cards[r] && !m_cards[r]->hasFocus()) {
+        delete std::exchange(m_cards[r], nullptr);
+      }
+      if (m_cards[r]) m_cards[r]->setGeometry(0, y, width(), heightOf(r));
+      y += heightOf(r) + kSpacing;
+    }
+    if (changed) updateGeometry();
+    return changed;
+  }
+
+  bool build(int r) {
+    auto* card = new NarrowCard(*m_config, r, this);
+    if (m_config->activatable) {
+      connect(card, &QAbstractButton::clicked, m_owner, [owner = m_owner, r] { emit owner->rowActivated(r); });
+      // In the tab chain beside the nearest card before it.
+      for (int p = r - 1; p >= 0; --p) {
+        if (m_cards[p]) {
+          QWidget::setTabOrder(m_cards[p], card);
+          break;
+        }
+      }
+    }
+    m_cards[r] = card;
+    const QSize hint = card->sizeHint();
+    m_widthHint = std::max(m_widthHint, hint.width());
+    m_minimumWidth = std::max(m_minimumWidth, card->minimumSizeHint().width());
+    card->show();
+    const int before = heightOf(r);
+    if (m_heights[r] < 0) {
+      m_measuredSum += hint.height();
+      ++m_measured;
+    }
+    m_heights[r] = hint.height();
+    return heightOf(r) != before;
+  }
+
+  AppTable* m_owner;
+  const AppTableConfig* m_config;
+  std::vector<int> m_heights;
+  std::vector<NarrowCard*> m_cards;
+  qint64 m_measuredSum = 0;
+  int m_measured = 0;
+  int m_widthHint = 0;
+  int m_minimumWidth = 0;
+  bool m_updating = false;
+  bool m_watching = false;
 };
 
 class TableSkeleton : public QWidget {
@@ -827,7 +1169,7 @@ void AppTable::rebuild() {
     updateGeometry();
     return;
   }
-  delete m_content;
+  discardWidget(m_content);
   m_mode = mode;
   switch (mode) {
     case Mode::loading:
@@ -840,17 +1182,9 @@ void AppTable::rebuild() {
       wide->setConfig(m_config);
       break;
     }
-    case Mode::narrow: {
-      auto* list = new QWidget(this);
-      list->setObjectName(QStringLiteral("tableCards"));
-      auto* column = new QVBoxLayout(list);
-      column->setContentsMargins(0, 0, 0, 0);
-      column->setSpacing(12);
-      for (int r = 0; r < m_config.rowCount; ++r) column->addWidget(new NarrowCard(m_config, r, list));
-      list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-      m_content = list;
+    case Mode::narrow:
+      m_content = new CardList(this, m_config);
       break;
-    }
     case Mode::empty: {
       EmptyState* empty = m_config.emptyState ? m_config.emptyState() : nullptr;
       if (!empty) empty = EmptyState::noData();
@@ -882,6 +1216,18 @@ QWidget* AppTable::rowActionsPanel() const { return m_mode == Mode::wide && m_wi
 int AppTable::bodyHeight() const { return m_mode == Mode::wide && m_wide ? m_wide->bodyHeight() : 0; }
 QWidget* AppTable::cellWidget(int row, int column) const {
   return m_mode == Mode::wide && m_wide ? m_wide->cell(row, column) : nullptr;
+}
+QAbstractButton* AppTable::rowButton(int row) const {
+  if (m_mode == Mode::wide && m_wide) return m_wide->rowButton(row);
+  if (m_mode == Mode::narrow && m_content) return static_cast<CardList*>(m_content.data())->card(row);
+  return nullptr;
+}
+int AppTable::liveRowCount() const {
+  if (m_mode == Mode::wide && m_wide) return m_wide->liveRowCount();
+  if (m_mode == Mode::narrow && m_content) {
+    return int(m_content->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size());
+  }
+  return 0;
 }
 
 }  // namespace korvane

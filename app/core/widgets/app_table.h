@@ -4,9 +4,25 @@
 // with a fixed header, a pinned first column and a horizontally scrolling
 // rest; narrow windows get a list of cards. The page hands over a complete
 // configuration on every rebuild (setConfig); the table asks the builders
-// for the widgets of the rows it shows and owns what they return. Rows are
-// built as they come into view, so the builders are called later too: what
-// they capture must stay valid until the next setConfig.
+// for the widgets of the rows it shows and owns what they return. Only the
+// rows in view and a few around them exist: the wide grid hands the row
+// widgets of rows that scroll away to rows that scroll in, the narrow list
+// builds the cards that come into sight as the page scrolls, both asking the
+// builders again, so what the builders capture must stay valid until the
+// next setConfig. Taps reach the page as signals (rowActivated,
+// sortRequested); the page may call setConfig from its slot, as the widgets
+// it replaces are deleted later.
+//
+//   connect(m_table, &AppTable::rowActivated, this, &PaymentsPage::openRow);  // once
+//   connect(m_table, &AppTable::sortRequested, &m_query, &TableQuery::sort);
+//   ...
+//   AppTableConfig c;  // on every rebuild
+//   c.sortable = c.activatable = true;
+//   c.rowActionsBuilder = [this](int row) {
+//     auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+//     connect(actions, &RowActions::actionChosen, this, [this, id = m_shown[row].id](RowAction a) { ... });
+//     return actions;
+//   };
 
 #include <QList>
 #include <QPointer>
@@ -16,6 +32,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QScrollBar;
 class QVBoxLayout;
 
@@ -40,8 +57,8 @@ struct AppTableConfig {
   int rowCount = 0;
   // The content of one cell; asked in no particular order.
   std::function<QWidget*(int row, int column)> cellBuilder;
-  // When given, every header sorts its column.
-  std::function<void(int column)> onSort;
+  // Every header is a button asking to sort its column (sortRequested).
+  bool sortable = false;
   std::optional<int> sortColumn;
   bool sortAscending = true;
   bool isLoading = false;
@@ -51,7 +68,11 @@ struct AppTableConfig {
   // A small marker before the first cell's content; nullptr or a widget of
   // zero width means no marker.
   std::function<QWidget*(int row)> leadingBuilder;
-  std::function<void(int row)> onRowTap;
+  // Rows are buttons (rowActivated): the wide grid's row but its first
+  // cell, and the whole narrow card.
+  bool activatable = false;
+  // The accessible name of a row; the texts of its cells when not given.
+  std::function<QString(int row)> rowName;
   QList<AppTableFooterCell> footerCells;
 };
 
@@ -89,6 +110,18 @@ class AppTable : public QWidget {
   int bodyHeight() const;
   // The widget showing the cell (row, column) in the wide layout, if built.
   QWidget* cellWidget(int row, int column) const;
+  // The button of a row in the wide layout (the cells but the first), or its
+  // card in the narrow one, if built.
+  QAbstractButton* rowButton(int row) const;
+  // The rows that have widgets now (those in view and a small margin around
+  // them): rows of the wide grid, cards of the narrow list.
+  int liveRowCount() const;
+
+ signals:
+  // A row (its button or card) was tapped or pressed with Enter or Space.
+  void rowActivated(int row);
+  // A header was tapped: the page sorts and hands over a new configuration.
+  void sortRequested(int column);
 
  private:
   void rebuild();

@@ -9,6 +9,7 @@ void discardWidget(QWidget* widget) {
   if (widget == nullptr) return;
   widget->hide();
   if (auto* parent = widget->parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(widget);
+  widget->setParent(nullptr);
   widget->deleteLater();
 }
 

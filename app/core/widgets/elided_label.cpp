@@ -1,5 +1,6 @@
 #include "core/widgets/elided_label.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -18,6 +19,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
 void ElidedLabel::setText(const QString& text) {
   if (text == m_text) return;
   m_text = text;
+  forgetMeasures();
   updateGeometry();
   update();
 }
@@ -29,6 +31,7 @@ void ElidedLabel::setColour(const QColor& colour) {
 
 void ElidedLabel::setTextFont(const QFont& font) {
   setFont(font);
+  forgetMeasures();
   updateGeometry();
   update();
 }
@@ -38,11 +41,32 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
   update();
 }
 
-QString ElidedLabel::shownText() const { return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()); }
+// Measuring shapes the text, which is what a table of these spends its time
+// on while it scrolls: both measures are kept until the text, font or width
+// changes.
+void ElidedLabel::forgetMeasures() {
+  m_hint.reset();
+  m_shown.reset();
+}
+
+QString ElidedLabel::shownText() const {
+  if (!m_shown || m_shown->first != width()) {
+    m_shown.emplace(width(), QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()));
+  }
+  return m_shown->second;
+}
 
 QSize ElidedLabel::sizeHint() const {
-  const QFontMetricsF fm(font());
-  return QSize(qCeil(fm.horizontalAdvance(m_text)) + 1, qCeil(fm.height()));
+  if (!m_hint) {
+    const QFontMetricsF fm(font());
+    m_hint = QSize(qCeil(fm.horizontalAdvance(m_text)) + 1, qCeil(fm.height()));
+  }
+  return *m_hint;
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) forgetMeasures();
+  QWidget::changeEvent(event);
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return QSize(0, sizeHint().height()); }

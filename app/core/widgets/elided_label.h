@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace korvane {
 
 class ElidedLabel : public QWidget {
@@ -31,11 +34,16 @@ class ElidedLabel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void forgetMeasures();
+
   QString m_text;
   QColor m_colour;
   Qt::Alignment m_alignment = Qt::AlignLeading;
+  mutable std::optional<QSize> m_hint;
+  mutable std::optional<std::pair<int, QString>> m_shown;  // width, text shown at it
 };
 
 }  // namespace korvane

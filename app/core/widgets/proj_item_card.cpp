@@ -12,6 +12,7 @@
 #include <QVariantAnimation>
 
 #include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/flow_layout.h"
@@ -35,13 +36,6 @@ QRgb toneColour(MiniStatTone tone) {
       break;
   }
   return AppColors::ink;
-}
-
-void setTextColour(QWidget* w, QRgb colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, AppColors::color(colour));
-  pal.setColor(QPalette::Text, AppColors::color(colour));
-  w->setPalette(pal);
 }
 
 }  // namespace
@@ -240,8 +234,12 @@ void ProjItemCard::buildActions() {
   delete m_actions;
   m_actions = nullptr;
   if (!m_config.onEdit && !m_config.onDelete) return;
+  RowActionSet offered;
+  if (m_config.onEdit) offered |= RowAction::edit;
+  if (m_config.onDelete) offered |= RowAction::remove;
   if (m_breakpoint->isWide()) {
-    auto* actions = new RowActions(m_config.onEdit, m_config.onDelete, m_content);
+    auto* actions = new RowActions(offered, m_content);
+    connect(actions, &RowActions::actionChosen, this, &ProjItemCard::runAction);
     auto* fade = new QGraphicsOpacityEffect(actions);
     fade->setOpacity(m_hovered ? 1 : 0);
     actions->setGraphicsEffect(fade);
@@ -253,13 +251,21 @@ void ProjItemCard::buildActions() {
             [fade](const QVariant& v) { fade->setOpacity(v.toReal()); });
     m_actions = actions;
   } else {
-    m_actions = new RowActionsMenu(m_config.onEdit, m_config.onDelete, m_content);
+    auto* menu = new RowActionsMenu(offered, m_content);
+    connect(menu, &RowActionsMenu::actionChosen, this, &ProjItemCard::runAction);
+    m_actions = menu;
   }
   m_actions->setObjectName(QStringLiteral("cardActions"));
   m_actions->adjustSize();
   m_actions->show();
   m_actions->raise();
   resizeEvent(nullptr);
+}
+
+void ProjItemCard::runAction(RowAction action) {
+  // A copy: the page may rebuild its cards from inside the callback.
+  const auto run = action == RowAction::edit ? m_config.onEdit : m_config.onDelete;
+  if (run) run();
 }
 
 QSize ProjItemCard::sizeHint() const {

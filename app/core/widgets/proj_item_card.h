@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "core/widgets/row_actions.h"
+
 class QGraphicsDropShadowEffect;
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
@@ -132,6 +134,7 @@ class ProjItemCard : public QWidget {
 
  private:
   void buildActions();
+  void runAction(RowAction action);
   void applyMargins();
   void setHovered(bool hovered);
   void applyTransition();

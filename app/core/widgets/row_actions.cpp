@@ -1,5 +1,7 @@
 #include "core/widgets/row_actions.h"
 
+#include "core/widgets/discard_widget.h"
+
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -9,6 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -24,10 +28,10 @@ constexpr qreal kMenuIconPx = 20;
 constexpr int kMenuIconPad = 4;
 
 // One entry of the open menu: icon, 8 px, label; 48 px high.
-class MenuEntry : public QAbstractButton {
+class MenuEntry : public TableButton {
  public:
   MenuEntry(const QString& glyph, const QString& label, QRgb colour, QWidget* parent)
-      : QAbstractButton(parent), m_glyph(glyph), m_colour(AppColors::color(colour)) {
+      : TableButton(parent), m_glyph(glyph), m_colour(AppColors::color(colour)) {
     setText(label);
     setFont(appFont(13, AppFontWeight::semibold));
     setCursor(Qt::PointingHandCursor);
@@ -43,7 +47,7 @@ class MenuEntry : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse()) p.fillRect(rect(), AppColors::color(AppColors::wash));
+    if (underMouse() || showsFocus()) p.fillRect(rect(), AppColors::color(AppColors::wash));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal textW = QFontMetricsF(font()).horizontalAdvance(text());
     const QRectF iconRect(rtl ? width() - 16 - 14 : 16, (height() - 14) / 2.0, 14, 14);
@@ -63,7 +67,7 @@ class MenuEntry : public QAbstractButton {
 // The menu panel: a pop-up with rounded corners and a thin border.
 class MenuPanel : public QFrame {
  public:
-  explicit MenuPanel(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
+  explicit MenuPanel(RowActionsMenu* menu) : QFrame(menu, Qt::Popup | Qt::FramelessWindowHint), m_menu(menu) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("rowActionsPopup"));
@@ -72,7 +76,7 @@ class MenuPanel : public QFrame {
     column->setSpacing(0);
   }
 
-  std::function<void()> chosen;
+  std::optional<RowAction> chosen;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -85,62 +89,74 @@ class MenuPanel : public QFrame {
 
   void hideEvent(QHideEvent* event) override {
     QFrame::hideEvent(event);
-    // The choice runs once the menu is gone, never while it is on screen.
-    if (auto run = std::exchange(chosen, nullptr)) QTimer::singleShot(0, [run] { run(); });
+    // The choice is reported once the menu is gone, never while it is on
+    // screen.
+    if (const std::optional<RowAction> action = std::exchange(chosen, std::nullopt); action && m_menu) {
+      QTimer::singleShot(0, m_menu, [menu = m_menu, a = *action] { emit menu->actionChosen(a); });
+    }
   }
+
+ private:
+  QPointer<RowActionsMenu> m_menu;
 };
 
 }  // namespace
 
-RowActionsMenu::RowActionsMenu(std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent), m_onEdit(std::move(onEdit)), m_onDelete(std::move(onDelete)) {
+RowActionsMenu::RowActionsMenu(RowActionSet actions, QWidget* parent) : TableButton(parent), m_actions(actions) {
   setObjectName(QStringLiteral("rowActionsMenu"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  if (!m_onEdit && !m_onDelete) {
+  if (!m_actions) {
     setFixedSize(0, 0);
+    setFocusPolicy(Qt::NoFocus);
     return;
   }
   setToolTip(QStringLiteral("إجراءات"));
+  setAccessibleName(QStringLiteral("إجراءات"));
   setCursor(Qt::PointingHandCursor);
+  connect(this, &QAbstractButton::clicked, this, &RowActionsMenu::open);
 }
 
 QSize RowActionsMenu::sizeHint() const {
-  if (!m_onEdit && !m_onDelete) return QSize(0, 0);
+  if (!m_actions) return QSize(0, 0);
   const int side = int(kMenuIconPx) + 2 * kMenuIconPad;
   return QSize(side, side);
 }
 
 void RowActionsMenu::paintEvent(QPaintEvent*) {
-  if (!m_onEdit && !m_onDelete) return;
+  if (!m_actions) return;
   QPainter p(this);
+  if (showsFocus()) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::color(AppColors::wash));
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+  }
   p.setPen(AppColors::color(AppColors::ink));
   p.setFont(iconFont(kMenuIconPx));
   p.drawText(rect(), Qt::AlignCenter, KitIcons::moreVert);
 }
 
-void RowActionsMenu::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
-}
-
 void RowActionsMenu::open() {
-  if (!m_onEdit && !m_onDelete) return;
+  if (!m_actions) return;
   if (m_popup) m_popup->close();
   auto* panel = new MenuPanel(this);
   panel->setLayoutDirection(layoutDirection());
   auto addEntry = [panel](const QString& name, const QString& glyph, const QString& label, QRgb colour,
-                          std::function<void()> callback) {
+                          RowAction action) {
     auto* entry = new MenuEntry(glyph, label, colour, panel);
     entry->setObjectName(name);
     panel->layout()->addWidget(entry);
-    QObject::connect(entry, &QAbstractButton::clicked, panel, [panel, callback] {
-      panel->chosen = callback;
+    QObject::connect(entry, &QAbstractButton::clicked, panel, [panel, action] {
+      panel->chosen = action;
       panel->close();
     });
   };
-  if (m_onEdit)
-    addEntry(QStringLiteral("rowActionEdit"), KitIcons::pencil, QStringLiteral("تعديل"), AppColors::ink, m_onEdit);
-  if (m_onDelete)
-    addEntry(QStringLiteral("rowActionDelete"), KitIcons::bin, QStringLiteral("حذف"), AppColors::danger, m_onDelete);
+  if (m_actions & RowAction::edit)
+    addEntry(QStringLiteral("rowActionEdit"), KitIcons::pencil, QStringLiteral("تعديل"), AppColors::ink,
+             RowAction::edit);
+  if (m_actions & RowAction::remove)
+    addEntry(QStringLiteral("rowActionDelete"), KitIcons::bin, QStringLiteral("حذف"), AppColors::danger,
+             RowAction::remove);
   panel->adjustSize();
 
   // Over the icon, its start edge on the icon's start edge, kept on screen.
@@ -154,14 +170,14 @@ void RowActionsMenu::open() {
   panel->move(topLeft);
   m_popup = panel;
   panel->show();
+  // Opened from the keyboard, the keyboard goes on in the menu.
+  if (hasFocus()) {
+    if (auto* first = panel->findChild<MenuEntry*>()) first->setFocus(Qt::PopupFocusReason);
+  }
 }
 
-RowActions::RowActions(std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent)
-    : QWidget(parent),
-      m_onEdit(std::move(onEdit)),
-      m_onDelete(std::move(onDelete)),
-      m_breakpoint(new BreakpointWatcher(this)),
-      m_layout(new QHBoxLayout(this)) {
+RowActions::RowActions(RowActionSet actions, QWidget* parent)
+    : QWidget(parent), m_actions(actions), m_breakpoint(new BreakpointWatcher(this)), m_layout(new QHBoxLayout(this)) {
   setObjectName(QStringLiteral("rowActions"));
   m_layout->setContentsMargins(0, 0, 0, 0);
   m_layout->setSpacing(0);
@@ -173,27 +189,29 @@ RowActions::RowActions(std::function<void()> onEdit, std::function<void()> onDel
 bool RowActions::isWide() const { return m_breakpoint->isWide(); }
 
 void RowActions::rebuild() {
-  delete m_content;
+  discardWidget(m_content);
   m_content = new QWidget(this);
   auto* row = new QHBoxLayout(m_content);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   if (isWide()) {
-    if (m_onEdit) {
+    if (m_actions & RowAction::edit) {
       auto* edit = new ActionChipButton(QStringLiteral("تعديل"), KitIcons::pencil, false, m_content);
       edit->setObjectName(QStringLiteral("rowActionEdit"));
-      connect(edit, &QAbstractButton::clicked, this, [cb = m_onEdit] { cb(); });
+      connect(edit, &QAbstractButton::clicked, this, [this] { emit actionChosen(RowAction::edit); });
       row->addWidget(edit);
     }
-    if (m_onDelete) {
+    if (m_actions & RowAction::remove) {
       row->addSpacing(6);
       auto* remove = new ActionChipButton(QStringLiteral("حذف"), KitIcons::bin, true, m_content);
       remove->setObjectName(QStringLiteral("rowActionDelete"));
-      connect(remove, &QAbstractButton::clicked, this, [cb = m_onDelete] { cb(); });
+      connect(remove, &QAbstractButton::clicked, this, [this] { emit actionChosen(RowAction::remove); });
       row->addWidget(remove);
     }
   } else {
-    row->addWidget(new RowActionsMenu(m_onEdit, m_onDelete, m_content));
+    auto* menu = new RowActionsMenu(m_actions, m_content);
+    connect(menu, &RowActionsMenu::actionChosen, this, &RowActions::actionChosen);
+    row->addWidget(menu);
   }
   m_layout->addWidget(m_content);
   updateGeometry();

@@ -1,14 +1,15 @@
 #pragma once
 
 // The edit and delete controls of a table row or card: two chips in a wide
-// window, a three-dot menu in a narrow one. Neither asks for confirmation;
-// the callers' delete callbacks do.
+// window, a three-dot menu in a narrow one. Both report the choice with
+// actionChosen; neither asks for confirmation, the page does.
 
+#include <QFlags>
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
+#include "core/widgets/table_button.h"
 
 class QHBoxLayout;
 
@@ -16,18 +17,21 @@ namespace korvane {
 
 class BreakpointWatcher;
 
-// The choices of the row action menu.
-enum class RowAction { edit, remove };
+// The choices of a row.
+enum class RowAction { edit = 0x1, remove = 0x2 };
+Q_DECLARE_FLAGS(RowActionSet, RowAction)
+Q_DECLARE_OPERATORS_FOR_FLAGS(RowActionSet)
 
-// The menu of a row's actions, opened from an overflow icon. Choosing an
-// entry first closes the menu, then runs its callback; dismissing it runs
-// nothing.
-class RowActionsMenu : public QWidget {
+// The menu of a row's actions, opened from an overflow icon (a button).
+// Choosing an entry first closes the menu, then reports the choice;
+// dismissing it reports nothing. Offering nothing, it takes no room.
+class RowActionsMenu : public TableButton {
   Q_OBJECT
 
  public:
-  RowActionsMenu(std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent = nullptr);
+  explicit RowActionsMenu(RowActionSet actions, QWidget* parent = nullptr);
 
+  RowActionSet actions() const { return m_actions; }
   // Opens the menu over the icon.
   void open();
   // The open menu, if any.
@@ -35,13 +39,14 @@ class RowActionsMenu : public QWidget {
 
   QSize sizeHint() const override;
 
+ signals:
+  void actionChosen(korvane::RowAction action);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  std::function<void()> m_onEdit;
-  std::function<void()> m_onDelete;
+  RowActionSet m_actions;
   QPointer<QFrame> m_popup;
 };
 
@@ -49,15 +54,18 @@ class RowActions : public QWidget {
   Q_OBJECT
 
  public:
-  RowActions(std::function<void()> onEdit, std::function<void()> onDelete, QWidget* parent = nullptr);
+  explicit RowActions(RowActionSet actions, QWidget* parent = nullptr);
 
+  RowActionSet actions() const { return m_actions; }
   bool isWide() const;
+
+ signals:
+  void actionChosen(korvane::RowAction action);
 
  private:
   void rebuild();
 
-  std::function<void()> m_onEdit;
-  std::function<void()> m_onDelete;
+  RowActionSet m_actions;
   BreakpointWatcher* m_breakpoint;
   QHBoxLayout* m_layout;
   QWidget* m_content = nullptr;

@@ -15,9 +15,8 @@
 
 namespace korvane {
 
-SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QString& hintText, int debounceMs,
-                     QWidget* parent)
-    : QWidget(parent), m_onChanged(std::move(onChanged)), m_field(new QLineEdit(this)), m_timer(new QTimer(this)) {
+SearchBox::SearchBox(const QString& hintText, int debounceMs, QWidget* parent)
+    : QWidget(parent), m_field(new QLineEdit(this)), m_timer(new QTimer(this)) {
   setObjectName(QStringLiteral("searchBox"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -55,10 +54,9 @@ SearchBox::SearchBox(std::function<void(const QString&)> onChanged, const QStrin
   m_timer->setTimerType(Qt::PreciseTimer);
   m_timer->setInterval(debounceMs);
   connect(m_timer, &QTimer::timeout, this, [this] {
-    // Copies: the page's rebuild may replace this box from inside the call.
-    const auto onChanged = m_onChanged;
+    // A copy: the slots get a reference, and a page may replace this box from one.
     const QString text = m_pending;
-    if (onChanged) onChanged(text);
+    emit searchChanged(text);
   });
   connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_clear->setVisible(!text.isEmpty());

@@ -1,13 +1,11 @@
 #pragma once
 
-// The search field of a list page's top bar. It reports its whole text once
-// the typing has paused for the debounce time, and registers its field for
-// Alt+S while it exists.
+// The search field of a list page's top bar. It reports its whole text
+// (searchChanged) once the typing has paused for the debounce time, and
+// registers its field for Alt+S while it exists.
 
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -20,8 +18,7 @@ class SearchBox : public QWidget {
   Q_OBJECT
 
  public:
-  SearchBox(std::function<void(const QString&)> onChanged, const QString& hintText, int debounceMs = 300,
-            QWidget* parent = nullptr);
+  explicit SearchBox(const QString& hintText, int debounceMs = 300, QWidget* parent = nullptr);
   ~SearchBox() override;
 
   static constexpr int kMagnifierPx = 20;
@@ -29,6 +26,10 @@ class SearchBox : public QWidget {
   QLineEdit* field() const { return m_field; }
   // The clear button (shown while the text is not empty).
   QAction* clearAction() const { return m_clear; }
+
+ signals:
+  // The text after a pause in the typing (the empty text once cleared).
+  void searchChanged(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,7 +41,6 @@ class SearchBox : public QWidget {
 
   void placeMagnifier();
 
-  std::function<void(const QString&)> m_onChanged;
   QLineEdit* m_field;
   QLabel* m_magnifier = nullptr;
   QAction* m_clear;

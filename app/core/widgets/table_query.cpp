@@ -57,7 +57,7 @@ int compareSortValues(const SortValue& a, const SortValue& b) {
 void TableQuery::search(const QString& text) {
   if (text == m_searchText) return;
   m_searchText = text;
-  if (m_onChanged) m_onChanged();
+  emit changed();
 }
 
 void TableQuery::sort(int column) {
@@ -67,7 +67,7 @@ void TableQuery::sort(int column) {
     m_sortColumn = column;
     m_ascending = true;
   }
-  if (m_onChanged) m_onChanged();
+  emit changed();
 }
 
 std::vector<qsizetype> TableQuery::sortedOrder(const std::vector<SortValue>& keys, bool ascending) {

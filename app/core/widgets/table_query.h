@@ -1,11 +1,13 @@
 #pragma once
 
 // Search and sort state of one list page. The page keeps one TableQuery,
-// feeds the search box into search(), hands sort() to the table as its sort
-// callback and passes its rows through apply() on every rebuild.
+// connects the search box's searchChanged to search() and the table's
+// sortRequested to sort(), rebuilds on changed() and passes its rows through
+// apply() on every rebuild.
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <algorithm>
@@ -51,21 +53,20 @@ class SortValue {
 // Returns <0, 0 or >0.
 int compareSortValues(const SortValue& a, const SortValue& b);
 
-class TableQuery {
- public:
-  explicit TableQuery(std::function<void()> onChanged = {}) : m_onChanged(std::move(onChanged)) {}
+class TableQuery : public QObject {
+  Q_OBJECT
 
-  void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
+ public:
+  using QObject::QObject;
 
   const QString& searchText() const { return m_searchText; }
   std::optional<int> sortColumn() const { return m_sortColumn; }
   bool ascending() const { return m_ascending; }
 
-  // The search box's callback: stores a changed text as given (untrimmed).
+  // Stores a changed text as given (untrimmed).
   void search(const QString& text);
 
-  // The table's sort callback: the same column flips the direction, another
-  // column sorts ascending.
+  // The same column flips the direction, another column sorts ascending.
   void sort(int column);
 
   // The rows that match the search, in their given order, then sorted by the
@@ -98,10 +99,13 @@ class TableQuery {
   // The positions of keys in stable sorted order.
   static std::vector<qsizetype> sortedOrder(const std::vector<SortValue>& keys, bool ascending);
 
+ signals:
+  // The search text or the sort changed.
+  void changed();
+
  private:
   QString normalisedSearch() const { return m_searchText.trimmed().toLower(); }
 
-  std::function<void()> m_onChanged;
   QString m_searchText;
   std::optional<int> m_sortColumn;
   bool m_ascending = true;
