@@ -232,44 +232,25 @@ QCoro::Task<> SyncEngine::_pullChanges(std::shared_ptr<Cycle> cycle) {
   const std::optional<QDateTime> lastSync = m_state.lastSync();
   const QString since = RemoteRecordCodec::toWireTimestamp(
       lastSync.value_or(QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc())));
+  std::optional<QString> cursor;
   std::optional<QDateTime> serverTime;
   bool complete = true;
-
-  auto has = _hasSession();
-  const bool signedIn = co_await has;
-  cycle->check();
-  if (!signedIn) co_return;
-  auto first = cycle->engine->_fetchPullPage(since, std::nullopt);
-  QJsonValue answer = co_await first;
-  cycle->check();
   while (true) {
+    auto has = cycle->engine->_hasSession();
+    const bool signedIn = co_await has;
+    cycle->check();
+    if (!signedIn) co_return;
+
+    QueryParameters query{{QStringLiteral("since"), since}, {QStringLiteral("limit"), QString::number(kPullLimit)}};
+    if (cursor) query.append({QStringLiteral("cursor"), *cursor});
+    SyncEngine* engine = cycle->engine.data();
+    auto get = engine->cycleRequest(engine->m_api.get(QStringLiteral("/sync/pull"), query));
+    const QJsonValue answer = co_await get;
+    cycle->check();
     if (!answer.isObject()) co_return;
     const PullPage page = readPullPage(answer.toObject());
-    // The page is written on the database worker while the next one is
-    // fetched: the two waits overlap.
-    auto apply = cycle->engine->m_applier.applyRecords(page.records, cycle->session);
-    if (page.serverTime) serverTime = page.serverTime;
-    if (page.hasMore && !page.nextCursor) complete = false;
-    const std::optional<QString> cursor = page.hasMore ? page.nextCursor : std::nullopt;
 
-    QJsonValue next;
-    bool fetched = false;
-    std::exception_ptr failure;
-    if (cursor) {
-      try {
-        auto stillSignedIn = cycle->engine->_hasSession();
-        const bool session = co_await stillSignedIn;
-        cycle->check();
-        if (session) {
-          auto get = cycle->engine->_fetchPullPage(since, cursor);
-          next = co_await get;
-          fetched = true;
-        }
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    }
-    // The page's own outcome counts also when the next request failed.
+    auto apply = cycle->engine->m_applier.applyRecords(page.records, cycle->session);
     const AppliedPage applied = co_await apply;
     cycle->check();
     cycle->report.pulled += applied.applied;
@@ -277,20 +258,12 @@ QCoro::Task<> SyncEngine::_pullChanges(std::shared_ptr<Cycle> cycle) {
     // A record that could not be written keeps the since where it was, so
     // that the next cycle asks for it again; the later pages still come.
     if (!applied.failures.isEmpty()) complete = false;
-    if (failure) std::rethrow_exception(failure);
+    if (page.serverTime) serverTime = page.serverTime;
+    if (page.hasMore && !page.nextCursor) complete = false;
+    cursor = page.hasMore ? page.nextCursor : std::nullopt;
     if (!cursor) break;
-    if (!fetched) co_return;  // the session ended between pages
-    cycle->check();
-    answer = next;
   }
   if (complete && serverTime) cycle->engine->m_state.setLastSync(*serverTime);
-}
-
-QCoro::Task<QJsonValue> SyncEngine::_fetchPullPage(QString since, std::optional<QString> cursor) {
-  QueryParameters query{{QStringLiteral("since"), since}, {QStringLiteral("limit"), QString::number(kPullLimit)}};
-  if (cursor) query.append({QStringLiteral("cursor"), *cursor});
-  auto get = cycleRequest(m_api.get(QStringLiteral("/sync/pull"), query));
-  co_return co_await get;
 }
 
 // ---- problems ---------------------------------------------------------------

@@ -94,7 +94,6 @@ class SyncEngine : public QObject {
 
   QCoro::Task<> _pushOutbox(std::shared_ptr<Cycle> cycle);
   QCoro::Task<> _pullChanges(std::shared_ptr<Cycle> cycle);
-  QCoro::Task<QJsonValue> _fetchPullPage(QString since, std::optional<QString> cursor);
   QCoro::Task<> _processPushResults(std::shared_ptr<Cycle> cycle, std::shared_ptr<Batch> batch, QJsonValue answer);
   // A request of the running cycle: aborted when the session ends.
   template <typename T>
