@@ -129,6 +129,22 @@ double rawInserts(const QString& file, int count, const char* prefix) {
   return count / seconds;
 }
 
+// Times one cycle that must move `count` records (the report's `moved`), then
+// the raw inserts of as many rows on the same file; both in records per second.
+void measureCycle(benchmark::State& state, Rig& rig, int count, int SyncCycleReport::*moved, const char* rawPrefix,
+                  double& perSecond, double& rawPerSecond) {
+  state.ResumeTiming();
+  const auto start = Clock::now();
+  const SyncCycleReport report = rig.cycle();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.PauseTiming();
+  if (report.*moved != count) std::abort();
+  perSecond = count / seconds;
+  rawPerSecond = rawInserts(rig.db->filePath(), count, rawPrefix);
+  state.counters["records/s"] = perSecond;
+  state.counters["raw inserts/s"] = rawPerSecond;
+}
+
 void BM_Push(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -149,18 +165,9 @@ void BM_Push(benchmark::State& state) {
         rig.db->syncDao().enqueueOperation(tx, EntityTable::projects, projectId(i), OperationType::create, "{}");
       }
     }));
-    state.ResumeTiming();
-    const auto start = Clock::now();
-    const SyncCycleReport report = rig.cycle();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.PauseTiming();
-    if (report.applied != kPushed) std::abort();
-    g_pushPerSecond = kPushed / seconds;
-    g_rawPushPerSecond = rawInserts(rig.db->filePath(), kPushed, "raw-push-");
+    measureCycle(state, rig, kPushed, &SyncCycleReport::applied, "raw-push-", g_pushPerSecond, g_rawPushPerSecond);
     state.ResumeTiming();
   }
-  state.counters["records/s"] = g_pushPerSecond;
-  state.counters["raw inserts/s"] = g_rawPushPerSecond;
 }
 
 void BM_Pull(benchmark::State& state) {
@@ -181,18 +188,9 @@ void BM_Pull(benchmark::State& state) {
                                                {"budget_syp", 2500000},
                                                {"notes", QJsonValue::Null}});
     }
-    state.ResumeTiming();
-    const auto start = Clock::now();
-    const SyncCycleReport report = rig.cycle();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.PauseTiming();
-    if (report.pulled != kPulled) std::abort();
-    g_pullPerSecond = kPulled / seconds;
-    g_rawPullPerSecond = rawInserts(rig.db->filePath(), kPulled, "raw-pull-");
+    measureCycle(state, rig, kPulled, &SyncCycleReport::pulled, "raw-pull-", g_pullPerSecond, g_rawPullPerSecond);
     state.ResumeTiming();
   }
-  state.counters["records/s"] = g_pullPerSecond;
-  state.counters["raw inserts/s"] = g_rawPullPerSecond;
 }
 
 BENCHMARK(BM_Push)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

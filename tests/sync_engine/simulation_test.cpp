@@ -1,7 +1,8 @@
 // A seeded simulation: random local saves, edits and deletes interleaved
 // with sync cycles, while another user changes records on the server and the
 // server misbehaves (5xx, time-outs, answers lost after it applied a batch,
-// expired tokens, stale answers, sessions that end during a cycle). At the
+// expired tokens, stale answers, sessions that end during a cycle) and the
+// N-th local statement fails (the database's test seam). At the
 // end, with the faults off, clean cycles leave the outbox empty, the
 // server's records equal to the local ones, and every change the user made
 // last is still there.
@@ -18,6 +19,7 @@
 #include <map>
 #include <random>
 
+#include "core/database/database_exception.h"
 #include "sync_engine/sync_engine_fixture.h"
 
 namespace korvane::test {
@@ -52,6 +54,7 @@ class Simulation : public SyncEngineTest {
         }
         waitAll(running);
         ASSERT_TRUE(running->done);
+        await(db->failStatementForTesting(0));
       } else if (chance(0.25)) {
         remoteChange();
       } else {
@@ -72,7 +75,7 @@ class Simulation : public SyncEngineTest {
   }
 
   void scriptFaults() {
-    switch (below(9)) {
+    switch (below(10)) {
       case 0:
         remote().scriptFault("push", {503, 0ms});
         break;
@@ -100,6 +103,10 @@ class Simulation : public SyncEngineTest {
         }
         break;
       }
+      case 7:
+        // Somewhere in the cycle, or in a save made while it runs.
+        await(db->failStatementForTesting(1 + below(30)));
+        break;
       default:
         break;
     }
@@ -131,7 +138,15 @@ class Simulation : public SyncEngineTest {
     });
   }
 
+  // A save that fails (the statement seam) changes nothing and is not expected.
   void localChange() {
+    try {
+      tryLocalChange();
+    } catch (const DatabaseException&) {
+    }
+  }
+
+  void tryLocalChange() {
     const int kind = below(6);
     if (kind <= 1) {
       const QString id = QStringLiteral("l%1").arg(++m_localIds);
