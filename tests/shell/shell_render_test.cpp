@@ -184,6 +184,36 @@ TEST(ShellRenderTest, TopBarRowOnWideAndStackedOnNarrow) {
 
 namespace {
 
+// Actions set on a bar that is already shown (a page whose project turned
+// editable) are placed at once, in the wide row and in the narrow column.
+TEST(ShellRenderTest, ActionsSetOnAShownTopBarArePlaced) {
+  for (const QSize size : {QSize(1280, 720), QSize(600, 800)}) {
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    AppTheme::apply(&window);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&window);
+    PageTopBar* bar = makeTopBar(true, 1);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    window.resize(size);
+    window.show();
+    settle();
+    auto* added = new QPushButton(QStringLiteral("+ دفعة جديدة"));
+    bar->setActions({new QPushButton(QStringLiteral("تصدير Excel")), added});
+    settle();
+    ASSERT_TRUE(added->isVisible());
+    const QRect placed(added->mapTo(bar, QPoint()), added->size());
+    EXPECT_GE(placed.width(), added->sizeHint().width()) << size.width();
+    EXPECT_TRUE(QRect(QPoint(), bar->size()).contains(placed)) << size.width();
+    EXPECT_TRUE(QRect(QPoint(), added->parentWidget()->size()).contains(added->geometry())) << size.width();
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The narrow column: title block, 10 px, the search box and 4 px when there
 // is one, the actions when there are any, then 14 px (compact) or 20 px.
 TEST(ShellRenderTest, NarrowTopBarHeightIsTheSumOfItsColumn) {

@@ -138,6 +138,15 @@ TEST_P(ShortcutPressTest, PressesTheRightButton) {
 
 void focusSearch(ShortcutPage& p) { p.search1->setFocus(); }
 
+// The top bar's first button (registered before "add") becomes a primary
+// export button.
+void makePrimaryTopBarExport(ShortcutPage& p, const char* label) {
+  AppButton* b = p.buttons["topExport"];
+  b->setLabel(QString::fromUtf8(label));
+  b->setVariant(AppButtonVariant::primary);
+  ASSERT_TRUE(b->shortcutEntry().topBar);
+}
+
 const PressCase kPressCases[] = {
     {"Alt+N presses the primary top-bar button, not the secondary before it", nullptr, Qt::Key_N, Qt::AltModifier,
      "add"},
@@ -145,6 +154,14 @@ const PressCase kPressCases[] = {
      [](ShortcutPage& p) { p.buttons["add"]->setLoading(true); }, Qt::Key_N, Qt::AltModifier, "addDanger"},
     {"Alt+N skips a button without action", [](ShortcutPage& p) { p.buttons["add"]->setOnPressed({}); }, Qt::Key_N,
      Qt::AltModifier, "addDanger"},
+    {"Alt+N never presses a primary PDF export in the top bar",
+     [](ShortcutPage& p) { makePrimaryTopBarExport(p, "تصدير PDF"); }, Qt::Key_N, Qt::AltModifier, "add"},
+    {"Alt+N never presses a primary print button in the top bar",
+     [](ShortcutPage& p) { makePrimaryTopBarExport(p, "طباعة التقرير"); }, Qt::Key_N, Qt::AltModifier, "add"},
+    {"Alt+N never presses a primary Excel export in the top bar",
+     [](ShortcutPage& p) { makePrimaryTopBarExport(p, "تصدير Excel"); }, Qt::Key_N, Qt::AltModifier, "add"},
+    {"Alt+P still presses a primary PDF export in the top bar",
+     [](ShortcutPage& p) { makePrimaryTopBarExport(p, "تصدير PDF"); }, Qt::Key_P, Qt::AltModifier, "topExport"},
     {"Alt+N with the cursor in a search field does nothing", focusSearch, Qt::Key_N, Qt::AltModifier, nullptr},
     {"Alt+N with a drop-down focused does nothing", [](ShortcutPage& p) { p.combo->setFocus(); }, Qt::Key_N,
      Qt::AltModifier, nullptr},

@@ -118,10 +118,10 @@ void AppKeyboardShortcuts::trigger(ShortcutIntent intent) {
       AppShortcutRegistry::focusSearchField(scope);
       break;
     case ShortcutIntent::exportPdf:
-      AppShortcutRegistry::pressFirstButtonContaining({QStringLiteral("تصدير PDF"), QStringLiteral("طباعة")}, scope);
+      AppShortcutRegistry::pressFirstButtonContaining(AppShortcutRegistry::pdfExportLabels(), scope);
       break;
     case ShortcutIntent::exportExcel:
-      AppShortcutRegistry::pressFirstButtonContaining({QStringLiteral("Excel")}, scope);
+      AppShortcutRegistry::pressFirstButtonContaining(AppShortcutRegistry::excelExportLabels(), scope);
       break;
     case ShortcutIntent::goShortcuts:
       emit navigateRequested(QString::fromLatin1(kShortcutsPath));

@@ -39,6 +39,18 @@ bool isTextOrDropDown(const QWidget* w) {
          qobject_cast<const QComboBox*>(w);
 }
 
+bool labelContainsAny(const QString& label, const QStringList& texts) {
+  for (const QString& text : texts) {
+    if (label.contains(text, Qt::CaseSensitive)) return true;
+  }
+  return false;
+}
+
+bool isExportButton(const ShortcutButton* button) {
+  return labelContainsAny(button->label, AppShortcutRegistry::pdfExportLabels()) ||
+         labelContainsAny(button->label, AppShortcutRegistry::excelExportLabels());
+}
+
 bool canPress(const ShortcutButton* button, const QWidget* window) {
   if (!button->isEnabled()) return false;
   if (button->widget.isNull()) return true;
@@ -46,6 +58,16 @@ bool canPress(const ShortcutButton* button, const QWidget* window) {
 }
 
 }  // namespace
+
+const QStringList& AppShortcutRegistry::pdfExportLabels() {
+  static const QStringList kLabels{QStringLiteral("تصدير PDF"), QStringLiteral("طباعة")};
+  return kLabels;
+}
+
+const QStringList& AppShortcutRegistry::excelExportLabels() {
+  static const QStringList kLabels{QStringLiteral("Excel")};
+  return kLabels;
+}
 
 void AppShortcutRegistry::registerButton(ShortcutButton* button) {
   if (button != nullptr && !lists().buttons.contains(button)) lists().buttons.append(button);
@@ -108,7 +130,7 @@ void AppShortcutRegistry::closeTopModal() {
 void AppShortcutRegistry::pressPrimaryTopBarAction(const QWidget* window) {
   const auto buttons = lists().buttons;  // a press may add or remove buttons
   for (ShortcutButton* button : buttons) {
-    if (button->topBar && canPress(button, window)) {
+    if (button->topBar && !isExportButton(button) && canPress(button, window)) {
       if (button->pressAction) button->pressAction();
       return;
     }
@@ -128,12 +150,9 @@ void AppShortcutRegistry::focusSearchField(const QWidget* window) {
 void AppShortcutRegistry::pressFirstButtonContaining(const QStringList& texts, const QWidget* window) {
   const auto buttons = lists().buttons;
   for (ShortcutButton* button : buttons) {
-    if (!canPress(button, window)) continue;
-    for (const QString& text : texts) {
-      if (button->label.contains(text, Qt::CaseSensitive)) {
-        if (button->pressAction) button->pressAction();
-        return;
-      }
+    if (canPress(button, window) && labelContainsAny(button->label, texts)) {
+      if (button->pressAction) button->pressAction();
+      return;
     }
   }
 }

@@ -59,9 +59,15 @@ class AppShortcutRegistry {
   // field (read-only ones included) or a drop-down selector.
   static bool isEditingText();
 
+  // The label parts by which Alt+P and Alt+E find their buttons.
+  static const QStringList& pdfExportLabels();
+  static const QStringList& excelExportLabels();
+
   // The shortcut actions. `window`, when given, limits them to the widgets
   // of that top-level window (the one the key was pressed in).
   static void closeTopModal();
+  // Presses the first top-bar action that is no export button: a primary
+  // "تصدير PDF" or "Excel" in a top bar belongs to Alt+P and Alt+E only.
   static void pressPrimaryTopBarAction(const QWidget* window = nullptr);
   static void focusSearchField(const QWidget* window = nullptr);
   static void pressFirstButtonContaining(const QStringList& texts, const QWidget* window = nullptr);

@@ -1193,7 +1193,8 @@ void AppTable::rebuild() {
       break;
     }
   }
-  m_layout->addWidget(m_content);
+  // The cards keep their own height at the top of a taller table.
+  m_layout->addWidget(m_content, 0, mode == Mode::narrow ? Qt::AlignTop : Qt::Alignment());
   m_content->show();
   updateGeometry();
 }

@@ -20,6 +20,13 @@ constexpr int kWideToolGap = 12;
 constexpr int kWideStackGap = 16;
 constexpr int kNarrowActionGap = 8;
 
+// A part added to a bar that is already shown is shown at once (as a layout
+// would do only later), so that it counts when the bar places its parts now;
+// a part its owner hid stays hidden.
+void showUnlessHidden(QWidget* part) {
+  if (!(part->testAttribute(Qt::WA_WState_ExplicitShowHide) && part->isHidden())) part->show();
+}
+
 }  // namespace
 
 PageTopBar::PageTopBar(const QString& title, QWidget* parent) : QWidget(parent) {
@@ -57,7 +64,7 @@ PageTopBar::PageTopBar(const QString& title, QWidget* parent) : QWidget(parent) 
 
 void PageTopBar::setTitle(const QString& title) {
   m_title->setText(title);
-  updateGeometry();
+  relayout();
 }
 
 QString PageTopBar::title() const { return m_title->text(); }
@@ -69,40 +76,54 @@ void PageTopBar::setTitleBadge(QWidget* badge) {
     auto* row = static_cast<QHBoxLayout*>(m_titleBlock->layout()->itemAt(0)->layout());
     row->insertWidget(1, badge, 0, Qt::AlignVCenter);
   }
-  updateGeometry();
+  relayout();
 }
 
 void PageTopBar::setSubtitle(QWidget* subtitle) {
   delete m_subtitle;
   m_subtitle = subtitle;
   if (subtitle != nullptr) static_cast<QVBoxLayout*>(m_titleBlock->layout())->addWidget(subtitle);
-  updateGeometry();
+  relayout();
 }
 
 void PageTopBar::setSearchBox(QWidget* searchBox) {
+  // Out of the flow first: the flow is switched off in the narrow layout and
+  // then does not notice a child being deleted.
+  if (m_search) m_toolsFlow->removeWidget(m_search);
   delete m_search;
   m_search = searchBox;
   if (searchBox != nullptr) {
     searchBox->setParent(m_tools);
     m_toolsFlow->insertWidgetAt(0, searchBox);
+    showUnlessHidden(searchBox);
   }
-  updateGeometry();
+  relayout();
 }
 
 void PageTopBar::setActions(const QList<QWidget*>& actions) {
-  for (const auto& a : m_actions) delete a;
+  for (const auto& a : m_actions) {
+    if (a) m_toolsFlow->removeWidget(a);
+    delete a;
+  }
   m_actions.clear();
   for (QWidget* a : actions) {
     a->setParent(m_tools);
     m_toolsFlow->addWidget(a);
+    showUnlessHidden(a);
     m_actions.append(a);
   }
-  updateGeometry();
+  relayout();
 }
 
 void PageTopBar::setCompact(bool compact) {
   m_compact = compact;
+  relayout();
+}
+
+void PageTopBar::relayout() {
   updateGeometry();
+  // A change that keeps the bar's size brings no resize: place the parts now.
+  if (isVisible()) arrange(width(), true);
 }
 
 void PageTopBar::refreshTitleFont() { m_title->setTextFont(appFont(m_narrow ? 18 : 23, AppFontWeight::bold)); }

@@ -52,6 +52,8 @@ class PageTopBar : public QWidget {
  private:
   int arrange(int width, bool apply) const;
   void updateMode();
+  // After a change of the parts: a new height, and the parts placed again.
+  void relayout();
   void refreshTitleFont();
 
   QWidget* m_scope;  // the top-bar actions scope, filling this bar

@@ -6,10 +6,6 @@ ProjectOverviewScreen::ProjectOverviewScreen(ProviderScope&, const QString& proj
     : PlaceholderPage(QStringLiteral("ProjectOverviewScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/overview"), parent) {}
 
-ConversionsScreen::ConversionsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("ConversionsScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/conversions"), parent) {}
-
 StatementsListScreen::StatementsListScreen(ProviderScope&, const QString& projectId, QWidget* parent)
     : PlaceholderPage(QStringLiteral("StatementsListScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/statements"), parent) {}
@@ -18,10 +14,6 @@ StatementDetailScreen::StatementDetailScreen(ProviderScope&, const QString& proj
                                              QWidget* parent)
     : PlaceholderPage(QStringLiteral("StatementDetailScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/statements/") + statementId, parent) {}
-
-FunderPaymentsScreen::FunderPaymentsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("FunderPaymentsScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/funder-payments"), parent) {}
 
 AllPaymentsScreen::AllPaymentsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
     : PlaceholderPage(QStringLiteral("AllPaymentsScreen"),

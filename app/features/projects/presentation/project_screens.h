@@ -18,12 +18,6 @@ class ProjectOverviewScreen : public PlaceholderPage {
   ProjectOverviewScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
 };
 
-class ConversionsScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  ConversionsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
-};
-
 class StatementsListScreen : public PlaceholderPage {
   Q_OBJECT
  public:
@@ -35,12 +29,6 @@ class StatementDetailScreen : public PlaceholderPage {
  public:
   StatementDetailScreen(ProviderScope& scope, const QString& projectId, const QString& statementId,
                         QWidget* parent = nullptr);
-};
-
-class FunderPaymentsScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  FunderPaymentsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
 };
 
 class AllPaymentsScreen : public PlaceholderPage {

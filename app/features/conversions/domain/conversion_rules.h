@@ -1,0 +1,14 @@
+#pragma once
+
+// The one rule of the conversion use cases.
+
+#include "features/conversions/domain/conversion_validation_exception.h"
+
+namespace korvane::conversionRules {
+
+// The rate and both amounts must be above zero (NaN is not).
+inline void requirePositive(double rate, double amountUsd, double amountSyp) {
+  if (!(rate > 0) || !(amountUsd > 0) || !(amountSyp > 0)) throw ConversionValidationException();
+}
+
+}  // namespace korvane::conversionRules

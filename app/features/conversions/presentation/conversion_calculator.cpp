@@ -1,0 +1,20 @@
+#include "features/conversions/presentation/conversion_calculator.h"
+
+#include "core/utils/number_format.h"
+
+namespace korvane::conversionCalculator {
+
+std::optional<Fill> recalc(Source source, const QString& rateText, const QString& usdText, const QString& sypText) {
+  const double rate = parseNumber(rateText).value_or(0);
+  if (!(rate > 0)) return std::nullopt;
+  if (source == Source::syp) {
+    const double syp = parseNumber(sypText).value_or(0);
+    if (!(syp > 0)) return std::nullopt;
+    return Fill{Target::usd, formatNumber(syp / rate)};
+  }
+  const double usd = parseNumber(usdText).value_or(0);
+  if (!(usd > 0)) return std::nullopt;
+  return Fill{Target::syp, formatNumber(usd * rate)};
+}
+
+}  // namespace korvane::conversionCalculator

@@ -1,0 +1,30 @@
+#pragma once
+
+// Funder payments over the local database: the payments DAO for the rows and
+// the outbox DAO for the queued change, both in one transaction per write.
+
+#include "core/database/app_database.h"
+#include "core/database/daos/payments_dao.h"
+#include "core/database/daos/sync_dao.h"
+#include "features/payments/domain/payment_repository.h"
+
+namespace korvane {
+
+class PaymentRepositoryImpl final : public PaymentRepository {
+ public:
+  PaymentRepositoryImpl(AppDatabase& db, PaymentsDao& paymentsDao, SyncDao& syncDao)
+      : m_db(db), m_paymentsDao(paymentsDao), m_syncDao(syncDao) {}
+
+  Stream<std::vector<FunderPayment>> watchByProject(const QString& projectId) const override;
+
+  QFuture<void> addPayment(const FunderPayment& payment) const override;
+  QFuture<void> updatePayment(const FunderPayment& payment) const override;
+  QFuture<void> deletePayment(const QString& id) const override;
+
+ private:
+  AppDatabase& m_db;
+  PaymentsDao& m_paymentsDao;
+  SyncDao& m_syncDao;
+};
+
+}  // namespace korvane

@@ -1,0 +1,322 @@
+// The funder payments page and its form as a person uses them: offscreen,
+// with real events, over a database file; rendered wide and narrow.
+
+#include <gtest/gtest.h>
+
+#include "accounts/page_fixture.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_fields.h"
+#include "core/widgets/app_keyboard_shortcuts.h"
+#include "core/widgets/crumbs.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/modal_actions.h"
+#include "core/widgets/money_displays.h"
+#include "core/widgets/page_top_bar.h"
+#include "core/widgets/row_actions.h"
+#include "core/widgets/search_box.h"
+#include "features/payments/presentation/funder_payment_modal_form.h"
+#include "features/payments/presentation/funder_payments_screen.h"
+
+namespace korvane::test {
+namespace {
+
+class FunderPaymentsScreenTest : public PageTest {
+ protected:
+  void seedPayment(const QString& id, double amount, const QString& currency, int day,
+                   std::optional<QString> note = std::nullopt) {
+    const QDateTime date(QDate(2024, 4, day), QTime(12, 0));
+    await(db().transaction([=](Tx& tx) {
+      tx.insert(FunderPaymentsTableCompanion::insert({.id = id,
+                                                      .projectId = "p1",
+                                                      .amount = amount,
+                                                      .currency = currency,
+                                                      .date = date,
+                                                      .note = note,
+                                                      .createdAt = date,
+                                                      .updatedAt = date}));
+    }));
+  }
+  void seedThree() {
+    seedPayment("a", 1500, "دولار", 3, QStringLiteral("دفعة أولى"));
+    seedPayment("b", 1000000, "سوري", 9);
+    seedPayment("c", 250.5, "دولار", 5, QStringLiteral("دفعة ثانية"));
+  }
+  FunderPaymentsScreen* openPage(QSize size = {1280, 720}) {
+    screen = open<FunderPaymentsScreen>(size);
+    EXPECT_TRUE(settleUntil(
+        [&] { return screen->table()->mode() != AppTable::Mode::loading && !screen->projectName().isEmpty(); }));
+    return screen;
+  }
+  FunderPaymentModalForm* paymentForm() { return form<FunderPaymentModalForm>(); }
+  QStringList topBarButtons() {
+    QStringList labels;
+    for (auto* b : screen->topBar()->findChildren<AppButton*>()) labels << b->label();
+    return labels;
+  }
+  std::vector<FunderPaymentRow> rows() {
+    return await(
+        db().run([](Tx& tx) { return tx.select<FunderPaymentRow>("SELECT * FROM funder_payments ORDER BY rowid"); }));
+  }
+  QString footerTotal() {
+    auto* badge = screen->table()->findChild<CurrencyDualBadge*>();
+    return badge ? badge->usdText() + u'|' + badge->sypText() : QString();
+  }
+  void save() {
+    QTest::mouseClick(paymentForm()->actions()->saveButton(), Qt::LeftButton);
+    settle();
+  }
+
+  FunderPaymentsScreen* screen = nullptr;
+};
+
+TEST_F(FunderPaymentsScreenTest, AnActiveProjectListsItsPaymentsWithTheirTotal) {
+  seedProject();
+  seedThree();
+  openPage();
+  QStringList crumbs;
+  for (CrumbLink* link : screen->crumbs()->links()) crumbs << link->text();
+  EXPECT_EQ(crumbs, (QStringList{"الرئيسية", "مشروع النخيل", "سجل المقبوضات"}));
+  EXPECT_EQ(screen->topBar()->title(), "سجل المقبوضات  ");
+  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "+ دفعة جديدة"}));
+
+  AppTable* table = screen->table();
+  ASSERT_EQ(table->mode(), AppTable::Mode::wide);
+  ASSERT_EQ(table->config().rowCount, 3);
+  EXPECT_EQ(rowTexts(table, 0), (QStringList{"2024-04-09", "سوري", "1,000,000", "—"}));
+  EXPECT_EQ(rowTexts(table, 1), (QStringList{"2024-04-05", "دولار", "250.5", "دفعة ثانية"}));
+  EXPECT_EQ(rowTexts(table, 2), (QStringList{"2024-04-03", "دولار", "1,500", "دفعة أولى"}));
+  EXPECT_TRUE(static_cast<bool>(table->config().rowActionsBuilder));
+  ASSERT_TRUE(settleUntil([&] { return footerTotal() == "1,750.5 $|1,000,000 ل.س"; }));
+  shot(window.get(), "funder_payments_1280x720");
+}
+
+TEST_F(FunderPaymentsScreenTest, APausedProjectShowsTheListAndExportsButNoAddOrRowActions) {
+  seedProject(QStringLiteral("متوقف"));
+  seedThree();
+  openPage();
+  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel"}));
+  EXPECT_EQ(screen->addButton(), nullptr);
+  EXPECT_FALSE(static_cast<bool>(screen->table()->config().rowActionsBuilder));
+  EXPECT_TRUE(screen->table()->findChildren<RowActions*>().isEmpty());
+  EXPECT_EQ(screen->table()->config().rowCount, 3);
+  shot(window.get(), "funder_payments_paused_1280x720");
+
+  // Reactivated elsewhere: the page follows at once.
+  setProjectStatus(QStringLiteral("نشط"));
+  ASSERT_TRUE(settleUntil([&] { return screen->addButton() != nullptr; }));
+  EXPECT_TRUE(static_cast<bool>(screen->table()->config().rowActionsBuilder));
+}
+
+TEST_F(FunderPaymentsScreenTest, ANarrowWindowHasNoExportButtonsButKeepsTheAddButton) {
+  seedProject();
+  seedThree();
+  openPage({600, 900});
+  EXPECT_EQ(topBarButtons(), (QStringList{"+ دفعة جديدة"}));
+  EXPECT_EQ(screen->table()->mode(), AppTable::Mode::narrow);
+  shot(window.get(), "funder_payments_600x900");
+  window->resize(1280, 720);
+  ASSERT_TRUE(settleUntil([&] { return topBarButtons().size() == 2; }));
+}
+
+TEST_F(FunderPaymentsScreenTest, TheSearchFiltersRowsButNotTheTotalOrTheExport) {
+  seedProject();
+  seedThree();
+  openPage();
+  typeText(screen->searchBox()->field(), "—");
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 1; }));
+  EXPECT_EQ(screen->shownPayments().at(0).id, "b");
+  EXPECT_EQ(footerTotal(), "1,750.5 $|1,000,000 ل.س");
+
+  retype(screen->searchBox()->field(), "1,5");
+  ASSERT_TRUE(settleUntil([&] { return screen->shownPayments().size() == 1 && screen->shownPayments()[0].id == "a"; }));
+
+  retype(screen->searchBox()->field(), "لا شيء");
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->mode() == AppTable::Mode::empty; }));
+  auto* empty = screen->table()->findChild<EmptyState*>();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->title(), "لا نتائج مطابقة");
+  EXPECT_EQ(empty->subtitle(), "جرّب كلمة بحث مختلفة.");
+
+  // The export writes every payment of the project, in the list's order.
+  QTest::mouseClick(screen->excelButton(), Qt::LeftButton);
+  ASSERT_TRUE(settleUntil([&] { return !toasts(ToastType::success).isEmpty(); }));
+  EXPECT_EQ(toasts(ToastType::success), QStringList{"تم تحميل الملف بنجاح"});
+  EXPECT_EQ(saveDialog.suggestedName(), "مقبوضات المشروع مشروع النخيل.csv");
+  EXPECT_EQ(exportedCsv(), QStringLiteral("\"التاريخ\",\"العملية\",\"المبلغ المقبوض\",\"ملاحظة\"\n"
+                                          "\"2024-04-09\",\"سوري\",\"1,000,000\",\"—\"\n"
+                                          "\"2024-04-05\",\"دولار\",\"250.5\",\"دفعة ثانية\"\n"
+                                          "\"2024-04-03\",\"دولار\",\"1,500\",\"دفعة أولى\""));
+}
+
+TEST_F(FunderPaymentsScreenTest, SortingByAHeaderOrdersTheRowsAndTogglesTheDirection) {
+  seedProject();
+  seedThree();
+  openPage();
+  auto ids = [&] {
+    QStringList out;
+    for (const auto& p : screen->shownPayments()) out << p.id;
+    return out;
+  };
+  emit screen->table()->sortRequested(2);
+  settle();
+  EXPECT_EQ(ids(), (QStringList{"c", "a", "b"}));
+  emit screen->table()->sortRequested(2);
+  settle();
+  EXPECT_EQ(ids(), (QStringList{"b", "a", "c"}));
+  emit screen->table()->sortRequested(3);
+  settle();
+  EXPECT_EQ(ids(), (QStringList{"b", "a", "c"}));  // no note sorts first, then "دفعة أولى", "دفعة ثانية"
+}
+
+TEST_F(FunderPaymentsScreenTest, NoPaymentsShowsTheEmptyRegister) {
+  seedProject();
+  openPage();
+  ASSERT_EQ(screen->table()->mode(), AppTable::Mode::empty);
+  auto* empty = screen->table()->findChild<EmptyState*>();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->title(), "لا يوجد دفعات مسجّلة");
+  EXPECT_EQ(empty->subtitle(), "  سجّل  الدفعات هنا.");
+  shot(window.get(), "funder_payments_empty_1280x720");
+}
+
+TEST_F(FunderPaymentsScreenTest, AddingAsksForTheCurrencyAndReadsArabicIndicDigits) {
+  seedProject();
+  openPage();
+  QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+  settle();
+  ASSERT_NE(paymentForm(), nullptr);
+  EXPECT_EQ(modalTitle(), "تسجيل دفعة ممول");
+  EXPECT_EQ(paymentForm()->dateField()->text(), today());
+  EXPECT_EQ(paymentForm()->currencyField()->value(), std::nullopt);
+
+  typeText(paymentForm()->amountField()->lineEdit(), "١٥٠٠");
+  save();
+  EXPECT_EQ(paymentForm()->currencyField()->errorText(), "اختر العملة");
+  EXPECT_EQ(outboxCount(), 0);
+  shot(window.get(), "funder_payment_form_currency_error_1280x720");
+
+  emit paymentForm()->currencyField()->comboBox()->activated(2);
+  settle();
+  EXPECT_EQ(paymentForm()->currencyField()->errorText(), std::nullopt);
+  typeText(paymentForm()->noteField()->lineEdit(), "  مقدم ");
+  save();
+  ASSERT_TRUE(settleUntil([&] { return paymentForm() == nullptr; }));
+  EXPECT_TRUE(toasts(ToastType::success).isEmpty());
+  const auto stored = rows();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].amount, 1500);
+  EXPECT_EQ(stored[0].currency, "سوري");
+  EXPECT_EQ(stored[0].note, "مقدم");
+  EXPECT_EQ(stored[0].date.time(), QTime(12, 0));
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 1; }));
+  ASSERT_TRUE(settleUntil([&] { return footerTotal() == "0 $|1,500 ل.س"; }));
+}
+
+TEST_F(FunderPaymentsScreenTest, AmountErrorsShowUnderTheFieldAndClearWhenTyping) {
+  seedProject();
+  openPage();
+  screen->addRecord();
+  settle();
+  const struct {
+    const char* text;
+    std::optional<QString> error;
+  } cases[] = {{"", QStringLiteral("هذا الحقل مطلوب")}, {"0", QStringLiteral("يجب ان تكون أكبر من صفر")}};
+  for (const auto& c : cases) {
+    retype(paymentForm()->amountField()->lineEdit(), QString::fromUtf8(c.text));
+    save();
+    EXPECT_EQ(paymentForm()->amountField()->errorText(), c.error) << c.text;
+  }
+  typeText(paymentForm()->amountField()->lineEdit(), "5");
+  EXPECT_EQ(paymentForm()->amountField()->errorText(), std::nullopt);
+  EXPECT_EQ(outboxCount(), 0);
+}
+
+TEST_F(FunderPaymentsScreenTest, AnEditThatLeavesTheAmountAloneKeepsTheStoredValue) {
+  seedProject();
+  seedPayment("a", 10.127, "دولار", 3, QStringLiteral("قديمة"));
+  openPage();
+  screen->editPayment(screen->shownPayments().at(0));
+  settle();
+  ASSERT_NE(paymentForm(), nullptr);
+  EXPECT_EQ(modalTitle(), "تعديل الدفعة");
+  EXPECT_EQ(paymentForm()->amountField()->text(), "10.13");
+  EXPECT_EQ(paymentForm()->dateField()->text(), "2024-04-03");
+  EXPECT_EQ(paymentForm()->currencyField()->value(), AppCurrency::usd);
+  EXPECT_EQ(paymentForm()->amountField()->lineEdit()->suffixLabel()->text(), "$");
+  retype(paymentForm()->noteField()->lineEdit(), "جديدة");
+  shot(window.get(), "funder_payment_form_edit_1280x720");
+  save();
+  ASSERT_TRUE(settleUntil([&] { return paymentForm() == nullptr; }));
+  EXPECT_EQ(rows().at(0).amount, 10.127);
+  EXPECT_EQ(rows().at(0).note, "جديدة");
+}
+
+TEST_F(FunderPaymentsScreenTest, DeleteAsksThenReportsSuccessOrFailure) {
+  seedProject();
+  seedThree();
+  openPage();
+  screen->deletePayment("a");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return confirmDialog() != nullptr; }));
+  EXPECT_EQ(confirmDialog()->messageLabel()->text(), "حذف هذه الدفعة؟");
+  EXPECT_EQ(confirmDialog()->titleLabel()->text(), "تأكيد الإجراء");
+  answer(false);
+  EXPECT_EQ(outboxCount(), 0);
+
+  screen->deletePayment("a");
+  answer(true);
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 2; }));
+  ASSERT_TRUE(settleUntil([&] { return !toasts(ToastType::success).isEmpty(); }));
+  EXPECT_EQ(toasts(ToastType::success), QStringList{"تم حذف الدفعة"});
+  ASSERT_TRUE(settleUntil([&] { return footerTotal() == "250.5 $|1,000,000 ل.س"; }));
+
+  // Deleted meanwhile by a sync: the delete fails and says so.
+  screen->deletePayment("a");
+  answer(true);
+  ASSERT_TRUE(settleUntil([&] { return !toasts(ToastType::error).isEmpty(); }));
+  EXPECT_EQ(toasts(ToastType::error), QStringList{"العنصر غير موجود"});
+}
+
+TEST_F(FunderPaymentsScreenTest, RowActionsOpenTheFormAndTheConfirmation) {
+  seedProject();
+  seedThree();
+  openPage();
+  // The actions of the hovered row, as the wide table shows them.
+  auto* actions = qobject_cast<RowActions*>(screen->table()->config().rowActionsBuilder(1));
+  ASSERT_NE(actions, nullptr);
+  actions->setParent(window.get());
+  emit actions->actionChosen(RowAction::edit);
+  settle();
+  ASSERT_NE(paymentForm(), nullptr);
+  EXPECT_EQ(paymentForm()->amountField()->text(), "250.5");
+  AppModal::close(paymentForm(), false);
+  ASSERT_TRUE(settleUntil([&] { return paymentForm() == nullptr; }));
+  emit actions->actionChosen(RowAction::remove);
+  answer(true);
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 2; }));
+  EXPECT_TRUE(rows().at(2).isDeleted);  // "c", the second row by date
+}
+
+TEST_F(FunderPaymentsScreenTest, AltNOpensTheAddFormAndNeverAnExport) {
+  seedProject();
+  seedThree();
+  window = std::make_unique<QWidget>();
+  window->setLayoutDirection(Qt::RightToLeft);
+  AppTheme::apply(window.get());
+  window->setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QVBoxLayout(window.get());
+  auto* stack = new QWidget;
+  auto* inner = new QVBoxLayout(stack);
+  screen = new FunderPaymentsScreen(*scope, QStringLiteral("p1"));
+  inner->addWidget(screen);
+  layout->addWidget(new AppKeyboardShortcuts(stack));
+  window->resize(1280, 720);
+  window->show();
+  ASSERT_TRUE(settleUntil([&] { return screen->addButton() != nullptr; }));
+  window->activateWindow();
+  QTest::keyClick(screen, Qt::Key_N, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return paymentForm() != nullptr; }));
+  EXPECT_EQ(saveDialog.calls.size(), 0);
+}
+
+}  // namespace
+}  // namespace korvane::test
