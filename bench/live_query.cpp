@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -15,64 +14,18 @@
 #include <optional>
 
 #include "bench/support/database_bench.h"
+#include "bench/support/workshop_payments_fixture.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/payments_dao.h"
-#include "core/database/daos/projects_dao.h"
-#include "core/database/daos/workshops_dao.h"
 
 using namespace korvane;
-using korvane::bench::await;
+using namespace korvane::bench;
 
 namespace {
 
 constexpr int kPayments = 10000;
-const QString kProject = QStringLiteral("bench-project");
-const QString kWorkshop = QStringLiteral("bench-workshop");
 
-QDateTime day(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600); }
-
-WorkshopPaymentsTableCompanion payment(int n) {
-  return WorkshopPaymentsTableCompanion::insert({.id = QStringLiteral("pay-%1").arg(n),
-                                                 .workshopId = kWorkshop,
-                                                 .projectId = kProject,
-                                                 .amount = 100.0 + n,
-                                                 .currency = n % 2 ? QStringLiteral("دولار") : QStringLiteral("سوري"),
-                                                 .date = day(n),
-                                                 .note = std::optional<QString>(QStringLiteral("دفعة")),
-                                                 .createdAt = day(n),
-                                                 .updatedAt = day(n)});
-}
-
-struct Fixture {
-  QTemporaryDir dir;
-  std::unique_ptr<AppDatabase> db;
-  int next = kPayments;
-
-  Fixture() {
-    db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("korvane.sqlite")));
-    await(db->transaction([](Tx& tx) {
-      tx.insert(ProjectsTableCompanion::insert({.id = kProject,
-                                                .name = QStringLiteral("مشروع"),
-                                                .type = QStringLiteral("هيكل"),
-                                                .createdAt = day(0),
-                                                .updatedAt = day(0)}));
-      tx.insert(WorkshopsTableCompanion::insert({.id = kWorkshop,
-                                                 .projectId = kProject,
-                                                 .name = QStringLiteral("ورشة"),
-                                                 .category = QStringLiteral("كهرباء"),
-                                                 .createdAt = day(0),
-                                                 .updatedAt = day(0)}));
-      for (int i = 0; i < kPayments; ++i) tx.insert(payment(i));
-    }));
-  }
-};
-
-std::unique_ptr<Fixture> g_fixture;
-
-Fixture& fixture() {
-  if (!g_fixture) g_fixture = std::make_unique<Fixture>();
-  return *g_fixture;
-}
+WorkshopPaymentsFixture& fixture() { return korvane::bench::fixture(kPayments); }
 
 void BM_LiveListRefreshAfterCommit(benchmark::State& state) {
   auto& f = fixture();
@@ -119,24 +72,9 @@ void BM_RawSqliteSelect(benchmark::State& state) {
   sqlite3_prepare_v2(raw, "SELECT * FROM workshop_payments WHERE workshop_id = ? AND is_deleted = 0 ORDER BY date DESC",
                      -1, &stmt, nullptr);
   const QByteArray workshop = kWorkshop.toUtf8();
-  struct Plain {
-    QString id, serverId, workshopId, projectId, currency, note;
-    double amount;
-    qint64 date, createdAt, updatedAt, isDeleted, version;
-  };
-  auto text = [](sqlite3_stmt* s, int c) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-  };
   std::size_t rows = 0;
   for (auto _ : state) {
-    std::vector<Plain> list;
-    sqlite3_bind_text(stmt, 1, workshop.constData(), int(workshop.size()), SQLITE_STATIC);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      list.push_back({text(stmt, 0), text(stmt, 1), text(stmt, 2), text(stmt, 3), text(stmt, 5), text(stmt, 7),
-                      sqlite3_column_double(stmt, 4), sqlite3_column_int64(stmt, 6), sqlite3_column_int64(stmt, 8),
-                      sqlite3_column_int64(stmt, 9), sqlite3_column_int64(stmt, 10), sqlite3_column_int64(stmt, 11)});
-    }
-    sqlite3_reset(stmt);
+    auto list = korvane::bench::readPlainPayments(stmt, workshop);
     rows = list.size();
     benchmark::DoNotOptimize(list);
   }
@@ -151,11 +89,4 @@ BENCHMARK(BM_RawSqliteSelect)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_fixture.reset();  // closes the database while the application still exists
-  return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::runDatabaseBenchmarks(argc, argv, g_fixture); }

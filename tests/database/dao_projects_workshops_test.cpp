@@ -172,7 +172,7 @@ TEST_F(ProjectsWorkshopsDaoTest, InsertWithUnknownParentFailsOnTheForeignKey) {
 struct SoftDeleteCase {
   const char* table;
   const char* id;
-  std::function<void(AppDatabase&, Tx&, const QString&)> softDelete;
+  std::function<int(AppDatabase&, Tx&, const QString&)> softDelete;
 };
 
 class SoftDeleteTest : public DaoTest, public ::testing::WithParamInterface<SoftDeleteCase> {};
@@ -185,65 +185,93 @@ TEST_P(SoftDeleteTest, SetsTheFlagAndMovesUpdatedAtForwardOnly) {
   RawDb raw(dbPath());
   const auto untouched = raw.rows("SELECT server_id, created_at, version" + where);
 
-  // A stored time in the past: the update time becomes now.
+  // A stored time in the past: the update time becomes now; one row changed.
   const qint64 start = QDateTime::currentSecsSinceEpoch();
-  write([&](Tx& tx) { c.softDelete(database, tx, c.id); });
+  EXPECT_EQ(write([&](Tx& tx) { return c.softDelete(database, tx, c.id); }), 1);
   EXPECT_EQ(raw.value("SELECT is_deleted" + where), "1");
   const qint64 first = std::stoll(raw.value("SELECT updated_at" + where));
   EXPECT_GE(first, start);
   EXPECT_LE(first, QDateTime::currentSecsSinceEpoch());
 
-  // A stored time ahead of the clock never goes back; deleting twice is harmless.
-  const qint64 ahead = start + 86400;
-  raw.exec("UPDATE " + std::string(c.table) + " SET updated_at = " + std::to_string(ahead) + " WHERE id = '" + c.id +
-           "'");
-  write([&](Tx& tx) { c.softDelete(database, tx, c.id); });
-  EXPECT_EQ(raw.value("SELECT is_deleted" + where), "1");
-  EXPECT_EQ(std::stoll(raw.value("SELECT updated_at" + where)), ahead);
-
   EXPECT_EQ(raw.rows("SELECT server_id, created_at, version" + where), untouched);
   EXPECT_EQ(raw.value("SELECT COUNT(*) FROM pending_operations"), "1");  // the fixture's own row only
   EXPECT_EQ(raw.value("SELECT COUNT(*) FROM " + std::string(c.table) + " WHERE is_deleted = 1"), "1");
-
-  // An id that no row has: nothing happens, no error.
-  EXPECT_NO_THROW(write([&](Tx& tx) { c.softDelete(database, tx, QStringLiteral("nope")); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryEntity, SoftDeleteTest,
-    ::testing::Values(
-        SoftDeleteCase{"projects", "p1",
-                       [](AppDatabase& db, Tx& tx, const QString& id) { ProjectsDao(db).softDeleteProject(tx, id); }},
-        SoftDeleteCase{"workshops", "w1",
-                       [](AppDatabase& db, Tx& tx, const QString& id) { WorkshopsDao(db).softDeleteWorkshop(tx, id); }},
-        SoftDeleteCase{
-            "contract_items", "c1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { WorkshopsDao(db).softDeleteContractItem(tx, id); }},
-        SoftDeleteCase{
-            "workshop_payments", "wp1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteWorkshopPayment(tx, id); }},
-        SoftDeleteCase{"suppliers", "s1",
-                       [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteSupplier(tx, id); }},
-        SoftDeleteCase{"invoices", "i1",
-                       [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteInvoice(tx, id); }},
-        SoftDeleteCase{
-            "invoice_items", "ii1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { SuppliersDao(db).softDeleteInvoiceItem(tx, id); }},
-        SoftDeleteCase{
-            "supplier_payments", "sp1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteSupplierPayment(tx, id); }},
-        SoftDeleteCase{
-            "funder_payments", "fp1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { PaymentsDao(db).softDeleteFunderPayment(tx, id); }},
-        SoftDeleteCase{
-            "conversions", "cv1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { ConversionsDao(db).softDeleteConversion(tx, id); }},
-        SoftDeleteCase{
-            "statements", "st1",
-            [](AppDatabase& db, Tx& tx, const QString& id) { StatementsDao(db).softDeleteStatement(tx, id); }},
-        SoftDeleteCase{"statement_items", "si1",
-                       [](AppDatabase& db, Tx& tx, const QString& id) { StatementsDao(db).softDeleteItem(tx, id); }}),
-    [](const ::testing::TestParamInfo<SoftDeleteCase>& info) { return std::string(info.param.table); });
+TEST_P(SoftDeleteTest, MissingOrAlreadyDeletedRowChangesNothingAndCountsZero) {
+  const auto& c = GetParam();
+  AppDatabase& database = db();
+  write([](Tx& tx) { insertOneRowEverywhere(tx); });
+  const std::string where = std::string(" FROM ") + c.table + " WHERE id = '" + c.id + "'";
+  RawDb raw(dbPath());
+  // Deleted, with an update time in the past and one ahead of the clock:
+  // a second soft delete moves neither.
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  for (const qint64 stored : {now - 86400, now + 86400}) {
+    raw.exec("UPDATE " + std::string(c.table) + " SET is_deleted = 1, updated_at = " + std::to_string(stored) +
+             " WHERE id = '" + c.id + "'");
+    const auto before = raw.rows("SELECT *" + where);
+    EXPECT_EQ(write([&](Tx& tx) { return c.softDelete(database, tx, c.id); }), 0) << stored;
+    EXPECT_EQ(raw.rows("SELECT *" + where), before) << stored;
+  }
+  // An id that no row has: nothing happens, no error, 0.
+  const auto all = raw.rows("SELECT *" + std::string(" FROM ") + c.table);
+  EXPECT_EQ(write([&](Tx& tx) { return c.softDelete(database, tx, QStringLiteral("nope")); }), 0);
+  EXPECT_EQ(raw.rows("SELECT *" + std::string(" FROM ") + c.table), all);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntity, SoftDeleteTest,
+                         ::testing::Values(SoftDeleteCase{"projects", "p1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return ProjectsDao(db).softDeleteProject(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"workshops", "w1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return WorkshopsDao(db).softDeleteWorkshop(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"contract_items", "c1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return WorkshopsDao(db).softDeleteContractItem(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"workshop_payments", "wp1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return PaymentsDao(db).softDeleteWorkshopPayment(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"suppliers", "s1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return SuppliersDao(db).softDeleteSupplier(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"invoices", "i1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return SuppliersDao(db).softDeleteInvoice(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"invoice_items", "ii1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return SuppliersDao(db).softDeleteInvoiceItem(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"supplier_payments", "sp1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return PaymentsDao(db).softDeleteSupplierPayment(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"funder_payments", "fp1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return PaymentsDao(db).softDeleteFunderPayment(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"conversions", "cv1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return ConversionsDao(db).softDeleteConversion(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"statements", "st1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return StatementsDao(db).softDeleteStatement(tx, id);
+                                                          }},
+                                           SoftDeleteCase{"statement_items", "si1",
+                                                          [](AppDatabase& db, Tx& tx, const QString& id) {
+                                                            return StatementsDao(db).softDeleteItem(tx, id);
+                                                          }}),
+                         [](const ::testing::TestParamInfo<SoftDeleteCase>& info) {
+                           return std::string(info.param.table);
+                         });
 
 }  // namespace
 }  // namespace korvane::test

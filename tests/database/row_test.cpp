@@ -70,6 +70,35 @@ struct BadRead {
   const char* message;
 };
 
+TEST_F(RowTest, TextsReadBackExactlyAsWritten) {
+  const QString cases[] = {
+      QStringLiteral("ورشة الكهرباء"),
+      QString::fromUcs4(U"\U0001F600 Ab \U00010348"),                 // outside the Basic Multilingual Plane
+      QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"),  // an embedded NUL
+      QString(),
+      QStringLiteral("٫٬ ل.س $"),
+  };
+  int n = 0;
+  for (const auto& text : cases) {
+    const QString id = QStringLiteral("t%1").arg(++n);
+    await(db().transaction([=](Tx& tx) {
+      tx.insert(WorkshopPaymentsTableCompanion::insert({.id = id,
+                                                        .workshopId = "w1",
+                                                        .projectId = "p1",
+                                                        .amount = 1.0,
+                                                        .date = at(1700000000),
+                                                        .note = std::optional<QString>(text),
+                                                        .createdAt = at(1700000000),
+                                                        .updatedAt = at(1700000000)}));
+    }));
+    const auto row = await(db().run(
+        [=](Tx& tx) { return *tx.selectOne<WorkshopPaymentRow>("SELECT * FROM workshop_payments WHERE id = ?", id); }));
+    ASSERT_TRUE(row.note.has_value());
+    EXPECT_EQ(*row.note, text) << n;
+    EXPECT_EQ(row.note->size(), text.size()) << n;
+  }
+}
+
 TEST_F(RowTest, ReadFailsOnNullMissingOrWronglyTypedValues) {
   const std::vector<BadRead> cases = {
       {"null in created_at", "SELECT NULL AS created_at, * FROM projects",

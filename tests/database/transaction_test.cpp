@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include "core/utils/date_format.h"
 #include "database_test_util.h"
 #include "shared_providers/database_providers.h"
 
@@ -131,7 +132,7 @@ TEST_F(TransactionTest, WithoutForeignKeysSwitchesThemOnAgainAlsoAfterAFailure) 
             std::string::npos);
 }
 
-TEST_F(TransactionTest, TimesAreStoredAsWholeSecondsAndReadBackAsLocalTime) {
+TEST_F(TransactionTest, TimesAreStoredAsWholeSecondsAndReadBackInUtc) {
   const QDateTime written = QDateTime(QDate(2024, 5, 1), QTime(10, 15, 30, 750));
   const QDateTime nextMs = written.addMSecs(1);
   await(db().transaction([=](Tx& tx) {
@@ -141,7 +142,10 @@ TEST_F(TransactionTest, TimesAreStoredAsWholeSecondsAndReadBackAsLocalTime) {
   }));
   auto row = await(db().run([](Tx& tx) { return *tx.selectOne<ProjectRow>("SELECT * FROM projects"); }));
   EXPECT_EQ(row.createdAt, QDateTime(QDate(2024, 5, 1), QTime(10, 15, 30)));
-  EXPECT_EQ(row.createdAt.timeSpec(), Qt::LocalTime);
+  // The same instant, read in UTC: no zone lookup per row; shown in local time.
+  EXPECT_EQ(row.createdAt.timeSpec(), Qt::UTC);
+  EXPECT_EQ(formatDate(row.createdAt), QStringLiteral("2024-05-01"));
+  EXPECT_EQ(formatTime(row.createdAt), QStringLiteral("10:15"));
   EXPECT_EQ(row.updatedAt, row.createdAt);  // the extra millisecond is lost on storage
 }
 

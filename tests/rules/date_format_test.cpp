@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 
+#include "core/database/column.h"
 #include "core/utils/date_format.h"
 #include "qt_printers.h"
 #include "support/manual_clock.h"
@@ -13,18 +15,66 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 QDateTime localNoon(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::LocalTime); }
 }  // namespace
 
-TEST(FormatDate, UsesTheValuesOwnCalendarFields) {
+TEST(FormatDate, UsesTheLocalCalendarFields) {
   const struct {
     QDateTime value;
     const char* expected;
   } cases[] = {
       {QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::LocalTime), "2024-03-05"},
       {QDateTime(QDate(2024, 12, 31), QTime(23, 59), Qt::LocalTime), "2024-12-31"},
-      {QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC), "2024-03-05"},
-      {QDateTime(QDate(987, 1, 2), QTime(1, 0), Qt::UTC), "0987-01-02"},
-      {QDateTime(QDate(12345, 6, 7), QTime(1, 0), Qt::UTC), "12345-06-07"},
+      {QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::LocalTime), "2024-03-05"},
+      {QDateTime(QDate(987, 1, 2), QTime(1, 0), Qt::LocalTime), "0987-01-02"},
+      {QDateTime(QDate(12345, 6, 7), QTime(1, 0), Qt::LocalTime), "12345-06-07"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatDate(c.value), u(c.expected)) << c.expected;
+}
+
+// The process's zone for the scope of a test (a POSIX rule, no zone files
+// needed), put back afterwards.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~ScopedZone() {
+    if (m_had) {
+      qputenv("TZ", m_old);
+    } else {
+      qunsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  bool m_had;
+  QByteArray m_old;
+};
+
+TEST(ShownTimes, StoredTimesReadInUtcShowTheLocalDayAndTimeAsBefore) {
+  const qint64 seconds[] = {0, -1, 1700000000, 1709596800, 1709681400, 1709683199, 4102444800};
+  for (const char* zone : {"XST-3", "YST5", "ZST-5:30", "UTC0", "AST4ADT,M3.2.0,M11.1.0"}) {
+    ScopedZone scoped(zone);
+    for (const qint64 s : seconds) {
+      const QDateTime stored = fromStoredSeconds(s);             // as rows are read
+      const QDateTime local = QDateTime::fromSecsSinceEpoch(s);  // the local reading shown so far
+      EXPECT_EQ(stored.timeSpec(), Qt::UTC);
+      EXPECT_EQ(formatDate(stored), formatDate(local)) << zone << " " << s;
+      EXPECT_EQ(formatTime(stored), formatTime(local)) << zone << " " << s;
+      EXPECT_EQ(stored, local);
+    }
+  }
+  // 2024-03-05 23:30 UTC, in three zones.
+  const struct {
+    const char* zone;
+    const char* date;
+    const char* time;
+  } cases[] = {{"XST-3", "2024-03-06", "02:30"}, {"YST5", "2024-03-05", "18:30"}, {"UTC0", "2024-03-05", "23:30"}};
+  for (const auto& c : cases) {
+    ScopedZone scoped(c.zone);
+    EXPECT_EQ(formatDate(fromStoredSeconds(1709681400)), u(c.date)) << c.zone;
+    EXPECT_EQ(formatTime(fromStoredSeconds(1709681400)), u(c.time)) << c.zone;
+  }
 }
 
 TEST(FormatTime, TwentyFourHourTwoDigitFields) {

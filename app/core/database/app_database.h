@@ -135,6 +135,12 @@ class AppDatabase : public QObject {
     });
   }
 
+  // Tests only: the n-th statement that runs after this job (1 = the next one)
+  // fails before it runs; 0 switches this off. See Connection.
+  QFuture<void> failStatementForTesting(int n) {
+    return submit<void>([n](Connection& c) { c.failStatementForTesting(n); });
+  }
+
   // Stops the worker once the queued jobs are done; later jobs fail.
   void close();
   bool isClosed() const { return !m_worker; }

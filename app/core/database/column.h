@@ -84,9 +84,11 @@ using FieldType = std::conditional_t<N == Nullability::nullable, std::optional<V
 using SqlValue = std::variant<std::monostate, qint64, double, QString>;
 
 // Times are stored as whole seconds since the epoch; the part below a second
-// is dropped.
+// is dropped. They are read back in UTC: a local time asks the C library for
+// the zone on every conversion and comparison, which dominates reading and
+// sorting long lists. Only what is shown turns local (formatDate, formatTime).
 inline qint64 toStoredSeconds(const QDateTime& t) { return t.toSecsSinceEpoch(); }
-inline QDateTime fromStoredSeconds(qint64 s) { return QDateTime::fromSecsSinceEpoch(s); }
+inline QDateTime fromStoredSeconds(qint64 s) { return QDateTime::fromSecsSinceEpoch(s, Qt::UTC); }
 
 inline SqlValue toSqlValue(const QString& v) { return v; }
 inline SqlValue toSqlValue(double v) { return v; }
@@ -107,7 +109,8 @@ inline QString plainText(double v) {
   if (!s.contains(u'.') && !s.contains(u'e') && !s.contains(u'n') && !s.contains(u'i')) s += QStringLiteral(".0");
   return s;
 }
-inline QString plainText(const QDateTime& v) { return v.toString(Qt::ISODateWithMs); }
+// In local time, as the value was always printed.
+inline QString plainText(const QDateTime& v) { return v.toLocalTime().toString(Qt::ISODateWithMs); }
 template <typename T>
 QString plainText(const std::optional<T>& v) {
   return v ? plainText(*v) : QStringLiteral("null");

@@ -57,6 +57,9 @@ sqlite3_stmt* Connection::rawPrepare(std::string_view sql, TableSet& writes) {
 }
 
 Connection::Lease Connection::prepare(Sql sql) {
+  if (m_failCountdown > 0 && --m_failCountdown == 0) {
+    throw DatabaseException("step: statement failed on purpose by the test hook", SQLITE_IOERR);
+  }
   auto it = m_cache.find(sql.data());
   if (it != m_cache.end() && it->second.stmt) {
     if (!it->second.inUse) {

@@ -65,6 +65,11 @@ class Connection {
 
   [[noreturn]] void fail(int rc, std::string_view context) const;
 
+  // Tests only: the n-th statement prepared from now on (1 = the next one)
+  // fails before it runs, as a failed step would; 0 switches this off. Lets a
+  // test walk every statement of a save. Unset, it costs one comparison.
+  void failStatementForTesting(int n) { m_failCountdown = n; }
+
   // Called after a commit with the tables that it wrote.
   void setAnnouncer(std::function<void(TableSet)> announcer) { m_announcer = std::move(announcer); }
   void announce(TableSet tables) const {
@@ -80,6 +85,7 @@ class Connection {
   std::unordered_map<const char*, Prepared> m_cache;  // keyed by the Sql's stable text pointer
   TableSet m_preparing;
   std::function<void(TableSet)> m_announcer;
+  int m_failCountdown = 0;
 };
 
 // --- binding ---------------------------------------------------------------
@@ -127,10 +133,11 @@ const char* storageName(int type);
 [[noreturn]] void wrongType(sqlite3_stmt* s, int col, std::string_view what);
 [[noreturn]] void nullValue(std::string_view column);
 
+// The file's own UTF-8, decoded by Qt: asking SQLite for UTF-16 would make
+// it convert into a buffer of its own first.
 inline QString text(sqlite3_stmt* s, int col) {
-  const auto* p = reinterpret_cast<const char16_t*>(sqlite3_column_text16(s, col));
-  int bytes = sqlite3_column_bytes16(s, col);
-  return QString(reinterpret_cast<const QChar*>(p), bytes / 2);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  return QString::fromUtf8(p, sqlite3_column_bytes(s, col));
 }
 
 // One column as a field value; col < 0 means the column is not in the result.

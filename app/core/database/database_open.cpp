@@ -29,6 +29,22 @@ class Opener {
     return version;
   }
 
+  // PRAGMA quick_check: a damaged file is refused before anything writes to it.
+  void quickCheck() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
+    if (rc != SQLITE_OK) m_conn.fail(rc, "quick_check");
+    std::string findings;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (!findings.empty()) findings += "; ";
+      findings += text ? text : "";
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) m_conn.fail(rc, "quick_check");
+    if (findings != "ok") throw DatabaseException("quick_check: " + findings, SQLITE_CORRUPT);
+  }
+
   std::set<std::string> columnNames(const char* table) {
     std::set<std::string> names;
     const std::string sql = "PRAGMA table_info(" + schema::quoted(table) + ")";
@@ -178,20 +194,19 @@ class Opener {
   sqlite3* m_db;
 };
 
-}  // namespace
-
-std::unique_ptr<Connection> openDatabaseFile(const std::string& path) {
+std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);
-    throw DatabaseException("open " + path + ": " + message, rc);
+    throw DatabaseException("open: " + message, rc);
   }
   auto conn = std::make_unique<Connection>(db, path);
   sqlite3_busy_timeout(db, 5000);
   Opener opener(*conn);
+  opener.quickCheck();
 
   // Read before anything writes: a file from a newer build is left untouched.
   const int stored = opener.userVersion();
@@ -232,6 +247,20 @@ std::unique_ptr<Connection> openDatabaseFile(const std::string& path) {
   }
   conn->execInternal("PRAGMA foreign_keys = ON");
   return conn;
+}
+
+}  // namespace
+
+// Every failure names the file and says it was left as it was: nothing
+// writes before the checks, and the schema work is one transaction.
+std::unique_ptr<Connection> openDatabaseFile(const std::string& path) {
+  try {
+    return openAndPrepare(path);
+  } catch (const DatabaseVersionException&) {
+    throw;
+  } catch (const DatabaseException& e) {
+    throw DatabaseFileException(path, e.detail(), e.code());
+  }
 }
 
 }  // namespace korvane

@@ -45,12 +45,15 @@ std::optional<int> updateEntityRowByName(Tx& tx, QStringView tableName, const QS
 }
 
 // The soft delete of the DAOs on the given entity table: is_deleted = 1 and
-// updated_at moved forward on the row with this id; nothing when it is missing.
-inline void softDeleteEntityRow(Tx& tx, EntityTable table, const QString& id) {
+// updated_at moved forward on the live row with this id. Returns 1, or 0
+// when it is missing or already deleted.
+inline int softDeleteEntityRow(Tx& tx, EntityTable table, const QString& id) {
+  int changed = 0;
   visitEntityTable(table, [&](auto tag) {
     using S = typename decltype(tag)::Schema;
-    dao::softDelete<typename S::Companion>(tx, id);
+    changed = dao::softDelete<typename S::Companion>(tx, id);
   });
+  return changed;
 }
 
 }  // namespace korvane

@@ -18,16 +18,19 @@ QString padded(long long number, int width) {
 int isoYearOf(const QDate& date) { return date.year() < 0 ? date.year() + 1 : date.year(); }
 int qtYearOf(long long isoYear) { return static_cast<int>(isoYear <= 0 ? isoYear - 1 : isoYear); }
 
+// Stored times come back in UTC; what is shown is the local date and time.
+QDateTime shownTime(const QDateTime& value) { return value.timeSpec() == Qt::LocalTime ? value : value.toLocalTime(); }
+
 }  // namespace
 
 QString formatDate(const QDateTime& value) {
-  const QDate date = value.date();
+  const QDate date = shownTime(value).date();
   return padded(isoYearOf(date), 4) + QLatin1Char('-') + padded(date.month(), 2) + QLatin1Char('-') +
          padded(date.day(), 2);
 }
 
 QString formatTime(const QDateTime& value) {
-  const QTime time = value.time();
+  const QTime time = shownTime(value).time();
   return padded(time.hour(), 2) + QLatin1Char(':') + padded(time.minute(), 2);
 }
 

@@ -13,10 +13,11 @@
 
 namespace korvane {
 
-// YYYY-MM-DD from the value's own calendar fields (local or UTC as it is).
+// YYYY-MM-DD of the value's local calendar day (a UTC value, as stored
+// times are read, is turned into local time first).
 QString formatDate(const QDateTime& value);
 
-// HH:mm, 24-hour.
+// HH:mm, 24-hour, in local time.
 QString formatTime(const QDateTime& value);
 
 // formatDate of the current local date-time.

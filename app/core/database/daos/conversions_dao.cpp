@@ -16,7 +16,8 @@ QFuture<std::vector<ConversionRow>> ConversionsDao::getByProject(const QString& 
 
 std::vector<ConversionRow> ConversionsDao::getByProject(Tx& tx, const QString& projectId) {
   return tx.select<ConversionRow>(
-      "SELECT * FROM \"conversions\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC",
+      "SELECT * FROM \"conversions\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+      "\"created_at\" DESC, \"rowid\" DESC",
       projectId);
 }
 
@@ -28,8 +29,8 @@ int ConversionsDao::updateConversion(Tx& tx, const ConversionsTableCompanion& co
   return dao::updateById(tx, companion);
 }
 
-void ConversionsDao::softDeleteConversion(Tx& tx, const QString& id) const {
-  dao::softDelete<ConversionsTableCompanion>(tx, id);
+int ConversionsDao::softDeleteConversion(Tx& tx, const QString& id) const {
+  return dao::softDelete<ConversionsTableCompanion>(tx, id);
 }
 
 }  // namespace korvane

@@ -1,7 +1,9 @@
 #pragma once
 
 // Conversions between US dollars and Syrian pounds of a project. Writes run
-// inside the caller's transaction and catch nothing.
+// inside the caller's transaction and catch nothing. A soft delete returns the
+// rows it changed: 0 when the row is missing or already deleted. Rows that tie
+// on a list's order come by creation time, then by insertion order.
 
 #include <QFuture>
 #include <QString>
@@ -30,7 +32,7 @@ class ConversionsDao {
 
   qint64 insertConversion(Tx& tx, const ConversionsTableCompanion& companion) const;
   int updateConversion(Tx& tx, const ConversionsTableCompanion& companion) const;
-  void softDeleteConversion(Tx& tx, const QString& id) const;
+  int softDeleteConversion(Tx& tx, const QString& id) const;
 
  private:
   AppDatabase& m_db;

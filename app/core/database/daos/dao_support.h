@@ -44,20 +44,30 @@ int updateById(Tx& tx, const Companion& companion) {
   return tx.updateById(companion.id.value(), companion);
 }
 
-// Soft delete: read the row whatever its flag; when it exists set exactly
-// is_deleted = 1 and updated_at = nextUpdatedAt of the stored update time.
+// Soft delete: read the row whatever its flag; when it exists and is live
+// set exactly is_deleted = 1 and updated_at = nextUpdatedAt of the stored
+// update time. Returns the number of rows changed: 1, or 0 when the row is
+// missing or already deleted (nothing is written then).
 template <typename Companion>
-void softDelete(Tx& tx, const QString& id) {
+int softDelete(Tx& tx, const QString& id) {
   using S = typename Companion::Schema;
   using Row = typename S::Row;
   static const Sql byId =
       Sql::fromDeclarations(std::string("SELECT * FROM ") + schema::quoted(S::kSqlName) + " WHERE \"id\" = ?");
   const std::optional<Row> row = tx.selectOne<Row>(byId, id);
-  if (!row) return;
+  if (!row || row->isDeleted) return 0;
   Companion change;
   change.isDeleted = true;
   change.updatedAt = nextUpdatedAt(row->updatedAt);
-  tx.updateById(id, change);
+  return tx.updateById(id, change);
+}
+
+// The live row with this id; none when it is missing or deleted.
+template <typename Row>
+std::optional<Row> liveById(Tx& tx, const QString& id) {
+  static const Sql sql = Sql::fromDeclarations(std::string("SELECT * FROM ") + schema::quoted(Row::Schema::kSqlName) +
+                                               " WHERE \"id\" = ? AND \"is_deleted\" = 0");
+  return tx.selectOne<Row>(sql, id);
 }
 
 // True when a row with this id has a server id, deleted or not.

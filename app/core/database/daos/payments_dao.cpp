@@ -16,7 +16,8 @@ const SuppliersTable& PaymentsDao::suppliersTable() const { return m_db.supplier
 Stream<std::vector<FunderPaymentRow>> PaymentsDao::watchFunderPayments(const QString& projectId) const {
   return dao::watch(m_db, {TableId::funderPayments}, [projectId](Tx& tx) {
     return tx.select<FunderPaymentRow>(
-        "SELECT * FROM \"funder_payments\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC",
+        "SELECT * FROM \"funder_payments\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+        "\"created_at\" DESC, \"rowid\" DESC",
         projectId);
   });
 }
@@ -38,8 +39,8 @@ int PaymentsDao::updateFunderPayment(Tx& tx, const FunderPaymentsTableCompanion&
   return dao::updateById(tx, companion);
 }
 
-void PaymentsDao::softDeleteFunderPayment(Tx& tx, const QString& id) const {
-  dao::softDelete<FunderPaymentsTableCompanion>(tx, id);
+int PaymentsDao::softDeleteFunderPayment(Tx& tx, const QString& id) const {
+  return dao::softDelete<FunderPaymentsTableCompanion>(tx, id);
 }
 
 // --- workshop payments ---
@@ -47,7 +48,8 @@ void PaymentsDao::softDeleteFunderPayment(Tx& tx, const QString& id) const {
 Stream<std::vector<WorkshopPaymentRow>> PaymentsDao::watchWorkshopPayments(const QString& workshopId) const {
   return dao::watch(m_db, {TableId::workshopPayments}, [workshopId](Tx& tx) {
     return tx.select<WorkshopPaymentRow>(
-        "SELECT * FROM \"workshop_payments\" WHERE \"workshop_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC",
+        "SELECT * FROM \"workshop_payments\" WHERE \"workshop_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+        "\"created_at\" DESC, \"rowid\" DESC",
         workshopId);
   });
 }
@@ -83,8 +85,8 @@ int PaymentsDao::updateWorkshopPayment(Tx& tx, const WorkshopPaymentsTableCompan
   return dao::updateById(tx, companion);
 }
 
-void PaymentsDao::softDeleteWorkshopPayment(Tx& tx, const QString& id) const {
-  dao::softDelete<WorkshopPaymentsTableCompanion>(tx, id);
+int PaymentsDao::softDeleteWorkshopPayment(Tx& tx, const QString& id) const {
+  return dao::softDelete<WorkshopPaymentsTableCompanion>(tx, id);
 }
 
 // --- supplier payments ---
@@ -92,7 +94,8 @@ void PaymentsDao::softDeleteWorkshopPayment(Tx& tx, const QString& id) const {
 Stream<std::vector<SupplierPaymentRow>> PaymentsDao::watchSupplierPayments(const QString& supplierId) const {
   return dao::watch(m_db, {TableId::supplierPayments}, [supplierId](Tx& tx) {
     return tx.select<SupplierPaymentRow>(
-        "SELECT * FROM \"supplier_payments\" WHERE \"supplier_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC",
+        "SELECT * FROM \"supplier_payments\" WHERE \"supplier_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+        "\"created_at\" DESC, \"rowid\" DESC",
         supplierId);
   });
 }
@@ -128,8 +131,8 @@ int PaymentsDao::updateSupplierPayment(Tx& tx, const SupplierPaymentsTableCompan
   return dao::updateById(tx, companion);
 }
 
-void PaymentsDao::softDeleteSupplierPayment(Tx& tx, const QString& id) const {
-  dao::softDelete<SupplierPaymentsTableCompanion>(tx, id);
+int PaymentsDao::softDeleteSupplierPayment(Tx& tx, const QString& id) const {
+  return dao::softDelete<SupplierPaymentsTableCompanion>(tx, id);
 }
 
 // --- project level ---
@@ -153,7 +156,7 @@ std::vector<WorkshopPaymentWithName> PaymentsDao::getOutgoingWorkshopPayments(Tx
       "SELECT \"p\".*, \"w\".\"name\" AS \"party_name\" FROM \"workshop_payments\" AS \"p\""
       " JOIN \"workshops\" AS \"w\" ON \"w\".\"id\" = \"p\".\"workshop_id\""
       " WHERE \"p\".\"project_id\" = ? AND \"p\".\"is_deleted\" = 0 AND \"w\".\"is_deleted\" = 0"
-      " ORDER BY \"p\".\"date\" DESC",
+      " ORDER BY \"p\".\"date\" DESC, \"p\".\"created_at\" DESC, \"p\".\"rowid\" DESC",
       projectId);
   std::vector<WorkshopPaymentWithName> rows;
   const int nameColumn = cursor.columnCount() - 1;
@@ -166,7 +169,7 @@ std::vector<SupplierPaymentWithName> PaymentsDao::getOutgoingSupplierPayments(Tx
       "SELECT \"p\".*, \"s\".\"name\" AS \"party_name\" FROM \"supplier_payments\" AS \"p\""
       " JOIN \"suppliers\" AS \"s\" ON \"s\".\"id\" = \"p\".\"supplier_id\""
       " WHERE \"p\".\"project_id\" = ? AND \"p\".\"is_deleted\" = 0 AND \"s\".\"is_deleted\" = 0"
-      " ORDER BY \"p\".\"date\" DESC",
+      " ORDER BY \"p\".\"date\" DESC, \"p\".\"created_at\" DESC, \"p\".\"rowid\" DESC",
       projectId);
   std::vector<SupplierPaymentWithName> rows;
   const int nameColumn = cursor.columnCount() - 1;

@@ -3,7 +3,9 @@
 // The three kinds of payment: from the project's funder, to its workshops and
 // to its suppliers; the outgoing lists with the paid party's name, and the
 // project-payments signal. Writes run inside the caller's transaction, touch
-// one table and catch nothing.
+// one table and catch nothing. A soft delete returns the rows it changed: 0
+// when the row is missing or already deleted. Rows that tie on a list's order
+// come by creation time, then by insertion order.
 
 #include <QFuture>
 #include <QString>
@@ -58,7 +60,7 @@ class PaymentsDao {
   static std::vector<FunderPaymentRow> getFunderPaymentsByProject(Tx& tx, const QString& projectId);
   qint64 insertFunderPayment(Tx& tx, const FunderPaymentsTableCompanion& companion) const;
   int updateFunderPayment(Tx& tx, const FunderPaymentsTableCompanion& companion) const;
-  void softDeleteFunderPayment(Tx& tx, const QString& id) const;
+  int softDeleteFunderPayment(Tx& tx, const QString& id) const;
 
   // --- workshop payments ---
   // Live payments of the workshop, newest date first.
@@ -73,7 +75,7 @@ class PaymentsDao {
   static std::optional<WorkshopPaymentRow> getWorkshopPaymentById(Tx& tx, const QString& id);
   qint64 insertWorkshopPayment(Tx& tx, const WorkshopPaymentsTableCompanion& companion) const;
   int updateWorkshopPayment(Tx& tx, const WorkshopPaymentsTableCompanion& companion) const;
-  void softDeleteWorkshopPayment(Tx& tx, const QString& id) const;
+  int softDeleteWorkshopPayment(Tx& tx, const QString& id) const;
 
   // --- supplier payments ---
   Stream<std::vector<SupplierPaymentRow>> watchSupplierPayments(const QString& supplierId) const;
@@ -84,7 +86,7 @@ class PaymentsDao {
   static std::optional<SupplierPaymentRow> getSupplierPaymentById(Tx& tx, const QString& id);
   qint64 insertSupplierPayment(Tx& tx, const SupplierPaymentsTableCompanion& companion) const;
   int updateSupplierPayment(Tx& tx, const SupplierPaymentsTableCompanion& companion) const;
-  void softDeleteSupplierPayment(Tx& tx, const QString& id) const;
+  int softDeleteSupplierPayment(Tx& tx, const QString& id) const;
 
   // --- project level ---
   // A counter 1, 2, 3, ... over the project's workshop, supplier and funder

@@ -8,7 +8,8 @@ const ProjectsTable& ProjectsDao::projectsTable() const { return m_db.projectsTa
 
 Stream<std::vector<ProjectRow>> ProjectsDao::watchAll() const {
   return dao::watch(m_db, {TableId::projects}, [](Tx& tx) {
-    return tx.select<ProjectRow>("SELECT * FROM \"projects\" WHERE \"is_deleted\" = 0 ORDER BY \"created_at\" DESC");
+    return tx.select<ProjectRow>(
+        "SELECT * FROM \"projects\" WHERE \"is_deleted\" = 0 ORDER BY \"created_at\" DESC, \"rowid\" DESC");
   });
 }
 
@@ -26,8 +27,8 @@ int ProjectsDao::updateProject(Tx& tx, const ProjectsTableCompanion& companion) 
   return dao::updateById(tx, companion);
 }
 
-void ProjectsDao::softDeleteProject(Tx& tx, const QString& id) const {
-  dao::softDelete<ProjectsTableCompanion>(tx, id);
+int ProjectsDao::softDeleteProject(Tx& tx, const QString& id) const {
+  return dao::softDelete<ProjectsTableCompanion>(tx, id);
 }
 
 }  // namespace korvane

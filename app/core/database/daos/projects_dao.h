@@ -1,7 +1,10 @@
 #pragma once
 
 // Projects: the live list, one project by id (deleted ones included) and the
-// writes. Writes run inside the caller's transaction and catch nothing.
+// writes. Writes run inside the caller's transaction and catch nothing. A soft
+// delete returns the rows it changed: 0 when the row is missing or already
+// deleted. Rows that tie on a list's order come by creation time, then by
+// insertion order.
 
 #include <QString>
 
@@ -30,7 +33,7 @@ class ProjectsDao {
 
   qint64 insertProject(Tx& tx, const ProjectsTableCompanion& companion) const;
   int updateProject(Tx& tx, const ProjectsTableCompanion& companion) const;
-  void softDeleteProject(Tx& tx, const QString& id) const;
+  int softDeleteProject(Tx& tx, const QString& id) const;
 
  private:
   AppDatabase& m_db;

@@ -17,7 +17,9 @@ QFuture<std::vector<StatementRow>> StatementsDao::getByProject(const QString& pr
 
 std::vector<StatementRow> StatementsDao::getByProject(Tx& tx, const QString& projectId) {
   return tx.select<StatementRow>(
-      "SELECT * FROM \"statements\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC", projectId);
+      "SELECT * FROM \"statements\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+      "\"created_at\" DESC, \"rowid\" DESC",
+      projectId);
 }
 
 QFuture<std::optional<StatementRow>> StatementsDao::getLatestByProject(const QString& projectId) const {
@@ -26,7 +28,8 @@ QFuture<std::optional<StatementRow>> StatementsDao::getLatestByProject(const QSt
 
 std::optional<StatementRow> StatementsDao::getLatestByProject(Tx& tx, const QString& projectId) {
   return tx.selectOne<StatementRow>(
-      "SELECT * FROM \"statements\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC LIMIT 1",
+      "SELECT * FROM \"statements\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+      "\"created_at\" DESC, \"rowid\" DESC LIMIT 1",
       projectId);
 }
 
@@ -56,14 +59,15 @@ int StatementsDao::updateStatement(Tx& tx, const StatementsTableCompanion& compa
   return dao::updateById(tx, companion);
 }
 
-void StatementsDao::softDeleteStatement(Tx& tx, const QString& id) const {
-  dao::softDelete<StatementsTableCompanion>(tx, id);
+int StatementsDao::softDeleteStatement(Tx& tx, const QString& id) const {
+  return dao::softDelete<StatementsTableCompanion>(tx, id);
 }
 
 Stream<std::vector<StatementItemRow>> StatementsDao::watchItems(const QString& statementId) const {
   return dao::watch(m_db, {TableId::statementItems}, [statementId](Tx& tx) {
     return tx.select<StatementItemRow>(
-        "SELECT * FROM \"statement_items\" WHERE \"statement_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" ASC",
+        "SELECT * FROM \"statement_items\" WHERE \"statement_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" ASC, "
+        "\"created_at\" ASC, \"rowid\" ASC",
         statementId);
   });
 }
@@ -102,8 +106,8 @@ int StatementsDao::updateItem(Tx& tx, const StatementItemsTableCompanion& compan
   return dao::updateById(tx, companion);
 }
 
-void StatementsDao::softDeleteItem(Tx& tx, const QString& id) const {
-  dao::softDelete<StatementItemsTableCompanion>(tx, id);
+int StatementsDao::softDeleteItem(Tx& tx, const QString& id) const {
+  return dao::softDelete<StatementItemsTableCompanion>(tx, id);
 }
 
 }  // namespace korvane

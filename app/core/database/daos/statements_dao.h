@@ -2,7 +2,9 @@
 
 // Statements of account of a project and their income and expense items.
 // Writes run inside the caller's transaction, touch one table and catch
-// nothing.
+// nothing. A soft delete returns the rows it changed: 0 when the row is
+// missing or already deleted. The latest statement and the list share one
+// order: date, then creation time, then insertion order, all descending.
 
 #include <QFuture>
 #include <QString>
@@ -44,7 +46,7 @@ class StatementsDao {
 
   qint64 insertStatement(Tx& tx, const StatementsTableCompanion& companion) const;
   int updateStatement(Tx& tx, const StatementsTableCompanion& companion) const;
-  void softDeleteStatement(Tx& tx, const QString& id) const;
+  int softDeleteStatement(Tx& tx, const QString& id) const;
 
   // Live items of the statement, oldest date first.
   Stream<std::vector<StatementItemRow>> watchItems(const QString& statementId) const;
@@ -58,7 +60,7 @@ class StatementsDao {
 
   qint64 insertItem(Tx& tx, const StatementItemsTableCompanion& companion) const;
   int updateItem(Tx& tx, const StatementItemsTableCompanion& companion) const;
-  void softDeleteItem(Tx& tx, const QString& id) const;
+  int softDeleteItem(Tx& tx, const QString& id) const;
 
  private:
   AppDatabase& m_db;

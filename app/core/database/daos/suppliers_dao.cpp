@@ -11,7 +11,8 @@ namespace {
 std::vector<SupplierRow> liveSuppliersByProject(Tx& tx, const QString& projectId, bool ordered) {
   if (ordered) {
     return tx.select<SupplierRow>(
-        "SELECT * FROM \"suppliers\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" DESC",
+        "SELECT * FROM \"suppliers\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" DESC, "
+        "\"rowid\" DESC",
         projectId);
   }
   return tx.select<SupplierRow>("SELECT * FROM \"suppliers\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0",
@@ -51,14 +52,15 @@ int SuppliersDao::updateSupplier(Tx& tx, const SuppliersTableCompanion& companio
   return dao::updateById(tx, companion);
 }
 
-void SuppliersDao::softDeleteSupplier(Tx& tx, const QString& id) const {
-  dao::softDelete<SuppliersTableCompanion>(tx, id);
+int SuppliersDao::softDeleteSupplier(Tx& tx, const QString& id) const {
+  return dao::softDelete<SuppliersTableCompanion>(tx, id);
 }
 
 Stream<std::vector<InvoiceRow>> SuppliersDao::watchInvoices(const QString& supplierId) const {
   return dao::watch(m_db, {TableId::invoices}, [supplierId](Tx& tx) {
     return tx.select<InvoiceRow>(
-        "SELECT * FROM \"invoices\" WHERE \"supplier_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC",
+        "SELECT * FROM \"invoices\" WHERE \"supplier_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"date\" DESC, "
+        "\"created_at\" DESC, \"rowid\" DESC",
         supplierId);
   });
 }
@@ -93,16 +95,25 @@ int SuppliersDao::updateInvoice(Tx& tx, const InvoicesTableCompanion& companion)
   return dao::updateById(tx, companion);
 }
 
-void SuppliersDao::softDeleteInvoice(Tx& tx, const QString& id) const {
-  dao::softDelete<InvoicesTableCompanion>(tx, id);
+int SuppliersDao::softDeleteInvoice(Tx& tx, const QString& id) const {
+  return dao::softDelete<InvoicesTableCompanion>(tx, id);
 }
 
 Stream<std::vector<InvoiceItemRow>> SuppliersDao::watchInvoiceItems(const QString& invoiceId) const {
   return dao::watch(m_db, {TableId::invoiceItems}, [invoiceId](Tx& tx) {
     return tx.select<InvoiceItemRow>(
-        "SELECT * FROM \"invoice_items\" WHERE \"invoice_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" ASC",
+        "SELECT * FROM \"invoice_items\" WHERE \"invoice_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" ASC, "
+        "\"rowid\" ASC",
         invoiceId);
   });
+}
+
+QFuture<std::optional<InvoiceItemRow>> SuppliersDao::getInvoiceItemById(const QString& id) const {
+  return dao::read(m_db, [id](Tx& tx) { return getInvoiceItemById(tx, id); });
+}
+
+std::optional<InvoiceItemRow> SuppliersDao::getInvoiceItemById(Tx& tx, const QString& id) {
+  return dao::liveById<InvoiceItemRow>(tx, id);
 }
 
 qint64 SuppliersDao::insertInvoiceItem(Tx& tx, const InvoiceItemsTableCompanion& companion) const {
@@ -113,8 +124,8 @@ int SuppliersDao::updateInvoiceItem(Tx& tx, const InvoiceItemsTableCompanion& co
   return dao::updateById(tx, companion);
 }
 
-void SuppliersDao::softDeleteInvoiceItem(Tx& tx, const QString& id) const {
-  dao::softDelete<InvoiceItemsTableCompanion>(tx, id);
+int SuppliersDao::softDeleteInvoiceItem(Tx& tx, const QString& id) const {
+  return dao::softDelete<InvoiceItemsTableCompanion>(tx, id);
 }
 
 void SuppliersDao::recalculateInvoiceTotal(Tx& tx, const QString& invoiceId) const {

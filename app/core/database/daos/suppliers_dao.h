@@ -2,7 +2,9 @@
 
 // Suppliers of a project, their invoices and the invoices' items, and the
 // stored invoice total. Writes run inside the caller's transaction, touch one
-// table and catch nothing.
+// table and catch nothing. A soft delete returns the rows it changed: 0 when
+// the row is missing or already deleted. Rows that tie on a list's order come
+// by creation time, then by insertion order.
 
 #include <QFuture>
 #include <QString>
@@ -39,7 +41,7 @@ class SuppliersDao {
 
   qint64 insertSupplier(Tx& tx, const SuppliersTableCompanion& companion) const;
   int updateSupplier(Tx& tx, const SuppliersTableCompanion& companion) const;
-  void softDeleteSupplier(Tx& tx, const QString& id) const;
+  int softDeleteSupplier(Tx& tx, const QString& id) const;
 
   // Live invoices of the supplier, newest date first.
   Stream<std::vector<InvoiceRow>> watchInvoices(const QString& supplierId) const;
@@ -53,14 +55,17 @@ class SuppliersDao {
 
   qint64 insertInvoice(Tx& tx, const InvoicesTableCompanion& companion) const;
   int updateInvoice(Tx& tx, const InvoicesTableCompanion& companion) const;
-  void softDeleteInvoice(Tx& tx, const QString& id) const;
+  int softDeleteInvoice(Tx& tx, const QString& id) const;
 
   // Live items of the invoice, oldest created_at first.
   Stream<std::vector<InvoiceItemRow>> watchInvoiceItems(const QString& invoiceId) const;
 
+  // The live invoice item with this id; none when missing or deleted.
+  QFuture<std::optional<InvoiceItemRow>> getInvoiceItemById(const QString& id) const;
+  static std::optional<InvoiceItemRow> getInvoiceItemById(Tx& tx, const QString& id);
   qint64 insertInvoiceItem(Tx& tx, const InvoiceItemsTableCompanion& companion) const;
   int updateInvoiceItem(Tx& tx, const InvoiceItemsTableCompanion& companion) const;
-  void softDeleteInvoiceItem(Tx& tx, const QString& id) const;
+  int softDeleteInvoiceItem(Tx& tx, const QString& id) const;
 
   // Stores the sum of quantity x unit price over the invoice's live items as
   // its total_amount and moves its updated_at forward; nothing else changes

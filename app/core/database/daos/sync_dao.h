@@ -80,7 +80,7 @@ class SyncDao {
   Stream<std::vector<PendingOperationRow>> watchFailedOperations() const;
 
  private:
-  QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+  QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
 
   AppDatabase& m_db;
   std::function<QDateTime()> m_clock;

@@ -9,7 +9,8 @@ namespace {
 std::vector<WorkshopRow> liveWorkshopsByProject(Tx& tx, const QString& projectId, bool ordered) {
   if (ordered) {
     return tx.select<WorkshopRow>(
-        "SELECT * FROM \"workshops\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" DESC",
+        "SELECT * FROM \"workshops\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" DESC, "
+        "\"rowid\" DESC",
         projectId);
   }
   return tx.select<WorkshopRow>("SELECT * FROM \"workshops\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0",
@@ -54,14 +55,15 @@ int WorkshopsDao::updateWorkshop(Tx& tx, const WorkshopsTableCompanion& companio
   return dao::updateById(tx, companion);
 }
 
-void WorkshopsDao::softDeleteWorkshop(Tx& tx, const QString& id) const {
-  dao::softDelete<WorkshopsTableCompanion>(tx, id);
+int WorkshopsDao::softDeleteWorkshop(Tx& tx, const QString& id) const {
+  return dao::softDelete<WorkshopsTableCompanion>(tx, id);
 }
 
 Stream<std::vector<ContractItemRow>> WorkshopsDao::watchContractItems(const QString& workshopId) const {
   return dao::watch(m_db, {TableId::contractItems}, [workshopId](Tx& tx) {
     return tx.select<ContractItemRow>(
-        "SELECT * FROM \"contract_items\" WHERE \"workshop_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" ASC",
+        "SELECT * FROM \"contract_items\" WHERE \"workshop_id\" = ? AND \"is_deleted\" = 0 ORDER BY \"created_at\" "
+        "ASC, \"rowid\" ASC",
         workshopId);
   });
 }
@@ -83,6 +85,14 @@ std::vector<ContractItemRow> WorkshopsDao::getContractItemsByProject(Tx& tx, con
       projectId);
 }
 
+QFuture<std::optional<ContractItemRow>> WorkshopsDao::getContractItemById(const QString& id) const {
+  return dao::read(m_db, [id](Tx& tx) { return getContractItemById(tx, id); });
+}
+
+std::optional<ContractItemRow> WorkshopsDao::getContractItemById(Tx& tx, const QString& id) {
+  return dao::liveById<ContractItemRow>(tx, id);
+}
+
 qint64 WorkshopsDao::insertContractItem(Tx& tx, const ContractItemsTableCompanion& companion) const {
   return tx.insert(companion);
 }
@@ -91,8 +101,8 @@ int WorkshopsDao::updateContractItem(Tx& tx, const ContractItemsTableCompanion& 
   return dao::updateById(tx, companion);
 }
 
-void WorkshopsDao::softDeleteContractItem(Tx& tx, const QString& id) const {
-  dao::softDelete<ContractItemsTableCompanion>(tx, id);
+int WorkshopsDao::softDeleteContractItem(Tx& tx, const QString& id) const {
+  return dao::softDelete<ContractItemsTableCompanion>(tx, id);
 }
 
 }  // namespace korvane

@@ -1,7 +1,10 @@
 #pragma once
 
 // Workshops of a project and their contract items. Writes run inside the
-// caller's transaction, touch one table and catch nothing.
+// caller's transaction, touch one table and catch nothing. A soft delete
+// returns the rows it changed: 0 when the row is missing or already deleted.
+// Rows that tie on a list's order come by creation time, then by insertion
+// order.
 
 #include <QFuture>
 #include <QString>
@@ -39,7 +42,7 @@ class WorkshopsDao {
 
   qint64 insertWorkshop(Tx& tx, const WorkshopsTableCompanion& companion) const;
   int updateWorkshop(Tx& tx, const WorkshopsTableCompanion& companion) const;
-  void softDeleteWorkshop(Tx& tx, const QString& id) const;
+  int softDeleteWorkshop(Tx& tx, const QString& id) const;
 
   // Live contract items of the workshop, oldest created_at first.
   Stream<std::vector<ContractItemRow>> watchContractItems(const QString& workshopId) const;
@@ -49,9 +52,12 @@ class WorkshopsDao {
   QFuture<std::vector<ContractItemRow>> getContractItemsByProject(const QString& projectId) const;
   static std::vector<ContractItemRow> getContractItemsByProject(Tx& tx, const QString& projectId);
 
+  // The live contract item with this id; none when missing or deleted.
+  QFuture<std::optional<ContractItemRow>> getContractItemById(const QString& id) const;
+  static std::optional<ContractItemRow> getContractItemById(Tx& tx, const QString& id);
   qint64 insertContractItem(Tx& tx, const ContractItemsTableCompanion& companion) const;
   int updateContractItem(Tx& tx, const ContractItemsTableCompanion& companion) const;
-  void softDeleteContractItem(Tx& tx, const QString& id) const;
+  int softDeleteContractItem(Tx& tx, const QString& id) const;
 
  private:
   AppDatabase& m_db;
