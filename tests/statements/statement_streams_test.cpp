@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include "core/database/daos/statements_dao.h"
+#include "features/projects/domain/usecases/compute_totals_usecase.h"
+#include "features/statements/domain/statement_rules.h"
 #include "statements/statement_fixture.h"
 
 namespace korvane::test {
@@ -77,6 +80,42 @@ TEST_F(StatementStreamsTest, ItemsOldestFirstWithTheirEntryType) {
   EXPECT_EQ((*items.value)[0].id, first);
   EXPECT_EQ((*items.value)[1].id, second);
   EXPECT_EQ((*items.value)[1].entryType, StatementEntryType::income);
+}
+
+// One order picks "the latest statement" for the list, a new statement's fee
+// and the project totals.
+TEST_F(StatementStreamsTest, TheLatestStatementIsTheSameEverywhere) {
+  const struct {
+    const char* name;
+    std::vector<std::tuple<double, int, int>> statements;  // fee, date, created
+    double latestFee;
+  } cases[] = {
+      {"none", {}, 0},
+      {"later date", {{5, 9, 9}, {7.5, 60, 60}}, 7.5},
+      {"later date inserted first", {{7.5, 60, 1}, {5, 9, 9}}, 7.5},
+      {"same date, later creation", {{5, 9, 12}, {7.5, 9, 10}}, 5},
+      {"same date and creation, inserted last", {{5, 9, 9}, {7.5, 9, 9}, {12.5, 9, 9}}, 12.5},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString p = QStringLiteral("case") + QString::number(++n);
+    write([&p](Tx& tx) { tx.insert(projectInsert(p)); });
+    const QString w = workshop("ورشة", false, p);
+    workshopPayment(w, 1000, kUsd, false, p);
+    for (const auto& [fee, date, created] : c.statements) statement(fee, date, created, false, p);
+
+    LastValue<std::vector<Statement>> list(repository().watchByProject(p));
+    QTRY_VERIFY(list.value.has_value());
+    EXPECT_EQ(statementRules::newStatementFeePercent(*list.value), c.latestFee);
+    const auto latest = await(db().statementsDao().getLatestByProject(p));
+    EXPECT_EQ(latest.has_value(), !list.value->empty());
+    if (latest) {
+      EXPECT_EQ(latest->id, list.value->front().id);
+    }
+    // The totals charge the latest statement's fee.
+    EXPECT_EQ(await(ComputeTotalsUsecase(db()).call(p)).paid, (DualAmount{1000 + 10 * c.latestFee, 0}));
+  }
 }
 
 }  // namespace

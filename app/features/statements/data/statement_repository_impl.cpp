@@ -64,11 +64,7 @@ QFuture<void> StatementRepositoryImpl::deleteStatement(const QString& statementI
   const StatementsDao& statements = m_statementsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&statements, &sync, statementId](Tx& tx) {
-    const bool live =
-        tx.scalar<qint64>("SELECT 1 FROM \"statements\" WHERE \"id\" = ? AND \"is_deleted\" = 0", statementId)
-            .has_value();
-    MissingRecordException::requireChanged(live ? 1 : 0);
-    statements.softDeleteStatement(tx, statementId);
+    MissingRecordException::requireChanged(statements.softDeleteStatement(tx, statementId));
     sync.enqueueOperation(tx, EntityTable::statements, statementId, OperationType::remove, deletePayload(statementId));
   });
 }
@@ -97,11 +93,7 @@ QFuture<void> StatementRepositoryImpl::deleteItem(const QString& itemId) const {
   const StatementsDao& statements = m_statementsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&statements, &sync, itemId](Tx& tx) {
-    const bool live =
-        tx.scalar<qint64>("SELECT 1 FROM \"statement_items\" WHERE \"id\" = ? AND \"is_deleted\" = 0", itemId)
-            .has_value();
-    MissingRecordException::requireChanged(live ? 1 : 0);
-    statements.softDeleteItem(tx, itemId);
+    MissingRecordException::requireChanged(statements.softDeleteItem(tx, itemId));
     sync.enqueueOperation(tx, EntityTable::statementItems, itemId, OperationType::remove, deletePayload(itemId));
   });
 }

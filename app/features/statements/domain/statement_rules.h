@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <vector>
+
+#include "features/statements/domain/statement.h"
 #include "features/statements/domain/statement_validation_exception.h"
 
 namespace korvane::statementRules {
@@ -19,6 +22,14 @@ inline void validateStatementItem(const QString& description) {
   if (description.trimmed().isEmpty()) {
     throw StatementValidationException(StatementValidationException::descriptionRequired());
   }
+}
+
+// A new statement takes the fee of the project's latest one, 0 without any.
+// The list comes latest first (date, then creation time, then insertion
+// order), the same order that picks the latest statement for the project
+// totals, so the list, the totals and a new statement agree.
+inline double newStatementFeePercent(const std::vector<Statement>& latestFirst) {
+  return latestFirst.empty() ? 0.0 : latestFirst.front().executionFeePercent;
 }
 
 }  // namespace korvane::statementRules
