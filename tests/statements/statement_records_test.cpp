@@ -283,6 +283,11 @@ TEST_F(StatementRecordsTest, ChangesOfRowsThatAreGoneFailAndQueueNothing) {
   EXPECT_EQ(failureOf(deleteItem().call("nope")), missing);
   EXPECT_EQ(failureOf(editStatement().call(ghost, std::nullopt, "", 5)), missing);
   EXPECT_EQ(failureOf(editItem().call(ghostItem, {.description = "x"})), missing);
+  // Deleted rows are gone too: their edits write nothing.
+  EXPECT_EQ(failureOf(editStatement().call(s, std::nullopt, "x", 5)), missing);
+  EXPECT_EQ(failureOf(editItem().call(item, {.description = "x"})), missing);
+  EXPECT_EQ(statementRows().back().notes, std::nullopt);
+  EXPECT_EQ(itemRows().front().description, item.description);
   EXPECT_EQ(outbox().size(), opsBefore);
 }
 

@@ -1,5 +1,6 @@
 #include "features/statements/data/statement_repository_impl.h"
 
+#include "core/database/daos/dao_support.h"
 #include "core/database/missing_record_exception.h"
 #include "core/state/stream_map.h"
 #include "core/utils/json_writer.h"
@@ -53,8 +54,10 @@ QFuture<void> StatementRepositoryImpl::updateStatement(const Statement& statemen
   const StatementsDao& statements = m_statementsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&statements, &sync, statement](Tx& tx) {
+    // A row deleted here or by a sync is gone: its edit fails and queues nothing.
+    const bool live = StatementsDao::getById(tx, statement.id).has_value();
     MissingRecordException::requireChanged(
-        statements.updateStatement(tx, StatementModel::toUpdateCompanion(statement)));
+        live ? statements.updateStatement(tx, StatementModel::toUpdateCompanion(statement)) : 0);
     sync.enqueueOperation(tx, EntityTable::statements, statement.id, OperationType::update,
                           StatementModel::statementToJson(statement));
   });
@@ -83,7 +86,9 @@ QFuture<void> StatementRepositoryImpl::updateItem(const StatementItem& item) con
   const StatementsDao& statements = m_statementsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&statements, &sync, item](Tx& tx) {
-    MissingRecordException::requireChanged(statements.updateItem(tx, StatementModel::itemToUpdateCompanion(item)));
+    const bool live = dao::liveById<StatementItemRow>(tx, item.id).has_value();
+    MissingRecordException::requireChanged(live ? statements.updateItem(tx, StatementModel::itemToUpdateCompanion(item))
+                                                : 0);
     sync.enqueueOperation(tx, EntityTable::statementItems, item.id, OperationType::update,
                           StatementModel::itemToJson(item));
   });

@@ -27,12 +27,12 @@ class StatementRepository {
   virtual Stream<std::vector<StatementItem>> watchItems(const QString& statementId) const = 0;
 
   virtual QFuture<void> addStatement(const Statement& statement) const = 0;
-  // Fails with MissingRecordException when no row has the statement's id.
+  // Fails with MissingRecordException when no live row has the statement's id.
   virtual QFuture<void> updateStatement(const Statement& statement) const = 0;
   // Fails with MissingRecordException when no live row has the id.
   virtual QFuture<void> deleteStatement(const QString& statementId) const = 0;
   virtual QFuture<void> addItem(const StatementItem& item) const = 0;
-  // Fails with MissingRecordException when no row has the item's id.
+  // Fails with MissingRecordException when no live row has the item's id.
   virtual QFuture<void> updateItem(const StatementItem& item) const = 0;
   // Fails with MissingRecordException when no live row has the id.
   virtual QFuture<void> deleteItem(const QString& itemId) const = 0;
