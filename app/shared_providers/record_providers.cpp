@@ -1,5 +1,8 @@
 #include "shared_providers/record_providers.h"
 
+#include "features/projects/data/project_repository_impl.h"
+#include "shared_providers/database_providers.h"
+
 namespace korvane {
 
 namespace {
@@ -12,7 +15,17 @@ std::unique_ptr<StreamValue<std::optional<T>>> noRecord(ProviderRef&, const QStr
 
 }  // namespace
 
-const ProviderFamily<ProjectById, QString> projectByIdProvider{"projectByIdProvider", noRecord<Project>};
+const Provider<ProjectRepository> projectRepositoryProvider{
+    "projectRepositoryProvider", [](ProviderRef& ref) -> std::unique_ptr<ProjectRepository> {
+      ProviderScope& scope = ref.scope();
+      return std::make_unique<ProjectRepositoryImpl>(
+          scope.read(databaseProvider), scope.read(projectsDaoProvider).get(), scope.read(syncDaoProvider).get());
+    }};
+
+const ProviderFamily<ProjectById, QString> projectByIdProvider{
+    "projectByIdProvider", [](ProviderRef& ref, const QString& id) {
+      return std::make_unique<ProjectById>(ref.scope().read(projectRepositoryProvider).watchById(id));
+    }};
 const ProviderFamily<WorkshopById, QString> workshopByIdProvider{"workshopByIdProvider", noRecord<Workshop>};
 const ProviderFamily<SupplierById, QString> supplierByIdProvider{"supplierByIdProvider", noRecord<Supplier>};
 
