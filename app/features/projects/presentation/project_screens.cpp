@@ -10,15 +10,6 @@ ConversionsScreen::ConversionsScreen(ProviderScope&, const QString& projectId, Q
     : PlaceholderPage(QStringLiteral("ConversionsScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/conversions"), parent) {}
 
-StatementsListScreen::StatementsListScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("StatementsListScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/statements"), parent) {}
-
-StatementDetailScreen::StatementDetailScreen(ProviderScope&, const QString& projectId, const QString& statementId,
-                                             QWidget* parent)
-    : PlaceholderPage(QStringLiteral("StatementDetailScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/statements/") + statementId, parent) {}
-
 FunderPaymentsScreen::FunderPaymentsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
     : PlaceholderPage(QStringLiteral("FunderPaymentsScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/funder-payments"), parent) {}

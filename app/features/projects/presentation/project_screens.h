@@ -24,19 +24,6 @@ class ConversionsScreen : public PlaceholderPage {
   ConversionsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
 };
 
-class StatementsListScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  StatementsListScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
-};
-
-class StatementDetailScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  StatementDetailScreen(ProviderScope& scope, const QString& projectId, const QString& statementId,
-                        QWidget* parent = nullptr);
-};
-
 class FunderPaymentsScreen : public PlaceholderPage {
   Q_OBJECT
  public:
