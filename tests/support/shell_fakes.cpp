@@ -1,5 +1,6 @@
 #include "support/shell_fakes.h"
 
+#include "features/projects/data/project_data_providers.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/database_providers.h"
 #include "shared_providers/record_providers.h"

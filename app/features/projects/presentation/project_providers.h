@@ -4,7 +4,7 @@
 // (kept alive), the live list, the local totals and breakdown of a project,
 // and the form notifier through which projects are added, edited and deleted.
 // projectByIdProvider, which the shell reads too, and the repository provider
-// are in shared_providers/record_providers.h. Auto-disposed single providers are families with no key:
+// are in features/projects/data/project_data_providers.h. Auto-disposed single providers are families with no key:
 //
 //   auto projects = scope.get(allProjectsProvider, {});
 //   auto totals = scope.get(projectTotalsProvider, projectId);
@@ -22,13 +22,13 @@
 #include "core/state/form_submit_notifier.h"
 #include "core/state/provider_scope.h"
 #include "core/state/recomputed_value.h"
+#include "features/projects/data/project_data_providers.h"
 #include "features/projects/domain/project.h"
 #include "features/projects/domain/project_repository.h"
 #include "features/projects/domain/project_totals.h"
 #include "features/projects/domain/usecases/add_project_usecase.h"
 #include "features/projects/domain/usecases/delete_project_usecase.h"
 #include "features/projects/domain/usecases/edit_project_usecase.h"
-#include "shared_providers/record_providers.h"
 #include "shared_providers/stream_value.h"
 
 namespace korvane {
