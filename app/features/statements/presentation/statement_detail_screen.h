@@ -14,8 +14,8 @@
 
 #include <memory>
 
+#include "features/projects/data/project_data_providers.h"
 #include "features/statements/presentation/statement_providers.h"
-#include "shared_providers/record_providers.h"
 
 class QScrollArea;
 class QVBoxLayout;

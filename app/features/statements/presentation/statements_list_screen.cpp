@@ -67,6 +67,11 @@ StatementsListScreen::StatementsListScreen(ProviderScope& scope, const QString& 
   m_search = new SearchBox(QStringLiteral("بحث بالتاريخ أو الملاحظة..."), 300);
   connect(m_search, &SearchBox::searchChanged, &m_query, &TableQuery::search);
   m_topBar->setSearchBox(m_search);
+  m_exportButton = new AppButton(QStringLiteral("تصدير Excel"), {}, AppButtonVariant::secondary);
+  m_exportButton->setObjectName(QStringLiteral("exportButton"));
+  m_createButton = new AppButton(QStringLiteral("+ كشف جديد"), {}, AppButtonVariant::primary);
+  m_createButton->setObjectName(QStringLiteral("createStatementButton"));
+  m_topBar->setActions({m_exportButton, m_createButton});
   column->addWidget(m_topBar);
 
   m_table = new AppTable;
@@ -89,6 +94,10 @@ StatementsListScreen::StatementsListScreen(ProviderScope& scope, const QString& 
 
 StatementsListScreen::~StatementsListScreen() = default;
 
+AppButton* StatementsListScreen::createButton() const { return m_createButton->isHidden() ? nullptr : m_createButton; }
+
+AppButton* StatementsListScreen::exportButton() const { return m_exportButton->isHidden() ? nullptr : m_exportButton; }
+
 bool StatementsListScreen::isEditable() const {
   const auto& project = m_project->state().value();
   return project && *project && (*project)->isEditable();
@@ -105,25 +114,15 @@ void StatementsListScreen::rebuild() {
 }
 
 void StatementsListScreen::rebuildTopBar() {
-  const bool wantExport = m_breakpoint->isWide();
-  const bool wantCreate = isEditable();
-  if (wantExport == (m_export != nullptr) && wantCreate == (m_create != nullptr)) return;
-  m_export = nullptr;
-  m_create = nullptr;
-  QList<QWidget*> actions;
-  if (wantExport) {
-    m_export = new AppButton(
-        QStringLiteral("تصدير Excel"), [this] { exportCsv(); }, AppButtonVariant::secondary);
-    m_export->setObjectName(QStringLiteral("exportButton"));
-    actions << m_export;
-  }
-  if (wantCreate) {
-    m_create = new AppButton(
-        QStringLiteral("+ كشف جديد"), [this] { createStatement(); }, AppButtonVariant::primary);
-    m_create->setObjectName(QStringLiteral("createStatementButton"));
-    actions << m_create;
-  }
-  m_topBar->setActions(actions);
+  // Both buttons stay in the bar; one that is not offered is hidden and has
+  // no action, so Alt+N cannot press it either.
+  const bool wide = m_breakpoint->isWide();
+  m_exportButton->setOnPressed(wide ? AppButton::Action([this] { exportCsv(); }) : AppButton::Action());
+  m_exportButton->setVisible(wide);
+  const bool editable = isEditable();
+  m_createButton->setOnPressed(editable ? AppButton::Action([this] { createStatement(); }) : AppButton::Action());
+  m_createButton->setVisible(editable);
+  m_topBar->updateGeometry();
 }
 
 void StatementsListScreen::rebuildTable() {

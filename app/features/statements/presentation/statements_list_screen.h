@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "core/widgets/table_query.h"
+#include "features/projects/data/project_data_providers.h"
 #include "features/statements/domain/statement.h"
 #include "features/statements/presentation/statement_providers.h"
-#include "shared_providers/record_providers.h"
 
 class QVBoxLayout;
 
@@ -41,8 +41,8 @@ class StatementsListScreen : public QWidget {
   SearchBox* searchBox() const { return m_search; }
   AppTable* table() const { return m_table; }
   // Null while the action is not offered.
-  AppButton* createButton() const { return m_create; }
-  AppButton* exportButton() const { return m_export; }
+  AppButton* createButton() const;
+  AppButton* exportButton() const;
   // The statements in the table's order (after search and sort).
   const QList<Statement>& shownStatements() const { return m_shown; }
   bool isEditable() const;
@@ -71,8 +71,8 @@ class StatementsListScreen : public QWidget {
   Crumbs* m_crumbs = nullptr;
   PageTopBar* m_topBar = nullptr;
   SearchBox* m_search = nullptr;
-  AppButton* m_create = nullptr;
-  AppButton* m_export = nullptr;
+  AppButton* m_createButton = nullptr;
+  AppButton* m_exportButton = nullptr;
   AppTable* m_table = nullptr;
 };
 
