@@ -372,7 +372,7 @@ TEST_F(StatementScreensTest, TheStatementPageShowsItsExpensesConversionsAndCashF
   const QString s = statement(10, 9);
   const QString transport = item(s, "نقل", 20, 0);
   item(s, "النجار", 999, 999);  // a party's name: not a line of its own
-  openDetail(s);
+  openDetail(s, {1280, 1400});
   ASSERT_TRUE(settleUntil([&] {
     return detail->cashFlow() != nullptr && detail->expensesTable() && detail->expensesTable()->config().rowCount == 3;
   }));
@@ -401,7 +401,8 @@ TEST_F(StatementScreensTest, TheStatementPageShowsItsExpensesConversionsAndCashF
   for (auto* link : detail->crumbs()->links()) crumbs << link->text();
   EXPECT_EQ(crumbs.last(), "2024-01-10");
   finishCountUps();
-  shot(window.get(), "statement_detail_1280x900");
+  shot(window.get(), "statement_detail_1280x1400");
+  shot(detail->cashFlow(), "statement_cash_flow");
 
   // Party lines have no actions; the hand-entered line has.
   ASSERT_TRUE(static_cast<bool>(expenses->config().rowActionsBuilder));

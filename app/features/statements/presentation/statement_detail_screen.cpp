@@ -46,6 +46,16 @@ QLabel* textLabel(const QString& text, qreal size = 14, AppFontWeight weight = A
   return label;
 }
 
+// One amount with its currency mark, shown at once: table rows are static,
+// and a figure counting up in a fixed cell would be drawn shrunk.
+QWidget* amountCell(double value, bool usd) {
+  auto* line = new CountUpText(value, figureStyle(), {}, {}, 0, false);
+  line->setTrailing(TextRun{usd ? kUsdMark : kSypMark, appFont(14, AppFontWeight::bold),
+                            AppColors::color(usd ? kUsdMarkColour : kSypMarkColour)},
+                    4);
+  return line;
+}
+
 QString signText(CashFlowSign sign, double amount) {
   switch (sign) {
     case CashFlowSign::plus:
@@ -173,7 +183,6 @@ StatementDetailScreen::StatementDetailScreen(ProviderScope& scope, const QString
   m_topBar = new PageTopBar(QStringLiteral("تفاصيل كشف الممول"));
   auto* subtitle = textLabel(QStringLiteral("المبالغ أدناه محسوبة تلقائياً في الوقت الفعلي وتطابق حركة الصندوق"), 13.5,
                              AppFontWeight::regular, AppColors::muted);
-  subtitle->setWordWrap(true);
   m_topBar->setSubtitle(subtitle);
   m_column->addWidget(m_topBar);
 
@@ -314,7 +323,7 @@ QWidget* StatementDetailScreen::buildExpenses() {
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const StatementExpenseRow& r = rows.at(size_t(row));
     if (column == 0) return AppTable::textCell(r.label);
-    return new CurrencySingle(column == 1 ? r.amount.usd : r.amount.syp, column == 1);
+    return amountCell(column == 1 ? r.amount.usd : r.amount.syp, column == 1);
   };
   config.rowName = [rows](int row) { return rows.at(size_t(row)).label; };
   config.emptyState = [] {
@@ -340,8 +349,8 @@ QWidget* StatementDetailScreen::buildExpenses() {
   const DualAmount total = computed.expenses;
   config.footerCells = {
       {260, [] { return textLabel(QStringLiteral("مجموع المصاريف"), 14, AppFontWeight::bold); }},
-      {150, [total] { return new CurrencySingle(total.usd, true); }},
-      {150, [total] { return new CurrencySingle(total.syp, false); }},
+      {150, [total] { return amountCell(total.usd, true); }},
+      {150, [total] { return amountCell(total.syp, false); }},
       {isEditable() ? 120 : 1, [] { return new QWidget; }},
   };
   table->setConfig(config);

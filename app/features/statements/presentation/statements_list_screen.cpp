@@ -1,6 +1,8 @@
 #include "features/statements/presentation/statements_list_screen.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "core/export/csv_export_service.h"
@@ -33,7 +35,6 @@ namespace {
 
 QLabel* mutedLine(const QString& text) {
   auto* label = new QLabel(text);
-  label->setWordWrap(true);
   label->setFont(appFont(13.5));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
@@ -122,6 +123,10 @@ void StatementsListScreen::rebuildTopBar() {
   const bool editable = isEditable();
   m_createButton->setOnPressed(editable ? AppButton::Action([this] { createStatement(); }) : AppButton::Action());
   m_createButton->setVisible(editable);
+  // The bar lays its tools out when it is resized; a button shown or hidden
+  // later needs that pass too.
+  QResizeEvent relayout(m_topBar->size(), m_topBar->size());
+  QCoreApplication::sendEvent(m_topBar, &relayout);
   m_topBar->updateGeometry();
 }
 
