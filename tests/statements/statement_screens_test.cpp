@@ -503,6 +503,51 @@ TEST_F(StatementScreensTest, AStatementPageOfAProjectThatIsNotActiveOffersNoChan
   EXPECT_FALSE(static_cast<bool>(detail->expensesTable()->config().rowActionsBuilder));
 }
 
+// A server summary source that the test sets.
+class FakeServerSummary : public AdoptedStatementComputation::ServerSummary {
+ public:
+  void answer(ServerStatementSummary summary) {
+    setState(AsyncValue<ServerStatementSummary>::data(std::move(summary)));
+  }
+};
+
+TEST_F(StatementScreensTest, ServerFiguresReplaceTheLocalOnesAndTheirLinesKeepActionsOnlyForLocalItems) {
+  auto server = std::make_shared<FakeServerSummary>();
+  scope->overrideFamily(adoptedStatementComputationProvider, [server](ProviderRef& ref, const StatementKey& key) {
+    return std::make_unique<AdoptedStatementComputation>(ref.scope().get(statementComputationProvider, key), server);
+  });
+  seedMovements();
+  const QString s = statement(10, 9);
+  const QString transport = item(s, "نقل", 20, 0);
+  openDetail(s);
+  ASSERT_TRUE(settleUntil([&] { return detail->expensesTable() && detail->expensesTable()->config().rowCount == 3; }));
+  EXPECT_EQ(cashFlowText("balance", "usd"), "3,878 $");
+
+  server->answer({.received = {6000, 0},
+                  .expenses = {1500, 0},
+                  .executionFee = {150, 0},
+                  .remaining = {4350, 0},
+                  .executionFeePercent = std::nullopt,
+                  .expenseRows = std::vector<StatementExpenseRow>{{"بند يدوي: نقل", {20, 0}, transport},
+                                                                  {"بند يدوي: من جهاز آخر", {5, 0}, "elsewhere"}}});
+  ASSERT_TRUE(settleUntil([&] { return detail->expensesTable() && detail->expensesTable()->config().rowCount == 2; }));
+  EXPECT_EQ(cashFlowText("balance", "usd"), "4,350 $");
+  EXPECT_EQ(cashFlowText("received", "usd"), "+ 6,000 $");
+  // No percentage from the server: the label keeps the local one beside the server's fee.
+  EXPECT_EQ(detail->findChild<QLabel*>("cashFlow:fee:label")->text(), "أجور التنفيذ (10%) (سحب)");
+  EXPECT_EQ(cashFlowText("fee", "usd"), "- 150 $");
+  const auto& actionsOf = detail->expensesTable()->config().rowActionsBuilder;
+  std::unique_ptr<QWidget> local(actionsOf(0));
+  EXPECT_NE(local, nullptr);
+  EXPECT_EQ(actionsOf(1), nullptr);
+
+  // An empty list from the server empties the table while its totals stay.
+  server->answer({.remaining = {1, 0}, .expenseRows = std::vector<StatementExpenseRow>{}});
+  ASSERT_TRUE(
+      settleUntil([&] { return detail->expensesTable() && detail->expensesTable()->mode() == AppTable::Mode::empty; }));
+  EXPECT_EQ(cashFlowText("balance", "usd"), "1 $");
+}
+
 TEST_F(StatementScreensTest, ADeletedStatementShowsNothingBelowTheTopBar) {
   const QString s = statement(10, 9);
   openDetail(s);
