@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/navigation/app_navigator.h"
+#include "core/network/channel_registry_provider.h"
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
@@ -30,6 +31,7 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
+#include "export/export_test_support.h"
 #include "features/statements/presentation/statement_detail_screen.h"
 #include "features/statements/presentation/statement_item_modal_form.h"
 #include "features/statements/presentation/statement_meta_modal_form.h"
@@ -205,6 +207,32 @@ TEST_F(StatementScreensTest, TheListShowsEachStatementsDueAndBalanceLatestFirst)
   ASSERT_TRUE(settleUntil([&] { return list->table()->mode() == AppTable::Mode::empty; }));
   ASSERT_NE(list->table()->findChild<EmptyState*>(), nullptr);
   EXPECT_EQ(list->table()->findChild<EmptyState*>()->title(), "لا نتائج مطابقة");
+}
+
+TEST_F(StatementScreensTest, TheCsvHoldsEveryStatementWhateverTheSearch) {
+  FakeSaveDialog dialog;
+  dialog.path = path("out.csv");
+  scope->overrideWithValue(channelRegistryProvider, &dialog.registry);
+  seedMovements();
+  statement(5, 9);
+  const QString march = statement(10, 60);
+  write([&march](Tx& tx) { tx.execute("UPDATE \"statements\" SET \"notes\" = 'دفعة' WHERE \"id\" = ?", march); });
+  openList();
+  ASSERT_TRUE(settleUntil([&] { return list->shownStatements().size() == 2 && list->table()->cellWidget(0, 1); }));
+  ASSERT_TRUE(settleUntil([&] { return rowTexts(list->table(), 0).value(1) == "1,100 $ 550,000 ل.س"; }));
+  list->searchBox()->field()->setText("2024-03");
+  ASSERT_TRUE(settleUntil([&] { return list->shownStatements().size() == 1; }));
+  QTest::mouseClick(list->exportButton(), Qt::LeftButton);
+  ASSERT_TRUE(settleUntil([&] { return toasts(ToastType::success) == QStringList{"تم تحميل الملف بنجاح"}; }));
+  EXPECT_EQ(dialog.suggestedName(), "كشوفات الممول مشروع.csv");
+  QFile written(dialog.path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
+            QStringLiteral("\"التاريخ\",\"إجمالي المصاريف\",\"الرصيد الفعلي بالمشروع\",\"ملاحظة\"\n"
+                           "\"2024-03-01\",\"1,100$ 550,000ل.س\",\"3,900$ -550,000ل.س\",\"دفعة\"\n"
+                           "\"2024-01-10\",\"1,050$ 525,000ل.س\",\"3,950$ -525,000ل.س\",\"\""));
 }
 
 TEST_F(StatementScreensTest, NarrowListHasNoExportAndShowsCards) {
