@@ -12,6 +12,8 @@
 #include "features/projects/presentation/project_screens.h"
 #include "features/shortcuts/shortcuts_screen.h"
 #include "features/splash/splash_screen.h"
+#include "features/statements/presentation/statement_detail_screen.h"
+#include "features/statements/presentation/statements_list_screen.h"
 #include "features/suppliers/presentation/supplier_screens.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "shared_providers/auth_providers.h"

@@ -436,7 +436,11 @@ class AppTable::WideTable : public WideHost {
   QSize sizeHint() const override {
     const int rows = m_config ? m_config->rowCount : 0;
     const int body = std::min(rows * kRowHeight, kUnboundedBodyHeight);
-    return QSize(qCeil(pinnedWidth() + 1 + scrollSum()) + 2, qCeil(chromeHeight()) + body);
+    // Whole pixels as layoutAll() rounds them (the body's top up, its bottom
+    // down), so that rows that fit get no scroll bar under a footer either.
+    const int chrome =
+        qCeil(1 + kHeaderHeight + kHeaderRule) + (hasFooter() ? qCeil(kFooterRule + kFooterHeight) : 0) + 1;
+    return QSize(qCeil(pinnedWidth() + 1 + scrollSum()) + 2, chrome + body);
   }
   QSize minimumSizeHint() const override { return QSize(0, qCeil(chromeHeight()) + kRowHeight); }
 

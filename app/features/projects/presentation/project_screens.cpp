@@ -6,15 +6,6 @@ ProjectOverviewScreen::ProjectOverviewScreen(ProviderScope&, const QString& proj
     : PlaceholderPage(QStringLiteral("ProjectOverviewScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/overview"), parent) {}
 
-StatementsListScreen::StatementsListScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("StatementsListScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/statements"), parent) {}
-
-StatementDetailScreen::StatementDetailScreen(ProviderScope&, const QString& projectId, const QString& statementId,
-                                             QWidget* parent)
-    : PlaceholderPage(QStringLiteral("StatementDetailScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/statements/") + statementId, parent) {}
-
 AllPaymentsScreen::AllPaymentsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
     : PlaceholderPage(QStringLiteral("AllPaymentsScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/all-payments"), parent) {}

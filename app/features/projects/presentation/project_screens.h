@@ -18,19 +18,6 @@ class ProjectOverviewScreen : public PlaceholderPage {
   ProjectOverviewScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
 };
 
-class StatementsListScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  StatementsListScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
-};
-
-class StatementDetailScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  StatementDetailScreen(ProviderScope& scope, const QString& projectId, const QString& statementId,
-                        QWidget* parent = nullptr);
-};
-
 class AllPaymentsScreen : public PlaceholderPage {
   Q_OBJECT
  public:
