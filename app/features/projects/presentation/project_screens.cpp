@@ -23,8 +23,4 @@ FunderPaymentsScreen::FunderPaymentsScreen(ProviderScope&, const QString& projec
     : PlaceholderPage(QStringLiteral("FunderPaymentsScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/funder-payments"), parent) {}
 
-AllPaymentsScreen::AllPaymentsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("AllPaymentsScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/all-payments"), parent) {}
-
 }  // namespace korvane

@@ -43,10 +43,4 @@ class FunderPaymentsScreen : public PlaceholderPage {
   FunderPaymentsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
 };
 
-class AllPaymentsScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  AllPaymentsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
-};
-
 }  // namespace korvane
