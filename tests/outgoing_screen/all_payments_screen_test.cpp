@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QJsonObject>
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/network/network_providers.h"
@@ -146,6 +148,23 @@ TEST_F(AllPaymentsScreenTest, WideAndNarrowShowEveryPaymentWithItsBadgesAndTheLo
     const QImage image =
         shot(h->window.get(), QStringLiteral("all_payments_%1x%2").arg(size.width()).arg(size.height()));
     EXPECT_FALSE(image.isNull());
+
+    // A long list: the narrow page scrolls to its last card.
+    await(h->scope->read(databaseProvider).transaction([](Tx& tx) {
+      for (int i = 0; i < 12; ++i)
+        tx.insert(workshopPaymentInsert(QStringLiteral("old%1").arg(i), QStringLiteral("w1"), 10 + i,
+                                        QStringLiteral("دولار"), 1700000000 - i * 86400));
+    }));
+    waitForTable(screen, 15);
+    if (size.width() < 820) {
+      auto* area = screen->findChild<QScrollArea*>();
+      ASSERT_NE(area, nullptr);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return area->verticalScrollBar()->maximum() > 0; }, 3000));
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return screen->table()->rowButton(14) != nullptr; }, 3000));
+      EXPECT_TRUE(screen->table()->rowButton(14)->isVisible());
+      shot(h->window.get(), QStringLiteral("all_payments_narrow_scrolled"));
+    }
   }
 }
 

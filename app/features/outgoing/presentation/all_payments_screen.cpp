@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/navigation/app_navigator.h"
@@ -121,7 +122,19 @@ AllPaymentsScreen::AllPaymentsScreen(ProviderScope& scope, const QString& projec
       m_serverTotal(scope.get(serverOutgoingTotalProvider, projectId)),
       m_project(scope.get(projectByIdProvider, projectId)) {
   setObjectName(QStringLiteral("AllPaymentsScreen"));
-  auto* column = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  // Narrow windows list the payments as cards, as long as the list is: the
+  // page scrolls. Wide ones fill the viewport and scroll inside the table.
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  outer->addWidget(scroll);
+  auto* body = new QWidget;
+  scroll->setWidget(body);
+  auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
@@ -148,6 +161,9 @@ AllPaymentsScreen::AllPaymentsScreen(ProviderScope& scope, const QString& projec
   m_table->setObjectName(QStringLiteral("allPaymentsTable"));
   connect(m_table, &AppTable::sortRequested, &m_query, &TableQuery::sort);
   column->addWidget(m_table, 1);
+  // Takes the rest when the table stops growing (the narrow cards), so that
+  // they stay at the top.
+  column->addStretch(0);
 
   connect(&m_query, &TableQuery::changed, this, &AllPaymentsScreen::rebuild);
   for (NotifierBase* source : std::initializer_list<NotifierBase*>{m_rows.get(), m_total.get(), m_serverTotal.get()})
