@@ -139,6 +139,19 @@ TEST_F(AllPaymentsScreenTest, WideAndNarrowShowEveryPaymentWithItsBadgesAndTheLo
     EXPECT_TRUE(badges.contains(QStringLiteral("سوري")));
     EXPECT_EQ(screen->table()->mode(), size.width() >= 820 ? AppTable::Mode::wide : AppTable::Mode::narrow);
 
+    if (size.width() >= 820) {
+      // Every header stands over its column, right to left, before any scroll.
+      for (int column = 1; column < 5; ++column) {
+        QWidget* header = screen->table()->findChild<QWidget*>(QStringLiteral("tableHeader_%1").arg(column));
+        QWidget* cell = screen->table()->cellWidget(0, column);
+        ASSERT_TRUE(header && cell) << column;
+        const QRect headerRect(header->mapTo(h->window.get(), QPoint(0, 0)), header->size());
+        const QRect cellRect(cell->mapTo(h->window.get(), QPoint(0, 0)), cell->size());
+        EXPECT_LE(headerRect.left(), cellRect.left()) << column;
+        EXPECT_GE(headerRect.right(), cellRect.right()) << column;
+      }
+    }
+
     QStringList crumbs;
     for (auto* link : screen->crumbs()->links()) crumbs << link->text();
     EXPECT_TRUE(crumbs.contains(QStringLiteral("برج الياسمين"))) << crumbs.join(u'|').toStdString();
