@@ -6,6 +6,7 @@ void installStandardEndpoints(StandinServer& server) {
   installAuthEndpoints(server);
   installMetaEndpoints(server);
   installSyncEndpoints(server);
+  installPaymentsEndpoints(server);
 }
 
 }  // namespace korvane::standin

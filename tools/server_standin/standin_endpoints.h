@@ -22,6 +22,9 @@ void installMetaEndpoints(StandinServer& server);
 // application with one more item in each.
 QJsonObject standardEnums();
 
+// GET "/payments/outgoing" answering a zero total.
+void installPaymentsEndpoints(StandinServer& server);
+
 // Two users of one office (test_users.cpp), added by addTestUsers.
 const std::vector<StandinUser>& testUsers();
 void addTestUsers(StandinServer& server);

@@ -8,6 +8,7 @@
 #include "core/router/route_guard.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/conversions/presentation/conversions_screen.h"
+#include "features/outgoing/presentation/all_payments_screen.h"
 #include "features/payments/presentation/funder_payments_screen.h"
 #include "features/projects/presentation/project_screens.h"
 #include "features/shortcuts/shortcuts_screen.h"

@@ -8,21 +8,23 @@
 namespace korvane {
 
 void confirmDelete(QWidget* context, const QString& question, std::function<QFuture<void>()> remove,
-                   FailureText describe) {
-  whenFinished(context, ConfirmDialogService::confirm(context, question),
-               [context, remove = std::move(remove), describe = std::move(describe)](QFuture<bool> answer) {
-                 if (!answer.result()) return;
-                 // The delete runs to its end even when the page is left meanwhile; only
-                 // the toast needs the page.
-                 whenFinished(context, remove(), [context, describe](QFuture<void> done) {
-                   try {
-                     done.waitForFinished();
-                   } catch (...) {
-                     const std::exception_ptr error = std::current_exception();
-                     ToastService::error(context, describe ? describe(error) : ApiErrorHandler::formatError(error));
-                   }
-                 });
-               });
+                   FailureText describe, const QString& successMessage) {
+  whenFinished(
+      context, ConfirmDialogService::confirm(context, question),
+      [context, remove = std::move(remove), describe = std::move(describe), successMessage](QFuture<bool> answer) {
+        if (!answer.result()) return;
+        // The delete runs to its end even when the page is left meanwhile; only
+        // the toast needs the page.
+        whenFinished(context, remove(), [context, describe, successMessage](QFuture<void> done) {
+          try {
+            done.waitForFinished();
+            if (!successMessage.isEmpty()) ToastService::success(context, successMessage);
+          } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            ToastService::error(context, describe ? describe(error) : ApiErrorHandler::formatError(error));
+          }
+        });
+      });
 }
 
 }  // namespace korvane

@@ -1,7 +1,8 @@
 #pragma once
 
 // The delete of every list page: ask, delete on yes, and show the failure as
-// an error toast; a success shows nothing (the row leaves the live list).
+// an error toast; a success shows nothing (the row leaves the live list)
+// unless a success message is given.
 
 #include <QFuture>
 #include <QString>
@@ -14,7 +15,8 @@
 namespace korvane {
 
 // describe: the failure's text; by default ApiErrorHandler::formatError.
+// successMessage: shown as a success toast after the delete; none when empty.
 void confirmDelete(QWidget* context, const QString& question, std::function<QFuture<void>()> remove,
-                   FailureText describe = {});
+                   FailureText describe = {}, const QString& successMessage = {});
 
 }  // namespace korvane

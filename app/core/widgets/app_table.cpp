@@ -785,12 +785,15 @@ class AppTable::WideTable : public WideHost {
     if (m_syncing) return;
     const qreal maxExtent = std::max(0, m_headerStrip->content->width() - m_headerStrip->width());
     const qreal target = std::clamp<qreal>(m_body->horizontalScrollBar()->value(), 0, maxExtent);
-    if (std::abs(m_headerOffset - target) < 0.5) return;
-    m_syncing = true;
-    m_headerOffset = target;
     const int paneW = m_headerStrip->width();
     const int contentW = m_headerStrip->content->width();
-    m_headerStrip->content->move(rtl() ? qRound(paneW - contentW + target) : qRound(-target), 0);
+    const int x = rtl() ? qRound(paneW - contentW + target) : qRound(-target);
+    // The position is checked too: right to left, offset 0 is not x 0, and a
+    // resized strip moves the start side even when the offset stays.
+    if (std::abs(m_headerOffset - target) < 0.5 && m_headerStrip->content->x() == x) return;
+    m_syncing = true;
+    m_headerOffset = target;
+    m_headerStrip->content->move(x, 0);
     m_syncing = false;
   }
 

@@ -6,8 +6,4 @@ ProjectOverviewScreen::ProjectOverviewScreen(ProviderScope&, const QString& proj
     : PlaceholderPage(QStringLiteral("ProjectOverviewScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/overview"), parent) {}
 
-AllPaymentsScreen::AllPaymentsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("AllPaymentsScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/all-payments"), parent) {}
-
 }  // namespace korvane

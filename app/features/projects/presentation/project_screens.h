@@ -18,10 +18,4 @@ class ProjectOverviewScreen : public PlaceholderPage {
   ProjectOverviewScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
 };
 
-class AllPaymentsScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  AllPaymentsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
-};
-
 }  // namespace korvane

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/network/network_providers.h"
+#include "core/services/confirm_dialog_service.h"
+#include "core/services/toast_service.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/crumbs.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/money_displays.h"
+#include "core/widgets/page_top_bar.h"
+#include "core/widgets/row_actions.h"
+#include "core/widgets/search_box.h"
+#include "core/widgets/status_badge.h"
+#include "features/outgoing/presentation/all_payments_screen.h"
+#include "outgoing/outgoing_fixture.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "support/ui/shell_harness.h"
+#include "support/ui/test_images.h"
+
+namespace korvane::test {
+namespace {
+
+using test_shell::ShellHarness;
+
+const QString kPage = QStringLiteral("/project/p1/all-payments");
+
+class AllPaymentsScreenTest : public ::testing::Test {
+ protected:
+  AllPaymentsScreenTest() {
+    server.addUser({"u-7", "rana", "kalimat-sirr", "رنا", "admin"});
+    server.start();
+  }
+
+  // A signed-in shell of this size whose API client reaches the stand-in,
+  // with one project, a workshop, a supplier and three payments.
+  std::unique_ptr<ShellHarness> open(QSize size, bool seedPayments = true,
+                                     const QString& status = QStringLiteral("نشط")) {
+    auto h = std::make_unique<ShellHarness>(size);
+    ProviderScope& scope = *h->scope;
+    scope.overrideWithValue(channelRegistryProvider, nullptr);
+    scope.overrideWithValue(appSupportFolderProvider, h->folder.path());
+    scope.overrideWithValue(apiConfigProvider, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
+    run(scope.read(sessionStorageProvider).saveAccessToken(QString::fromStdString(server.issueToken("u-7"))));
+    await(scope.read(databaseProvider).transaction([status](Tx& tx) {
+      tx.insert(ProjectsTableCompanion::insert({.id = kOutgoingProject,
+                                                .name = QStringLiteral("برج الياسمين"),
+                                                .type = QStringLiteral("هيكل"),
+                                                .status = status,
+                                                .createdAt = at(1700000000),
+                                                .updatedAt = at(1700000000)}));
+    }));
+    if (seedPayments) {
+      await(scope.read(databaseProvider).transaction([](Tx& tx) {
+        tx.insert(namedWorkshopInsert(QStringLiteral("w1"), QStringLiteral("ورشة الحدادة")));
+        tx.insert(supplierInsert(QStringLiteral("s1"), QStringLiteral("مؤسسة الإسمنت")));
+        tx.insert(workshopPaymentInsert(QStringLiteral("wp1"), QStringLiteral("w1"), 1500, QStringLiteral("دولار"),
+                                        1717243200));  // 2024-06-01
+        tx.insert(supplierPaymentInsert(QStringLiteral("sp1"), QStringLiteral("s1"), 1500, QStringLiteral("دولار"),
+                                        1717243200));
+        tx.insert(supplierPaymentInsert(QStringLiteral("sp2"), QStringLiteral("s1"), 2500000, QStringLiteral("سوري"),
+                                        1715515200));  // 2024-05-12
+      }));
+    }
+    h->signInUnlocked();
+    h->go(kPage);
+    return h;
+  }
+
+  static AllPaymentsScreen* screenOf(ShellHarness& h) { return qobject_cast<AllPaymentsScreen*>(h.page()); }
+
+  // Waits until the table shows `rows` rows (and, in a wide window with
+  // rows, the footer a total); returns the footer's total, if any.
+  static CurrencyDualBadge* waitForTable(AllPaymentsScreen* screen, int rows) {
+    CurrencyDualBadge* total = nullptr;
+    const bool footer = rows > 0 && screen->window()->width() >= 820;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+          return screen->table()->config().rowCount == rows && !screen->table()->config().isLoading &&
+                 (total || !footer);
+        },
+        10000));
+    return total;
+  }
+
+  // Types the text into the search box as key presses (Arabic included).
+  static void typeSearch(AllPaymentsScreen* screen, const QString& text) {
+    QLineEdit* field = screen->searchBox()->field();
+    field->setFocus();
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(field, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(field, &release);
+    }
+  }
+
+  void failServerTotals() {
+    server.script("GET", "/payments/outgoing", {standin::StandinResponse::error(503, "DOWN", "down"), {}, -1});
+  }
+
+  standin::StandinServer server;
+};
+
+TEST_F(AllPaymentsScreenTest, WideAndNarrowShowEveryPaymentWithItsBadgesAndTheLocalTotal) {
+  failServerTotals();
+  for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
+    auto h = open(size);
+    AllPaymentsScreen* screen = screenOf(*h);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->objectName(), QStringLiteral("AllPaymentsScreen"));
+    CurrencyDualBadge* total = waitForTable(screen, 3);
+    if (size.width() >= 820) {
+      // The server failed: the local total, both currencies from it.
+      ASSERT_NE(total, nullptr);
+      EXPECT_EQ(total->usdText(), QStringLiteral("3,000 $"));
+      EXPECT_EQ(total->sypText(), QStringLiteral("2,500,000 ل.س"));
+    }
+
+    // Same date and amount: both payments, the workshop's first.
+    const auto rows = screen->shownRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].id, QStringLiteral("wp1"));
+    EXPECT_EQ(rows[1].id, QStringLiteral("sp1"));
+    EXPECT_EQ(rows[2].id, QStringLiteral("sp2"));
+    QStringList badges;
+    for (auto* badge : screen->table()->findChildren<StatusBadge*>()) badges << badge->label();
+    EXPECT_TRUE(badges.contains(QStringLiteral("ورشة")));
+    EXPECT_TRUE(badges.contains(QStringLiteral("مورد")));
+    EXPECT_TRUE(badges.contains(QStringLiteral("سوري")));
+    EXPECT_EQ(screen->table()->mode(), size.width() >= 820 ? AppTable::Mode::wide : AppTable::Mode::narrow);
+
+    if (size.width() >= 820) {
+      // Every header stands over its column, right to left, before any scroll.
+      for (int column = 1; column < 5; ++column) {
+        QWidget* header = screen->table()->findChild<QWidget*>(QStringLiteral("tableHeader_%1").arg(column));
+        QWidget* cell = screen->table()->cellWidget(0, column);
+        ASSERT_TRUE(header && cell) << column;
+        const QRect headerRect(header->mapTo(h->window.get(), QPoint(0, 0)), header->size());
+        const QRect cellRect(cell->mapTo(h->window.get(), QPoint(0, 0)), cell->size());
+        EXPECT_LE(headerRect.left(), cellRect.left()) << column;
+        EXPECT_GE(headerRect.right(), cellRect.right()) << column;
+      }
+    }
+
+    QStringList crumbs;
+    for (auto* link : screen->crumbs()->links()) crumbs << link->text();
+    EXPECT_TRUE(crumbs.contains(QStringLiteral("برج الياسمين"))) << crumbs.join(u'|').toStdString();
+    // Payments are recorded from the workshop and supplier pages.
+    EXPECT_TRUE(screen->topBar()->findChildren<AppButton*>().isEmpty());
+
+    const QImage image =
+        shot(h->window.get(), QStringLiteral("all_payments_%1x%2").arg(size.width()).arg(size.height()));
+    EXPECT_FALSE(image.isNull());
+
+    // A long list: the narrow page scrolls to its last card.
+    await(h->scope->read(databaseProvider).transaction([](Tx& tx) {
+      for (int i = 0; i < 12; ++i)
+        tx.insert(workshopPaymentInsert(QStringLiteral("old%1").arg(i), QStringLiteral("w1"), 10 + i,
+                                        QStringLiteral("دولار"), 1700000000 - i * 86400));
+    }));
+    waitForTable(screen, 15);
+    if (size.width() < 820) {
+      auto* area = screen->findChild<QScrollArea*>();
+      ASSERT_NE(area, nullptr);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return area->verticalScrollBar()->maximum() > 0; }, 3000));
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return screen->table()->rowButton(14) != nullptr; }, 3000));
+      EXPECT_TRUE(screen->table()->rowButton(14)->isVisible());
+      shot(h->window.get(), QStringLiteral("all_payments_narrow_scrolled"));
+    }
+  }
+}
+
+TEST_F(AllPaymentsScreenTest, SearchKeepsMatchingRowsAndTheFooterKeepsTheWholeTotal) {
+  failServerTotals();
+  auto h = open({1280, 720});
+  AllPaymentsScreen* screen = screenOf(*h);
+  ASSERT_NE(waitForTable(screen, 3), nullptr);
+
+  struct SearchCase {
+    QString text;
+    QStringList ids;
+  };
+  const QList<SearchCase> cases = {
+      {QStringLiteral("الحدادة"), {QStringLiteral("wp1")}},
+      {QStringLiteral("مورد"), {QStringLiteral("sp1"), QStringLiteral("sp2")}},
+      {QStringLiteral("2,500,000"), {QStringLiteral("sp2")}},
+      {QStringLiteral("2024-05-12"), {QStringLiteral("sp2")}},
+      {QStringLiteral("دولار"), {QStringLiteral("wp1"), QStringLiteral("sp1")}},
+      {QStringLiteral("—"), {QStringLiteral("wp1"), QStringLiteral("sp1"), QStringLiteral("sp2")}},
+  };
+  for (const SearchCase& c : cases) {
+    QLineEdit* field = screen->searchBox()->field();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    typeSearch(screen, c.text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->query().searchText() == c.text; }, 3000));
+    QStringList ids;
+    for (const auto& row : screen->shownRows()) ids << row.id;
+    EXPECT_EQ(ids, c.ids) << c.text.toStdString();
+    auto* total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->usdText(), QStringLiteral("3,000 $"));
+  }
+
+  typeSearch(screen, QStringLiteral(" لا شيء"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownRows().isEmpty(); }, 3000));
+  auto* empty = screen->table()->findChild<EmptyState*>();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->title(), QStringLiteral("لا نتائج مطابقة"));
+  shot(h->window.get(), QStringLiteral("all_payments_no_match"));
+}
+
+TEST_F(AllPaymentsScreenTest, AProjectWithoutPaymentsShowsTheEmptyState) {
+  failServerTotals();
+  auto h = open({1280, 720}, false);
+  AllPaymentsScreen* screen = screenOf(*h);
+  waitForTable(screen, 0);
+  EmptyState* empty = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (empty = screen->table()->findChild<EmptyState*>()) != nullptr; }, 3000));
+  EXPECT_EQ(empty->title(), QStringLiteral("لا يوجد دفعات مسجّلة"));
+}
+
+TEST_F(AllPaymentsScreenTest, TheServerTotalStaysUntilFetchedAgain) {
+  server.script("GET", "/payments/outgoing",
+                {standin::StandinResponse::json(
+                     200, QJsonObject{{QStringLiteral("total"),
+                                       QJsonObject{{QStringLiteral("usd"), 999}, {QStringLiteral("syp"), 1}}}}),
+                 {},
+                 1});
+  auto h = open({1280, 720});
+  AllPaymentsScreen* screen = screenOf(*h);
+  CurrencyDualBadge* total = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+        return total && total->usdText() == QStringLiteral("999 $");
+      },
+      10000));
+  EXPECT_EQ(total->sypText(), QStringLiteral("1 ل.س"));
+
+  await(h->scope->read(databaseProvider).transaction([](Tx& tx) {
+    tx.insert(
+        workshopPaymentInsert(QStringLiteral("wp2"), QStringLiteral("w1"), 50, QStringLiteral("دولار"), 1718000000));
+  }));
+  ASSERT_NE(waitForTable(screen, 4), nullptr);
+  total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+  EXPECT_EQ(total->usdText(), QStringLiteral("999 $"));
+  EXPECT_EQ(server.requestsTo("GET", "/payments/outgoing").size(), 1u);
+}
+
+TEST_F(AllPaymentsScreenTest, DeleteAsksThenRemovesTheRowThroughItsPartysNotifier) {
+  failServerTotals();
+  auto h = open({1280, 720});
+  AllPaymentsScreen* screen = screenOf(*h);
+  ASSERT_NE(waitForTable(screen, 3), nullptr);
+  ASSERT_TRUE(screen->table()->config().rowActionsBuilder);
+
+  const OutgoingPayment supplierPayment = screen->shownRows().at(1);
+  ASSERT_EQ(supplierPayment.party, OutgoingParty::supplier);
+  screen->deletePayment(supplierPayment);
+  ConfirmDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = h->window->findChild<ConfirmDialog*>()) != nullptr; }, 3000));
+  EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("حذف هذه الدفعة؟"));
+  shot(h->window.get(), QStringLiteral("all_payments_confirm_delete"));
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->table()->config().rowCount == 2; }, 10000));
+  QStringList ids;
+  for (const auto& row : screen->shownRows()) ids << row.id;
+  EXPECT_EQ(ids, (QStringList{QStringLiteral("wp1"), QStringLiteral("sp2")}));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (auto* bubble : ToastService::bubbles())
+          if (bubble->message() == QStringLiteral("تم حذف الدفعة")) return true;
+        return false;
+      },
+      3000));
+  auto* total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+  ASSERT_NE(total, nullptr);
+  EXPECT_EQ(total->usdText(), QStringLiteral("1,500 $"));
+}
+
+TEST_F(AllPaymentsScreenTest, AReadOnlyProjectOffersNoRowActionsButKeepsSearchAndSort) {
+  failServerTotals();
+  auto h = open({1280, 720}, true, QStringLiteral("متوقف"));
+  AllPaymentsScreen* screen = screenOf(*h);
+  ASSERT_NE(waitForTable(screen, 3), nullptr);
+  EXPECT_FALSE(screen->table()->config().rowActionsBuilder);
+  EXPECT_TRUE(screen->table()->findChildren<RowActions*>().isEmpty());
+
+  // The amount column: ascending, then descending on a second tap.
+  emit screen->table()->sortRequested(3);
+  QStringList ids;
+  for (const auto& row : screen->shownRows()) ids << row.id;
+  EXPECT_EQ(ids, (QStringList{QStringLiteral("wp1"), QStringLiteral("sp1"), QStringLiteral("sp2")}));
+  emit screen->table()->sortRequested(3);
+  ids.clear();
+  for (const auto& row : screen->shownRows()) ids << row.id;
+  EXPECT_EQ(ids, (QStringList{QStringLiteral("sp2"), QStringLiteral("wp1"), QStringLiteral("sp1")}));
+
+  typeSearch(screen, QStringLiteral("الإسمنت"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen->shownRows().size() == 2; }, 3000));
+  shot(h->window.get(), QStringLiteral("all_payments_read_only"));
+}
+
+}  // namespace
+}  // namespace korvane::test
