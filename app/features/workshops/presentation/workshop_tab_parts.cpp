@@ -1,0 +1,95 @@
+#include "features/workshops/presentation/workshop_tab_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/status_badge.h"
+
+namespace korvane {
+
+TabToolRow::TabToolRow(QWidget* leading, QWidget* parent) : QWidget(parent) {
+  m_flow = new FlowLayout(this, 12, 10);
+  m_flow->setLineAlignment(Qt::AlignVCenter);
+  m_flow->setContentsMargins(0, 0, 0, 0);
+  if (leading) m_flow->addWidget(leading);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TabToolRow::setButtons(const QList<QWidget*>& buttons) {
+  for (const auto& b : m_buttons) delete b;
+  m_buttons.clear();
+  for (QWidget* b : buttons) {
+    b->setParent(this);
+    m_flow->addWidget(b);
+    b->show();
+    m_buttons.append(b);
+  }
+  updateGeometry();
+}
+
+QList<QWidget*> TabToolRow::buttons() const {
+  QList<QWidget*> out;
+  for (const auto& b : m_buttons) {
+    if (b) out << b;
+  }
+  return out;
+}
+
+int TabToolRow::heightForWidth(int width) const { return m_flow->heightForWidth(width); }
+
+QWidget* tabHint(const QString& text) {
+  auto* hint = new QLabel(text);
+  hint->setWordWrap(true);
+  hint->setFont(appFont(13.5));
+  QPalette p = hint->palette();
+  p.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
+  hint->setPalette(p);
+  return hint;
+}
+
+bool isProjectEditable(const ProjectById& project) {
+  const auto& value = project.state().value();
+  return value && *value && (*value)->isEditable();
+}
+
+QWidget* currencyBadgeCell(AppCurrency currency) {
+  auto* holder = new QWidget;
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(
+      new StatusBadge(currency.label(), currency == AppCurrency::usd ? BadgeVariant::type : BadgeVariant::done));
+  layout->addStretch(1);
+  return holder;
+}
+
+QWidget* figureCell(const QString& text, bool bold, bool centred) {
+  auto* label = new QLabel(text);
+  QFont font = appFont(14, bold ? AppFontWeight::bold : AppFontWeight::semibold);
+  label->setFont(font);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
+  label->setPalette(p);
+  // Figures read left to right inside the right-to-left table.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(QChar(0x2066) + text + QChar(0x2069));
+  label->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeading));
+  return label;
+}
+
+QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete) {
+  auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+  QObject::connect(actions, &RowActions::actionChosen, actions,
+                   [onEdit = std::move(onEdit), onDelete = std::move(onDelete)](RowAction action) {
+                     if (action == RowAction::edit) {
+                       onEdit();
+                     } else {
+                       onDelete();
+                     }
+                   });
+  return actions;
+}
+
+}  // namespace korvane
