@@ -62,6 +62,9 @@ TEST_F(WorkshopsListTest, CardsShowTradeItemCountAndPaidAmountsNewestFirst) {
   EXPECT_EQ(paid->sypLine()->value(), 1000000);
   ASSERT_NE(screen->addButton(), nullptr);
   EXPECT_EQ(screen->addButton()->label(), "+ ورشة جديدة");
+  EXPECT_TRUE(screen->addButton()->isVisible());
+  ASSERT_NE(screen->searchBox(), nullptr);
+  EXPECT_TRUE(screen->searchBox()->isVisible());
   EXPECT_TRUE(screen->crumbs()->isVisible());
   shotOf("workshops_list_1280x720");
   resize({600, 900});

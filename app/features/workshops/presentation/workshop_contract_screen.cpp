@@ -41,15 +41,14 @@ WorkshopContractScreen::WorkshopContractScreen(ProviderScope& scope, const QStri
       m_project(scope.get(projectByIdProvider, projectId)),
       m_query(new TableQuery(this)) {
   setObjectName(QStringLiteral("WorkshopContractScreen"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 24);
-  column->setSpacing(0);
+  QVBoxLayout* column = scrollingColumn(this);
   m_toolRow = new TabToolRow(tabHint(QStringLiteral("جدول العقد: كل بند بوصفه وسعر وحدته المتفق عليه")));
   column->addWidget(m_toolRow);
   column->addSpacing(14);
   m_table = new AppTable;
   m_table->setObjectName(QStringLiteral("contractTable"));
-  column->addWidget(m_table, 1);
+  column->addWidget(m_table);
+  column->addStretch(1);
   connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
   connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
   connect(m_items.get(), &NotifierBase::changed, this, [this] { rebuild(); });
@@ -94,6 +93,7 @@ void WorkshopContractScreen::rebuild() {
     m_shown.clear();
     config.isLoading = true;
     m_table->setConfig(config);
+    keepNaturalHeight(m_table);
     return;
   }
   const auto& items = *state.value();
@@ -125,6 +125,7 @@ void WorkshopContractScreen::rebuild() {
     };
   }
   m_table->setConfig(config);
+  keepNaturalHeight(m_table);
 }
 
 void WorkshopContractScreen::addItem() {

@@ -66,15 +66,14 @@ WorkshopSettlementScreen::WorkshopSettlementScreen(ProviderScope& scope, const Q
       m_project(scope.get(projectByIdProvider, projectId)),
       m_query(new TableQuery(this)) {
   setObjectName(QStringLiteral("WorkshopSettlementScreen"));
-  m_column = new QVBoxLayout(this);
-  m_column->setContentsMargins(0, 0, 0, 24);
-  m_column->setSpacing(0);
+  m_column = scrollingColumn(this);
   m_toolRow = new TabToolRow(tabHint(QStringLiteral("أدخل هنا الكميات الفعلية (المساحات) بعد ما تنهي الورشة عملها.")));
   m_column->addWidget(m_toolRow);
   m_column->addSpacing(14);
   m_table = new AppTable;
   m_table->setObjectName(QStringLiteral("settlementTable"));
-  m_column->addWidget(m_table, 1);
+  m_column->addWidget(m_table);
+  m_column->addStretch(1);
   connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
   connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
   connect(m_settlement.get(), &NotifierBase::changed, this, [this] { rebuild(); });
@@ -136,6 +135,7 @@ void WorkshopSettlementScreen::rebuild() {
     m_shown.clear();
     config.isLoading = true;
     m_table->setConfig(config);
+    keepNaturalHeight(m_table);
     return;
   }
   const WorkshopSettlement& settlement = *state.value();
@@ -184,6 +184,7 @@ void WorkshopSettlementScreen::rebuild() {
     };
   }
   m_table->setConfig(config);
+  keepNaturalHeight(m_table);
 }
 
 void WorkshopSettlementScreen::addPayment() {

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -40,9 +42,33 @@ QList<QWidget*> TabToolRow::buttons() const {
 
 int TabToolRow::heightForWidth(int width) const { return m_flow->heightForWidth(width); }
 
+QVBoxLayout* scrollingColumn(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(page);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 24);
+  column->setSpacing(0);
+  return column;
+}
+
+void keepNaturalHeight(QWidget* table) {
+  // Fixed: the layout gives it exactly the height it asks for, also after it
+  // changes between the grid and the card list.
+  table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
 QWidget* tabHint(const QString& text) {
   auto* hint = new QLabel(text);
-  hint->setWordWrap(true);
+  hint->setWordWrap(false);
   hint->setFont(appFont(13.5));
   QPalette p = hint->palette();
   p.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));

@@ -18,6 +18,11 @@
 namespace korvane {
 
 class FlowLayout;
+}  // namespace korvane
+
+class QVBoxLayout;
+
+namespace korvane {
 
 // A wrapping row: a leading widget (a hint or the search box) and the
 // buttons of the tab, which are replaced whenever what they depend on changes.
@@ -35,6 +40,13 @@ class TabToolRow : public QWidget {
   FlowLayout* m_flow;
   QList<QPointer<QWidget>> m_buttons;
 };
+
+// Fills `page` with a frameless vertical scroll area and returns the column
+// inside it: a tab whose stamps and table are taller than the window scrolls
+// as a whole, and its table keeps its own height.
+QVBoxLayout* scrollingColumn(QWidget* page);
+// Holds the table at the height it asks for (its body at most 260 px).
+void keepNaturalHeight(QWidget* table);
 
 // A muted hint line of a tab.
 QWidget* tabHint(const QString& text);

@@ -96,6 +96,7 @@ void WorkshopsListScreen::rebuildTopBar() {
     m_search = new SearchBox(QStringLiteral("بحث عن ورشة..."));
     connect(m_search, &SearchBox::searchChanged, this, &WorkshopsListScreen::setSearchText);
     m_topBar->setSearchBox(m_search);
+    m_search->show();  // the bar is already on screen
   } else if (!any && m_search && list) {
     m_topBar->setSearchBox(nullptr);
     m_search = nullptr;
@@ -107,6 +108,7 @@ void WorkshopsListScreen::rebuildTopBar() {
         QStringLiteral("+ ورشة جديدة"), [this] { addWorkshop(); }, AppButtonVariant::primary);
     m_add->setObjectName(QStringLiteral("addWorkshopButton"));
     m_topBar->setActions({m_add});
+    m_add->show();
   } else if (!editable && m_add) {
     m_topBar->setActions({});
     m_add = nullptr;
