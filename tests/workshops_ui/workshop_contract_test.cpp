@@ -24,11 +24,6 @@ class WorkshopContractTest : public WorkshopUiTest {
     return screen;
   }
   QString firstUnit() { return scope().read(metaEnumsProvider).state().contractUnits.value(0); }
-  void choose(AppDropdown* field, int index) {
-    field->comboBox()->setCurrentIndex(index);
-    emit field->comboBox()->activated(index);
-    settle();
-  }
 };
 
 TEST_F(WorkshopContractTest, FrameShowsTheTradeBadgeAndTabsAndTheTableItsItems) {

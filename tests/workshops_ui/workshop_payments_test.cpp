@@ -28,11 +28,6 @@ class WorkshopPaymentsTest : public WorkshopUiTest {
     if (form) waitUntil([&] { return form->actions() || form->noWorkshopsHint(); });
     return form;
   }
-  void choose(AppDropdown* field, int index) {
-    field->comboBox()->setCurrentIndex(index);
-    emit field->comboBox()->activated(index);
-    settle();
-  }
   std::optional<WorkshopPaymentRow> payment(const QString& id) {
     return selectOne<WorkshopPaymentRow>("SELECT * FROM workshop_payments WHERE id = ?", id);
   }

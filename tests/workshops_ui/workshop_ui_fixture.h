@@ -19,6 +19,7 @@
 #include "core/database/sql.h"
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
+#include "core/widgets/app_fields.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/modal_actions.h"
@@ -180,6 +181,12 @@ class WorkshopUiTest : public ::testing::Test {
       QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
       QApplication::sendEvent(line, &release);
     }
+  }
+  // Picks the entry of a drop-down as a person does.
+  void choose(AppDropdown* field, int index) {
+    field->comboBox()->setCurrentIndex(index);
+    emit field->comboBox()->activated(index);
+    settle();
   }
   void resize(QSize size) {
     h->resize(size);

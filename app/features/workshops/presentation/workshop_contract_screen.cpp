@@ -62,17 +62,8 @@ bool WorkshopContractScreen::isEditable() const { return isProjectEditable(*m_pr
 
 void WorkshopContractScreen::rebuild() {
   const bool editable = isEditable();
-  if (editable != static_cast<bool>(m_add)) {
-    QList<QWidget*> buttons;
-    if (editable) {
-      m_add = new AppButton(
-          QStringLiteral("+ إضافة بند للعقد"), [this] { addItem(); }, AppButtonVariant::secondary);
-      m_add->setObjectName(QStringLiteral("addContractItemButton"));
-      m_add->setAddShortcut(true);
-      buttons << m_add;
-    }
-    m_toolRow->setButtons(buttons);
-  }
+  m_add = m_toolRow->showAddButton(editable, QStringLiteral("+ إضافة بند للعقد"), AppButtonVariant::secondary,
+                                   QStringLiteral("addContractItemButton"), [this] { addItem(); });
 
   const AsyncValue<std::vector<ContractItem>>& state = m_items->state();
   if (state.hasError()) {
@@ -137,9 +128,6 @@ void WorkshopContractScreen::editItem(const ContractItem& item) {
   ContractItemModalForm::open(this, m_scope, m_workshopId, item);
 }
 
-void WorkshopContractScreen::deleteItem(const QString& itemId) {
-  auto form = m_scope.get(contractItemFormProvider, {});
-  confirmDelete(this, QStringLiteral("حذف هذا البند من العقد؟"), [form, itemId] { return form->submitDelete(itemId); });
-}
+void WorkshopContractScreen::deleteItem(const QString& itemId) { confirmDeleteContractItem(this, m_scope, itemId); }
 
 }  // namespace korvane

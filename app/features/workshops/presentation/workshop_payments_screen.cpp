@@ -84,17 +84,8 @@ void WorkshopPaymentsScreen::rebuild() {
   // The tool row once the list has a value, also while it reloads.
   m_toolRow->setVisible(state.hasValue());
   const bool editable = isEditable();
-  if (editable != static_cast<bool>(m_add)) {
-    QList<QWidget*> buttons;
-    if (editable) {
-      m_add = new AppButton(
-          QStringLiteral("+ إضافة دفعة جديدة"), [this] { addPayment(); }, AppButtonVariant::primary);
-      m_add->setObjectName(QStringLiteral("addPaymentButton"));
-      m_add->setAddShortcut(true);
-      buttons << m_add;
-    }
-    m_toolRow->setButtons(buttons);
-  }
+  m_add = m_toolRow->showAddButton(editable, QStringLiteral("+ إضافة دفعة جديدة"), AppButtonVariant::primary,
+                                   QStringLiteral("addPaymentButton"), [this] { addPayment(); });
 
   if (state.hasError()) {
     m_shown.clear();

@@ -88,17 +88,8 @@ bool WorkshopSettlementScreen::isEditable() const { return isProjectEditable(*m_
 
 void WorkshopSettlementScreen::rebuild() {
   const bool editable = isEditable();
-  if (editable != static_cast<bool>(m_addPayment)) {
-    QList<QWidget*> buttons;
-    if (editable) {
-      m_addPayment = new AppButton(
-          QStringLiteral("+ تسجيل دفعة"), [this] { addPayment(); }, AppButtonVariant::secondary);
-      m_addPayment->setObjectName(QStringLiteral("addPaymentButton"));
-      m_addPayment->setAddShortcut(true);
-      buttons << m_addPayment;
-    }
-    m_toolRow->setButtons(buttons);
-  }
+  m_addPayment = m_toolRow->showAddButton(editable, QStringLiteral("+ تسجيل دفعة"), AppButtonVariant::secondary,
+                                          QStringLiteral("addPaymentButton"), [this] { addPayment(); });
 
   const AsyncValue<WorkshopSettlement>& state = m_settlement->state();
   if (m_stamps) discardWidget(m_stamps);
@@ -196,9 +187,6 @@ void WorkshopSettlementScreen::editQuantity(const SettlementLine& line) {
   SettleQuantityModalForm::open(this, m_scope, line.item);
 }
 
-void WorkshopSettlementScreen::deleteItem(const QString& itemId) {
-  auto form = m_scope.get(contractItemFormProvider, {});
-  confirmDelete(this, QStringLiteral("حذف هذا البند من العقد؟"), [form, itemId] { return form->submitDelete(itemId); });
-}
+void WorkshopSettlementScreen::deleteItem(const QString& itemId) { confirmDeleteContractItem(this, m_scope, itemId); }
 
 }  // namespace korvane

@@ -5,10 +5,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/services/confirm_delete.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/status_badge.h"
+#include "features/workshops/data/workshop_providers.h"
 
 namespace korvane {
 
@@ -30,6 +32,21 @@ void TabToolRow::setButtons(const QList<QWidget*>& buttons) {
     m_buttons.append(b);
   }
   updateGeometry();
+}
+
+AppButton* TabToolRow::showAddButton(bool wanted, const QString& label, AppButtonVariant variant, const QString& name,
+                                     std::function<void()> onPressed) {
+  if (wanted == static_cast<bool>(m_add)) return m_add;
+  QList<QWidget*> buttons;
+  m_add = nullptr;
+  if (wanted) {
+    m_add = new AppButton(label, std::move(onPressed), variant);
+    m_add->setObjectName(name);
+    m_add->setAddShortcut(true);
+    buttons << m_add;
+  }
+  setButtons(buttons);
+  return m_add;
 }
 
 QList<QWidget*> TabToolRow::buttons() const {
@@ -103,6 +120,12 @@ QWidget* figureCell(const QString& text, bool bold, bool centred) {
   label->setText(QChar(0x2066) + text + QChar(0x2069));
   label->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeading));
   return label;
+}
+
+void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QString& itemId) {
+  auto form = scope.get(contractItemFormProvider, {});
+  confirmDelete(context, QStringLiteral("حذف هذا البند من العقد؟"),
+                [form, itemId] { return form->submitDelete(itemId); });
 }
 
 QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete) {

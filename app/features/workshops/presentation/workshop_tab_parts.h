@@ -12,12 +12,14 @@
 #include <functional>
 
 #include "core/constants/app_currency.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/row_actions.h"
 #include "features/projects/data/project_data_providers.h"
 
 namespace korvane {
 
 class FlowLayout;
+class ProviderScope;
 }  // namespace korvane
 
 class QVBoxLayout;
@@ -32,6 +34,10 @@ class TabToolRow : public QWidget {
  public:
   explicit TabToolRow(QWidget* leading, QWidget* parent = nullptr);
   void setButtons(const QList<QWidget*>& buttons);
+  // Shows the tab's add button (it answers Alt+N) while `wanted`, and removes
+  // it otherwise; returns it, or null.
+  AppButton* showAddButton(bool wanted, const QString& label, AppButtonVariant variant, const QString& name,
+                           std::function<void()> onPressed);
   QList<QWidget*> buttons() const;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -39,6 +45,7 @@ class TabToolRow : public QWidget {
  private:
   FlowLayout* m_flow;
   QList<QPointer<QWidget>> m_buttons;
+  QPointer<AppButton> m_add;
 };
 
 // Fills `page` with a frameless vertical scroll area and returns the column
@@ -58,6 +65,10 @@ bool isProjectEditable(const ProjectById& project);
 QWidget* currencyBadgeCell(AppCurrency currency);
 // A figure in a table cell: semi-bold (or bold) tabular digits, left to right.
 QWidget* figureCell(const QString& text, bool bold = false, bool centred = false);
+
+// Asks, then deletes the contract item (the contract and settlement tabs);
+// the row leaves with the live list, a failure shows an error toast.
+void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QString& itemId);
 
 // The row actions of a table row, edit and delete, reporting the choice.
 QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete);
