@@ -136,7 +136,12 @@ void AppButton::refreshState() {
 
 void AppButton::refreshTopBarFlag() {
   m_insideTopBar = TopBarActionsScope::isInside(this);
-  m_entry.topBar = m_insideTopBar && m_variant != AppButtonVariant::secondary;
+  m_entry.topBar = m_addShortcut || (m_insideTopBar && m_variant != AppButtonVariant::secondary);
+}
+
+void AppButton::setAddShortcut(bool answers) {
+  m_addShortcut = answers;
+  refreshTopBarFlag();
 }
 
 QFont AppButton::labelFont() const {

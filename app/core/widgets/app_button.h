@@ -75,6 +75,11 @@ class AppButton : public QAbstractButton {
 
   const ShortcutButton& shortcutEntry() const { return m_entry; }
 
+  // Makes the button a top-bar action for Alt+N wherever it stands and
+  // whatever its variant: the add button of a tab's own tool row, which
+  // belongs to the tab's body rather than to the page's top bar.
+  void setAddShortcut(bool answers);
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -96,6 +101,7 @@ class AppButton : public QAbstractButton {
   bool m_fullWidth = false;
   bool m_hovered = false;
   bool m_insideTopBar = false;
+  bool m_addShortcut = false;
   ShortcutButton m_entry;
   QVariantAnimation* m_spinner = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "core/widgets/party_frame.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -45,6 +46,25 @@ void PartyFrame::showParty(const QString& projectName, const QString& listLabel,
                       {partyName, {}}});
   m_title->setText(partyName);
   m_tabs->setTabs(tabs);
+}
+
+void PartyFrame::setSubtitle(QWidget* subtitle) {
+  if (subtitle == m_subtitle) return;
+  delete m_subtitle;
+  m_subtitle = subtitle;
+  if (subtitle == nullptr) {
+    m_title->setContentsMargins(0, 0, 0, 14);
+    return;
+  }
+  m_title->setContentsMargins(0, 0, 0, 6);
+  auto* holder = new QWidget(this);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 14);
+  row->addWidget(subtitle);
+  row->addStretch(1);
+  m_subtitle = holder;
+  // Under the title, above the tabs.
+  static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_tabs), holder);
 }
 
 void PartyFrame::setPage(QWidget* page) {

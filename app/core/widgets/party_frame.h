@@ -27,6 +27,8 @@ class PartyFrame : public QWidget {
   QWidget* page() const { return m_page; }
   AppTabsBar* tabsBar() const { return m_tabs; }
   Crumbs* crumbs() const { return m_crumbs; }
+  // The line under the party's name (a badge of its trade), if any.
+  QWidget* subtitle() const { return m_subtitle; }
 
  signals:
   void navigateRequested(const QString& location);
@@ -42,12 +44,15 @@ class PartyFrame : public QWidget {
                  const QString& partyName, const QList<AppTab>& tabs);
 
   const QString& projectId() const { return m_projectId; }
+  // Replaces the line under the title; null removes it.
+  void setSubtitle(QWidget* subtitle);
 
  private:
   QString m_projectId;
   Crumbs* m_crumbs;
   QLabel* m_title;
   AppTabsBar* m_tabs;
+  QPointer<QWidget> m_subtitle;
   QPointer<QWidget> m_page;
 };
 

@@ -82,6 +82,11 @@ QFuture<void> ContractItemFormNotifier::submitSettledQuantity(const ContractItem
       [this, stored, quantity] { return m_scope.read(setSettledQuantityUsecaseProvider).call(stored, quantity); });
 }
 
+QFuture<void> ContractItemFormNotifier::submitSettledQuantityOf(const QString& itemId, double quantity) {
+  return submit(
+      [this, itemId, quantity] { return m_scope.read(setSettledQuantityUsecaseProvider).callById(itemId, quantity); });
+}
+
 QFuture<void> WorkshopPaymentFormNotifier::submitAdd(const NewWorkshopPayment& input) {
   return submit([this, input] { return m_scope.read(addWorkshopPaymentUsecaseProvider).call(input); });
 }

@@ -65,6 +65,8 @@ class ContractItemFormNotifier : public FormSubmitNotifier {
   QFuture<void> submitEdit(const ContractItem& stored, const ContractItemChanges& changes);
   QFuture<void> submitDelete(const QString& itemId);
   QFuture<void> submitSettledQuantity(const ContractItem& stored, double quantity);
+  // Over the live local item with this id (see SetSettledQuantityUsecase::callById).
+  QFuture<void> submitSettledQuantityOf(const QString& itemId, double quantity);
 
  private:
   ProviderScope& m_scope;

@@ -39,6 +39,14 @@ Stream<std::vector<ContractItem>> WorkshopRepositoryImpl::watchContractItems(con
   return mapStream(m_workshopsDao.watchContractItems(workshopId), mapRows<ContractItemModel, ContractItemRow>);
 }
 
+QFuture<std::optional<ContractItem>> WorkshopRepositoryImpl::getContractItemById(const QString& id) const {
+  return m_db.run([id](Tx& tx) -> std::optional<ContractItem> {
+    const auto row = WorkshopsDao::getContractItemById(tx, id);
+    if (!row) return std::nullopt;
+    return ContractItemModel::fromRow(*row);
+  });
+}
+
 QFuture<bool> WorkshopRepositoryImpl::isPushed(const QString& workshopId) const {
   return m_workshopsDao.isPushed(workshopId);
 }

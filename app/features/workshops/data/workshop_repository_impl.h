@@ -20,6 +20,7 @@ class WorkshopRepositoryImpl final : public WorkshopRepository {
   QFuture<std::vector<Workshop>> getByProject(const QString& projectId) const override;
   Stream<std::optional<Workshop>> watchById(const QString& id) const override;
   Stream<std::vector<ContractItem>> watchContractItems(const QString& workshopId) const override;
+  QFuture<std::optional<ContractItem>> getContractItemById(const QString& id) const override;
   QFuture<bool> isPushed(const QString& workshopId) const override;
 
   QFuture<void> addWorkshop(const Workshop& workshop) const override;

@@ -28,6 +28,8 @@ class WorkshopRepository {
   virtual Stream<std::optional<Workshop>> watchById(const QString& id) const = 0;
   // The workshop's contract items, oldest first.
   virtual Stream<std::vector<ContractItem>> watchContractItems(const QString& workshopId) const = 0;
+  // The live local contract item with this id; none when missing or deleted.
+  virtual QFuture<std::optional<ContractItem>> getContractItemById(const QString& id) const = 0;
   // True when the server has acknowledged the workshop (deleted or not).
   virtual QFuture<bool> isPushed(const QString& workshopId) const = 0;
 

@@ -1,41 +1,190 @@
 #pragma once
 
-// The pages of the workshops. Until that feature is built they are
-// placeholder pages that name their route.
+// The pages of the workshops: the project's workshops as cards, and the
+// contract, settlement and payments tabs shown inside a workshop's frame.
+// Every add, edit and delete control exists only while the project is
+// loaded and active.
 
+#include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
-#include "core/widgets/placeholder_page.h"
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/widgets/app_button.h"
+#include "core/widgets/search_box.h"
+#include "features/projects/data/project_data_providers.h"
+#include "features/workshops/data/workshop_providers.h"
+#include "features/workshops/presentation/workshop_tab_parts.h"
+
+class QVBoxLayout;
 
 namespace korvane {
 
+class AppButton;
+class AppTable;
+class BreakpointWatcher;
+class Crumbs;
+class PageTopBar;
 class ProviderScope;
+class SearchBox;
+class TableQuery;
 
-class WorkshopsListScreen : public PlaceholderPage {
+class WorkshopsListScreen : public QWidget {
   Q_OBJECT
+
  public:
   WorkshopsListScreen(ProviderScope& scope, const QString& projectId, QWidget* parent = nullptr);
+  ~WorkshopsListScreen() override;
+
+  PageTopBar* topBar() const { return m_topBar; }
+  Crumbs* crumbs() const { return m_crumbs; }
+  SearchBox* searchBox() const { return m_search; }
+  // "+ ورشة جديدة" while the project is editable, else null.
+  AppButton* addButton() const { return m_add; }
+  // Skeletons, the card grid, an empty state or nothing.
+  QWidget* content() const { return m_content; }
+  bool isEditable() const;
+
+  void setSearchText(const QString& text);
+  void addWorkshop();
+  void editWorkshop(const Workshop& workshop);
+  void deleteWorkshop(const QString& workshopId);
+  void openWorkshop(const QString& workshopId);
+
+ private:
+  void rebuild();
+  void rebuildTopBar();
+  void setContent(QWidget* content);
+  QWidget* buildCard(const Workshop& workshop, const WorkshopCardFigures& figures, bool editable);
+
+  ProviderScope& m_scope;
+  QString m_projectId;
+  std::shared_ptr<ProjectWorkshops> m_workshops;
+  std::shared_ptr<ProjectById> m_project;
+  std::shared_ptr<WorkshopCardsData> m_figures;
+  QString m_searchText;
+  Crumbs* m_crumbs = nullptr;
+  PageTopBar* m_topBar = nullptr;
+  QPointer<SearchBox> m_search;
+  QPointer<AppButton> m_add;
+  QVBoxLayout* m_column = nullptr;
+  QWidget* m_content = nullptr;
 };
 
-class WorkshopContractScreen : public PlaceholderPage {
+class WorkshopContractScreen : public QWidget {
   Q_OBJECT
+
  public:
   WorkshopContractScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId,
                          QWidget* parent = nullptr);
+  ~WorkshopContractScreen() override;
+
+  // "+ إضافة بند للعقد" while the project is editable, else null.
+  AppButton* addButton() const { return m_add; }
+  AppTable* table() const { return m_table; }
+  TableQuery* query() const { return m_query; }
+  bool isEditable() const;
+  // The items in the order of the table.
+  const QList<ContractItem>& shownItems() const { return m_shown; }
+
+  void addItem();
+  void editItem(const ContractItem& item);
+  void deleteItem(const QString& itemId);
+
+ private:
+  void rebuild();
+
+  ProviderScope& m_scope;
+  QString m_projectId;
+  QString m_workshopId;
+  std::shared_ptr<WorkshopContractItems> m_items;
+  std::shared_ptr<ProjectById> m_project;
+  TableQuery* m_query;
+  TabToolRow* m_toolRow = nullptr;
+  QPointer<AppButton> m_add;
+  AppTable* m_table = nullptr;
+  QList<ContractItem> m_shown;
 };
 
-class WorkshopSettlementScreen : public PlaceholderPage {
+class WorkshopSettlementScreen : public QWidget {
   Q_OBJECT
+
  public:
   WorkshopSettlementScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId,
                            QWidget* parent = nullptr);
+  ~WorkshopSettlementScreen() override;
+
+  // "+ تسجيل دفعة" while the project is editable, else null.
+  AppButton* addPaymentButton() const { return m_addPayment; }
+  AppTable* table() const { return m_table; }
+  TableQuery* query() const { return m_query; }
+  // The stamps while the settlement has a value, else null.
+  QWidget* stamps() const { return m_stamps; }
+  bool isEditable() const;
+  const QList<SettlementLine>& shownLines() const { return m_shown; }
+
+  void addPayment();
+  void editQuantity(const SettlementLine& line);
+  void deleteItem(const QString& itemId);
+
+ private:
+  void rebuild();
+
+  ProviderScope& m_scope;
+  QString m_projectId;
+  QString m_workshopId;
+  std::shared_ptr<WorkshopSettlementValue> m_settlement;
+  std::shared_ptr<WorkshopContractItems> m_items;
+  std::shared_ptr<ProjectById> m_project;
+  TableQuery* m_query;
+  QVBoxLayout* m_column = nullptr;
+  QPointer<QWidget> m_stamps;
+  TabToolRow* m_toolRow = nullptr;
+  QPointer<AppButton> m_addPayment;
+  AppTable* m_table = nullptr;
+  QList<SettlementLine> m_shown;
 };
 
-class WorkshopPaymentsScreen : public PlaceholderPage {
+class WorkshopPaymentsScreen : public QWidget {
   Q_OBJECT
+
  public:
   WorkshopPaymentsScreen(ProviderScope& scope, const QString& projectId, const QString& workshopId,
                          QWidget* parent = nullptr);
+  ~WorkshopPaymentsScreen() override;
+
+  SearchBox* searchBox() const { return m_search; }
+  // "+ إضافة دفعة جديدة" while the tab is editable, else null.
+  AppButton* addButton() const { return m_add; }
+  AppTable* table() const { return m_table; }
+  TableQuery* query() const { return m_query; }
+  QWidget* toolRow() const { return m_toolRow; }
+  bool isEditable() const;
+  const QList<WorkshopPayment>& shownPayments() const { return m_shown; }
+
+  void addPayment();
+  void editPayment(const WorkshopPayment& payment);
+  void deletePayment(const QString& paymentId);
+
+ private:
+  void rebuild();
+
+  ProviderScope& m_scope;
+  QString m_projectId;
+  QString m_workshopId;
+  std::shared_ptr<WorkshopPayments> m_payments;
+  std::shared_ptr<ProjectById> m_project;
+  TableQuery* m_query;
+  TabToolRow* m_toolRow = nullptr;
+  QPointer<SearchBox> m_search;
+  QPointer<AppButton> m_add;
+  AppTable* m_table = nullptr;
+  QList<WorkshopPayment> m_shown;
 };
 
 }  // namespace korvane

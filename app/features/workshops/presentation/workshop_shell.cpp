@@ -1,6 +1,7 @@
 #include "features/workshops/presentation/workshop_shell.h"
 
 #include "core/navigation/route_paths.h"
+#include "core/widgets/status_badge.h"
 
 namespace korvane {
 
@@ -17,6 +18,8 @@ void WorkshopShell::showRecord(const QString& projectName, const Workshop& works
            RoutePaths::workshopSettlementPath(pid, wid)),
        tab(QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
            RoutePaths::workshopPaymentsPath(pid, wid))});
+  setSubtitle(
+      new StatusBadge(workshop.category.isEmpty() ? QStringLiteral("—") : workshop.category, BadgeVariant::type));
 }
 
 }  // namespace korvane

@@ -5,7 +5,11 @@
 
 #include <QFuture>
 
+#include <optional>
+
+#include "core/database/missing_record_exception.h"
 #include "core/utils/clock.h"
+#include "core/utils/future_chain.h"
 #include "core/utils/timestamps.h"
 #include "features/workshops/domain/workshop_repository.h"
 
@@ -18,13 +22,31 @@ class SetSettledQuantityUsecase {
 
   // Fails with MissingRecordException when the row is gone.
   QFuture<void> call(const ContractItem& stored, double quantity) const {
-    ContractItem next = stored;
-    next.settledQuantity = quantity;
-    next.updatedAt = nextUpdatedAt(stored.updatedAt, m_clock);
-    return m_repository.updateContractItem(next);
+    return write(m_repository, m_clock, stored, quantity);
+  }
+
+  // The same over the live local item with this id, read afresh, so that
+  // only its quantity and update time change whatever copy the caller shows.
+  // Fails with MissingRecordException when no live item has the id.
+  QFuture<void> callById(const QString& itemId, double quantity) const {
+    const WorkshopRepository* repository = &m_repository;
+    const Clock* clock = &m_clock;
+    return thenOnUiThread(m_repository.getContractItemById(itemId),
+                          [repository, clock, quantity](const std::optional<ContractItem>& live) -> QFuture<void> {
+                            if (!live) throw MissingRecordException();
+                            return write(*repository, *clock, *live, quantity);
+                          });
   }
 
  private:
+  static QFuture<void> write(const WorkshopRepository& repository, const Clock& clock, const ContractItem& stored,
+                             double quantity) {
+    ContractItem next = stored;
+    next.settledQuantity = quantity;
+    next.updatedAt = nextUpdatedAt(stored.updatedAt, clock);
+    return repository.updateContractItem(next);
+  }
+
   const WorkshopRepository& m_repository;
   const Clock& m_clock;
 };

@@ -1,0 +1,181 @@
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/services/confirm_delete.h"
+#include "core/services/toast_service.h"
+#include "core/theme/app_typography.h"
+#include "core/utils/date_format.h"
+#include "core/utils/number_format.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_table.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/money_displays.h"
+#include "core/widgets/search_box.h"
+#include "core/widgets/table_query.h"
+#include "core/widgets/when_finished.h"
+#include "features/projects/domain/dual_amount.h"
+#include "features/workshops/presentation/workshop_payment_modal_form.h"
+#include "features/workshops/presentation/workshop_screens.h"
+#include "features/workshops/presentation/workshop_tab_parts.h"
+
+namespace korvane {
+
+namespace {
+const QString kPaymentsIcon = QString(QChar(0xef63));  // payments
+
+QString noteText(const WorkshopPayment& payment) { return payment.note.value_or(QStringLiteral("—")); }
+
+SortValue paymentSortValue(const WorkshopPayment& payment, int column) {
+  switch (column) {
+    case 0:
+      return payment.date;
+    case 1:
+      return payment.currency.label();
+    case 2:
+      return payment.amount;
+    default:
+      return payment.note.value_or(QString());
+  }
+}
+
+// The four cells of the payment's row as a person reads them.
+QString paymentHaystack(const WorkshopPayment& payment) {
+  return QStringList{formatDate(payment.date), payment.currency.label(), formatNumber(payment.amount),
+                     noteText(payment)}
+      .join(QLatin1Char(' '));
+}
+}  // namespace
+
+WorkshopPaymentsScreen::WorkshopPaymentsScreen(ProviderScope& scope, const QString& projectId,
+                                               const QString& workshopId, QWidget* parent)
+    : QWidget(parent),
+      m_scope(scope),
+      m_projectId(projectId),
+      m_workshopId(workshopId),
+      m_payments(scope.get(workshopPaymentsProvider, workshopId)),
+      m_project(scope.get(projectByIdProvider, projectId)),
+      m_query(new TableQuery(this)) {
+  setObjectName(QStringLiteral("WorkshopPaymentsScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_search = new SearchBox(QStringLiteral("بحث بالدفعات..."));
+  connect(m_search, &SearchBox::searchChanged, m_query, &TableQuery::search);
+  m_toolRow = new TabToolRow(m_search);
+  m_toolRow->setObjectName(QStringLiteral("paymentsToolRow"));
+  column->addWidget(m_toolRow);
+  column->addSpacing(14);
+  m_table = new AppTable;
+  m_table->setObjectName(QStringLiteral("paymentsTable"));
+  column->addWidget(m_table, 1);
+  connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
+  connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
+  connect(m_payments.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  rebuild();
+}
+
+WorkshopPaymentsScreen::~WorkshopPaymentsScreen() = default;
+
+bool WorkshopPaymentsScreen::isEditable() const { return isProjectEditable(*m_project); }
+
+void WorkshopPaymentsScreen::rebuild() {
+  const AsyncValue<std::vector<WorkshopPayment>>& state = m_payments->state();
+  // The tool row once the list has a value, also while it reloads.
+  m_toolRow->setVisible(state.hasValue());
+  const bool editable = isEditable();
+  m_add = m_toolRow->showAddButton(editable, QStringLiteral("+ إضافة دفعة جديدة"), AppButtonVariant::primary,
+                                   QStringLiteral("addPaymentButton"), [this] { addPayment(); });
+
+  if (state.hasError()) {
+    m_shown.clear();
+    m_table->hide();
+    return;
+  }
+  m_table->show();
+  AppTableConfig config;
+  config.columns = {{QStringLiteral("التاريخ"), 120},
+                    {QStringLiteral("العملة"), 110},
+                    {QStringLiteral("المبلغ المدفوع"), 250, true},
+                    {QStringLiteral("ملاحظة"), 240}};
+  config.sortable = true;
+  config.sortColumn = m_query->sortColumn();
+  config.sortAscending = m_query->ascending();
+  if (!state.hasValue()) {
+    m_shown.clear();
+    config.isLoading = true;
+    m_table->setConfig(config);
+    return;
+  }
+  const auto& all = *state.value();
+  m_shown = m_query->apply<WorkshopPayment>(QList<WorkshopPayment>(all.begin(), all.end()), paymentSortValue,
+                                            paymentHaystack);
+  config.rowCount = static_cast<int>(m_shown.size());
+  const QList<WorkshopPayment> rows = m_shown;
+  config.cellBuilder = [rows](int row, int column) -> QWidget* {
+    const WorkshopPayment& payment = rows.at(row);
+    switch (column) {
+      case 0:
+        return AppTable::textCell(formatDate(payment.date));
+      case 1:
+        return currencyBadgeCell(payment.currency);
+      case 2:
+        return figureCell(formatNumber(payment.amount), false, true);
+      default:
+        return AppTable::textCell(noteText(payment));
+    }
+  };
+  const bool none = all.empty();
+  config.emptyState = [none] {
+    if (!none) return EmptyState::noMatches();
+    return new EmptyState(kPaymentsIcon, QStringLiteral("لا يوجد دفعات"),
+                          QStringLiteral("لم يتم تسجيل أي دفعات لهذا المهني بعد."));
+  };
+  // The footer totals every payment of the workshop, whatever the search shows.
+  std::vector<CurrencyAmount> amounts;
+  for (const WorkshopPayment& p : all) amounts.push_back({p.amount, p.currency.label()});
+  const DualAmount total = DualAmount::sumByCurrency(amounts);
+  config.footerCells = {{2,
+                         [] {
+                           auto* label = new QLabel(QStringLiteral("الإجمالي"));
+                           label->setFont(appFont(14, AppFontWeight::bold));
+                           return label;
+                         }},
+                        {3, [total] { return new CurrencyDualBadge(total.usd, total.syp); }}};
+  if (editable) {
+    config.rowActionsBuilder = [this, rows](int row) {
+      const WorkshopPayment payment = rows.at(row);
+      return editDeleteActions([this, payment] { editPayment(payment); },
+                               [this, id = payment.id] { deletePayment(id); });
+    };
+  }
+  m_table->setConfig(config);
+}
+
+void WorkshopPaymentsScreen::addPayment() {
+  if (!isEditable()) return;
+  WorkshopPaymentModalForm::open(this, m_scope, m_projectId, m_workshopId, std::nullopt);
+}
+
+void WorkshopPaymentsScreen::editPayment(const WorkshopPayment& payment) {
+  WorkshopPaymentModalForm::open(this, m_scope, m_projectId, m_workshopId, payment);
+}
+
+void WorkshopPaymentsScreen::deletePayment(const QString& paymentId) {
+  auto form = m_scope.get(workshopPaymentFormProvider, {});
+  confirmDelete(this, QStringLiteral("حذف هذه الدفعة؟"), [this, form, paymentId] {
+    QFuture<void> work = form->submitDelete(paymentId);
+    // Only while the tab is still shown; confirmDelete shows a failure.
+    whenFinished(this, work, [this](QFuture<void> done) {
+      try {
+        done.waitForFinished();
+      } catch (...) {
+        return;
+      }
+      ToastService::success(this, QStringLiteral("تم حذف الدفعة"));
+    });
+    return work;
+  });
+}
+
+}  // namespace korvane

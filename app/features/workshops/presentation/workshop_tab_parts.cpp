@@ -1,0 +1,144 @@
+#include "features/workshops/presentation/workshop_tab_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/services/confirm_delete.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/status_badge.h"
+#include "features/workshops/data/workshop_providers.h"
+
+namespace korvane {
+
+TabToolRow::TabToolRow(QWidget* leading, QWidget* parent) : QWidget(parent) {
+  m_flow = new FlowLayout(this, 12, 10);
+  m_flow->setLineAlignment(Qt::AlignVCenter);
+  m_flow->setContentsMargins(0, 0, 0, 0);
+  if (leading) m_flow->addWidget(leading);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TabToolRow::setButtons(const QList<QWidget*>& buttons) {
+  for (const auto& b : m_buttons) delete b;
+  m_buttons.clear();
+  for (QWidget* b : buttons) {
+    b->setParent(this);
+    m_flow->addWidget(b);
+    b->show();
+    m_buttons.append(b);
+  }
+  updateGeometry();
+}
+
+AppButton* TabToolRow::showAddButton(bool wanted, const QString& label, AppButtonVariant variant, const QString& name,
+                                     std::function<void()> onPressed) {
+  if (wanted == static_cast<bool>(m_add)) return m_add;
+  QList<QWidget*> buttons;
+  m_add = nullptr;
+  if (wanted) {
+    m_add = new AppButton(label, std::move(onPressed), variant);
+    m_add->setObjectName(name);
+    m_add->setAddShortcut(true);
+    buttons << m_add;
+  }
+  setButtons(buttons);
+  return m_add;
+}
+
+QList<QWidget*> TabToolRow::buttons() const {
+  QList<QWidget*> out;
+  for (const auto& b : m_buttons) {
+    if (b) out << b;
+  }
+  return out;
+}
+
+int TabToolRow::heightForWidth(int width) const { return m_flow->heightForWidth(width); }
+
+QVBoxLayout* scrollingColumn(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(page);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 24);
+  column->setSpacing(0);
+  return column;
+}
+
+void keepNaturalHeight(QWidget* table) {
+  // Fixed: the layout gives it exactly the height it asks for, also after it
+  // changes between the grid and the card list.
+  table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QWidget* tabHint(const QString& text) {
+  auto* hint = new QLabel(text);
+  hint->setWordWrap(false);
+  hint->setFont(appFont(13.5));
+  QPalette p = hint->palette();
+  p.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
+  hint->setPalette(p);
+  return hint;
+}
+
+bool isProjectEditable(const ProjectById& project) {
+  const auto& value = project.state().value();
+  return value && *value && (*value)->isEditable();
+}
+
+QWidget* currencyBadgeCell(AppCurrency currency) {
+  auto* holder = new QWidget;
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(
+      new StatusBadge(currency.label(), currency == AppCurrency::usd ? BadgeVariant::type : BadgeVariant::done));
+  layout->addStretch(1);
+  return holder;
+}
+
+QWidget* figureCell(const QString& text, bool bold, bool centred) {
+  auto* label = new QLabel(text);
+  QFont font = appFont(14, bold ? AppFontWeight::bold : AppFontWeight::semibold);
+  label->setFont(font);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
+  label->setPalette(p);
+  // Figures read left to right inside the right-to-left table.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(QChar(0x2066) + text + QChar(0x2069));
+  label->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeading));
+  return label;
+}
+
+void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QString& itemId) {
+  auto form = scope.get(contractItemFormProvider, {});
+  confirmDelete(context, QStringLiteral("حذف هذا البند من العقد؟"),
+                [form, itemId] { return form->submitDelete(itemId); });
+}
+
+QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete) {
+  auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+  QObject::connect(actions, &RowActions::actionChosen, actions,
+                   [onEdit = std::move(onEdit), onDelete = std::move(onDelete)](RowAction action) {
+                     if (action == RowAction::edit) {
+                       onEdit();
+                     } else {
+                       onDelete();
+                     }
+                   });
+  return actions;
+}
+
+}  // namespace korvane
