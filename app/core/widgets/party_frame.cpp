@@ -47,6 +47,17 @@ void PartyFrame::showParty(const QString& projectName, const QString& listLabel,
   m_tabs->setTabs(tabs);
 }
 
+void PartyFrame::setHeaderExtra(QWidget* extra) {
+  if (extra == m_extra) return;
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  if (m_extra) {
+    column->removeWidget(m_extra);
+    m_extra->deleteLater();
+  }
+  m_extra = extra;
+  if (extra != nullptr) column->insertWidget(column->indexOf(m_tabs), extra);
+}
+
 void PartyFrame::setPage(QWidget* page) {
   if (page == m_page) return;
   if (m_page) {

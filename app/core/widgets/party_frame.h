@@ -42,6 +42,9 @@ class PartyFrame : public QWidget {
                  const QString& partyName, const QList<AppTab>& tabs);
 
   const QString& projectId() const { return m_projectId; }
+  // A block between the title and the tabs (a badge, figures); replaces the
+  // previous one.
+  void setHeaderExtra(QWidget* extra);
 
  private:
   QString m_projectId;
@@ -49,6 +52,7 @@ class PartyFrame : public QWidget {
   QLabel* m_title;
   AppTabsBar* m_tabs;
   QPointer<QWidget> m_page;
+  QPointer<QWidget> m_extra;
 };
 
 }  // namespace korvane
