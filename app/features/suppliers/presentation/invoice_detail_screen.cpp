@@ -76,7 +76,12 @@ SupplierInvoiceDetailScreen::SupplierInvoiceDetailScreen(ProviderScope& scope, c
   connect(m_invoice.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_supplier.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_items.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  // New items change only the table and the total.
+  connect(m_items.get(), &NotifierBase::changed, this, [this] {
+    if (!m_body) return;
+    refreshItems();
+    if (m_total) m_total->setValue(grandTotal());
+  });
   rebuild();
 }
 
@@ -160,9 +165,14 @@ void SupplierInvoiceDetailScreen::rebuild() {
   column->addWidget(m_table);
   refreshItems();
 
-  const double total = grandTotal();
+  // Built again when the window crosses the wide breakpoint: from the current total.
   auto* stamps = new StampRow({{QStringLiteral("المجموع الكلي للفاتورة"),
-                                [total, usd] { return new CurrencySingle(total, usd); }, StampTone::positive}});
+                                [this, usd] {
+                                  auto* total = new CurrencySingle(grandTotal(), usd);
+                                  m_total = total;
+                                  return total;
+                                },
+                                StampTone::positive}});
   stamps->setObjectName(QStringLiteral("invoiceTotal"));
   column->addWidget(stamps);
   column->addStretch(1);

@@ -6,11 +6,13 @@
 // and items added, edited and deleted.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
+#include "core/widgets/money_displays.h"
 #include "features/projects/data/project_data_providers.h"
 #include "features/suppliers/data/supplier_providers.h"
 
@@ -67,6 +69,7 @@ class SupplierInvoiceDetailScreen : public QWidget {
   QScrollArea* m_scroll = nullptr;
   QWidget* m_body = nullptr;
   AppTable* m_table = nullptr;
+  QPointer<CurrencySingle> m_total;
 };
 
 }  // namespace korvane
