@@ -60,6 +60,8 @@ TEST_F(InvoiceDetailTest, ShowsInfoItemsAndTotalWideAndNarrow) {
     for (auto* l : screen()->crumbs()->links()) crumbs << l->text();
     EXPECT_TRUE(crumbs.contains("مؤسسة الحديد"));
     EXPECT_NE(button("تعديل المعلومات"), nullptr);
+    auto* total = screen()->body()->findChild<CurrencySingle*>();
+    ASSERT_TRUE(waitFor([&] { return total->shownValue() == 301500; }));
     shotAt(QStringLiteral("invoice_detail"));
     h.reset();
   }

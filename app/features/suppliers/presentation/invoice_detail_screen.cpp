@@ -136,7 +136,7 @@ void SupplierInvoiceDetailScreen::rebuild() {
                          (description.isEmpty() ? QStringLiteral("—") : description) + QStringLiteral("  |  ") +
                          QStringLiteral("العملة") + QStringLiteral(": "));
   line->setObjectName(QStringLiteral("invoiceInfo"));
-  line->setWordWrap(true);
+  line->setWordWrap(false);
   infoRow->addWidget(line);
   const bool usd = current->currency == AppCurrency::usd;
   infoRow->addWidget(new StatusBadge(current->currency.label(), usd ? BadgeVariant::type : BadgeVariant::done));
