@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 #include "core/navigation/app_navigator.h"
 #include "core/widgets/discard_widget.h"
 
@@ -54,7 +56,12 @@ void PartyShellRouteBase<Frame, Record>::rebuild() {
   QString projectName;
   if (const auto& project = m_project->state().value(); project && *project) projectName = (*project)->name;
   if (!m_frame) {
-    m_frame = new Frame(m_projectId, this);
+    // A frame that shows live figures of its own takes the scope.
+    if constexpr (std::is_constructible_v<Frame, ProviderScope&, const QString&, QWidget*>) {
+      m_frame = new Frame(m_scope, m_projectId, this);
+    } else {
+      m_frame = new Frame(m_projectId, this);
+    }
     ProviderScope* scope = &m_scope;
     QObject::connect(m_frame, &PartyFrame::navigateRequested, this,
                      [scope](const QString& location) { scope->read(appNavigatorProvider).go(location); });

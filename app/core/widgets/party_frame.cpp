@@ -67,6 +67,17 @@ void PartyFrame::setSubtitle(QWidget* subtitle) {
   static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_tabs), holder);
 }
 
+void PartyFrame::setHeaderExtra(QWidget* extra) {
+  if (extra == m_extra) return;
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  if (m_extra) {
+    column->removeWidget(m_extra);
+    m_extra->deleteLater();
+  }
+  m_extra = extra;
+  if (extra != nullptr) column->insertWidget(column->indexOf(m_tabs), extra);
+}
+
 void PartyFrame::setPage(QWidget* page) {
   if (page == m_page) return;
   if (m_page) {

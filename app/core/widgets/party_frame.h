@@ -46,6 +46,9 @@ class PartyFrame : public QWidget {
   const QString& projectId() const { return m_projectId; }
   // Replaces the line under the title; null removes it.
   void setSubtitle(QWidget* subtitle);
+  // A block between the title and the tabs (a badge, figures); replaces the
+  // previous one.
+  void setHeaderExtra(QWidget* extra);
 
  private:
   QString m_projectId;
@@ -54,6 +57,7 @@ class PartyFrame : public QWidget {
   AppTabsBar* m_tabs;
   QPointer<QWidget> m_subtitle;
   QPointer<QWidget> m_page;
+  QPointer<QWidget> m_extra;
 };
 
 }  // namespace korvane

@@ -50,7 +50,8 @@ Invoice InvoiceModel::fromRow(const InvoiceRow& row) {
                  .totalAmount = row.totalAmount,
                  .description = row.description,
                  .createdAt = row.createdAt,
-                 .updatedAt = row.updatedAt};
+                 .updatedAt = row.updatedAt,
+                 .isDeleted = row.isDeleted};
 }
 
 InvoicesTableCompanion InvoiceModel::toInsertCompanion(const Invoice& i) {

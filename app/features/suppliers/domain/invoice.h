@@ -26,6 +26,9 @@ struct Invoice {
   std::optional<QString> description{};
   QDateTime createdAt{};
   QDateTime updatedAt{};
+  // Marked deleted (here or on another device); only a read by id still
+  // delivers such an invoice, so that its open page can tell.
+  bool isDeleted = false;
 
   bool operator==(const Invoice&) const = default;
 };

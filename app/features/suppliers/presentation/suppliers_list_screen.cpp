@@ -1,0 +1,185 @@
+#include "features/suppliers/presentation/suppliers_list_screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/navigation/app_navigator.h"
+#include "core/navigation/route_paths.h"
+#include "core/services/confirm_delete.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_skeleton.h"
+#include "core/widgets/card_grid.h"
+#include "core/widgets/crumbs.h"
+#include "core/widgets/discard_widget.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/kit_icons.h"
+#include "core/widgets/page_top_bar.h"
+#include "core/widgets/proj_item_card.h"
+#include "core/widgets/search_box.h"
+#include "features/suppliers/presentation/supplier_modal_form.h"
+#include "features/suppliers/presentation/supplier_page_parts.h"
+
+namespace korvane {
+
+namespace {
+const QString kLocalShipping = QString(QChar(0xe558));  // local_shipping
+}  // namespace
+
+std::vector<Supplier> filterSuppliers(const std::vector<Supplier>& suppliers, const QString& search) {
+  const QString q = search.trimmed().toLower();
+  if (q.isEmpty()) return suppliers;
+  std::vector<Supplier> kept;
+  for (const Supplier& s : suppliers) {
+    if (s.name.toLower().contains(q) || s.material.toLower().contains(q)) kept.push_back(s);
+  }
+  return kept;
+}
+
+SuppliersListScreen::SuppliersListScreen(ProviderScope& scope, const QString& projectId, QWidget* parent)
+    : QWidget(parent),
+      m_scope(scope),
+      m_projectId(projectId),
+      m_suppliers(scope.get(projectSuppliersProvider, projectId)),
+      m_project(scope.get(projectByIdProvider, projectId)),
+      m_figures(scope.get(supplierCardsDataProvider, projectId)) {
+  setObjectName(QStringLiteral("SuppliersListScreen"));
+  m_column = new QVBoxLayout(this);
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(0);
+
+  m_crumbs = new Crumbs;
+  connect(m_crumbs, &Crumbs::navigateRequested, this,
+          [this](const QString& location) { m_scope.read(appNavigatorProvider).go(location); });
+  m_column->addWidget(m_crumbs);
+
+  m_topBar = new PageTopBar(QStringLiteral("التوريدات"));
+  m_topBar->setSubtitle(mutedLine(QStringLiteral("موردو المواد على هذا المشروع")));
+  m_search = new SearchBox(QStringLiteral("بحث عن مورد..."));
+  connect(m_search, &SearchBox::searchChanged, this, &SuppliersListScreen::setSearchText);
+  m_topBar->setSearchBox(m_search);
+  m_column->addWidget(m_topBar);
+
+  connect(m_suppliers.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_figures.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  rebuild();
+}
+
+SuppliersListScreen::~SuppliersListScreen() = default;
+
+bool SuppliersListScreen::isEditable() const { return projectIsEditable(*m_project); }
+
+void SuppliersListScreen::setSearchText(const QString& text) {
+  if (text == m_searchText) return;
+  m_searchText = text;
+  rebuild();
+}
+
+void SuppliersListScreen::setContent(QWidget* content) {
+  if (m_content) discardWidget(m_content);
+  m_content = content;
+  m_column->addWidget(content, 1);
+}
+
+void SuppliersListScreen::refreshChrome() {
+  const QString projectName = projectNameOf(*m_project);
+  m_crumbs->setItems({{QStringLiteral("الرئيسية"), QStringLiteral("/")},
+                      {projectName, RoutePaths::projectOverviewPath(m_projectId)},
+                      {QStringLiteral("التوريدات"), {}}});
+  const bool editable = isEditable();
+  if (editable != (m_add != nullptr)) {
+    if (editable) {
+      auto* add = new AppButton(
+          QStringLiteral("+ مورد جديد"), [this] { addSupplier(); }, AppButtonVariant::primary);
+      add->setObjectName(QStringLiteral("addSupplierButton"));
+      m_add = add;
+      m_topBar->setActions({add});
+    } else {
+      m_topBar->setActions({});
+      m_add = nullptr;
+    }
+  }
+  const auto& list = m_suppliers->state().value();
+  m_search->setVisible(list && !list->empty());
+}
+
+void SuppliersListScreen::rebuild() {
+  refreshChrome();
+  const AsyncValue<std::vector<Supplier>>& state = m_suppliers->state();
+  if (state.hasError()) {
+    setContent(new QWidget);
+    return;
+  }
+  if (!state.hasValue()) {
+    QList<QWidget*> skeletons;
+    for (int i = 0; i < 4; ++i) skeletons << new AppSkeletonCard;
+    setContent(new CardGrid(skeletons, 16, 406));
+    return;
+  }
+  const std::vector<Supplier>& all = *state.value();
+  if (all.empty()) {
+    auto* empty = new EmptyState(kLocalShipping, QStringLiteral("لا يوجد موردين مضافين"),
+                                 QStringLiteral("أضف مورد مواد (حديد، اسمنت، حصويات، بلوك...) لتتبع فواتيره ودفعاته."));
+    empty->setObjectName(QStringLiteral("noSuppliers"));
+    setContent(empty);
+    return;
+  }
+  const std::vector<Supplier> shown = filterSuppliers(all, m_searchText);
+  if (shown.empty()) {
+    auto* empty =
+        new EmptyState(KitIcons::searchOff, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."));
+    empty->setObjectName(QStringLiteral("noMatches"));
+    setContent(empty);
+    return;
+  }
+  const bool editable = isEditable();
+  QList<QWidget*> cards;
+  for (const Supplier& supplier : shown) cards << buildCard(supplier, editable);
+  auto* grid = new CardGrid(cards, 16, 406);
+  grid->setObjectName(QStringLiteral("supplierGrid"));
+  setContent(grid);
+}
+
+QWidget* SuppliersListScreen::buildCard(const Supplier& supplier, bool editable) {
+  SupplierCardFigure figure;
+  if (const auto& figures = m_figures->state().value()) {
+    if (auto it = figures->find(supplier.id); it != figures->end()) figure = it->second;
+  }
+  ProjItemCardConfig config;
+  config.title = supplier.name;
+  config.subtitle = supplier.material.isEmpty() ? QStringLiteral("—") : supplier.material;
+  config.stats = {dualStat(QStringLiteral("مطلوب (فواتير)"), {figure.due.usd, figure.due.syp}, MiniStatTone::no),
+                  dualStat(QStringLiteral("مدفوع"), {figure.paid.usd, figure.paid.syp}, MiniStatTone::ok)};
+  config.status = ItemCardStatus::normal;
+  config.goldAccent = true;
+  const QString id = supplier.id;
+  config.onTap = [this, id] { openSupplier(id); };
+  if (editable) {
+    config.onEdit = [this, supplier] { editSupplier(supplier); };
+    config.onDelete = [this, id] { deleteSupplier(id); };
+  }
+  auto* card = new ProjItemCard(config);
+  card->setObjectName(QStringLiteral("supplierCard:") + id);
+  return card;
+}
+
+void SuppliersListScreen::addSupplier() {
+  if (!isEditable()) return;
+  SupplierModalForm::open(this, m_scope, m_projectId, std::nullopt);
+}
+
+void SuppliersListScreen::editSupplier(const Supplier& supplier) {
+  SupplierModalForm::open(this, m_scope, m_projectId, supplier);
+}
+
+void SuppliersListScreen::deleteSupplier(const QString& supplierId) {
+  auto form = m_scope.get(supplierFormProvider, {});
+  confirmDelete(this, QStringLiteral("حذف هذا المورد وكل فواتيره؟"),
+                [form, supplierId] { return form->submitDelete(supplierId); });
+}
+
+void SuppliersListScreen::openSupplier(const QString& supplierId) {
+  m_scope.read(appNavigatorProvider).go(RoutePaths::supplierInvoicesPath(m_projectId, supplierId));
+}
+
+}  // namespace korvane
