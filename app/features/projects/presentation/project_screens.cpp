@@ -2,10 +2,6 @@
 
 namespace korvane {
 
-ProjectOverviewScreen::ProjectOverviewScreen(ProviderScope&, const QString& projectId, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("ProjectOverviewScreen"),
-                      QStringLiteral("/project/") + projectId + QStringLiteral("/overview"), parent) {}
-
 ConversionsScreen::ConversionsScreen(ProviderScope&, const QString& projectId, QWidget* parent)
     : PlaceholderPage(QStringLiteral("ConversionsScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/conversions"), parent) {}
