@@ -23,19 +23,7 @@ namespace {
 
 class ProjectOverviewTest : public ProjectServerTest {
  protected:
-  void seed(const QString& id, const QString& status = QStringLiteral("نشط"), bool pushed = false) {
-    const QDateTime now = QDateTime::currentDateTime();
-    await(scope.read(databaseProvider).transaction([=, this](Tx& tx) {
-      auto row = ProjectsTableCompanion::insert({.id = id,
-                                                 .name = QStringLiteral("برج الياسمين"),
-                                                 .type = QStringLiteral("هيكل وإكساء"),
-                                                 .status = status,
-                                                 .createdAt = now,
-                                                 .updatedAt = now});
-      if (pushed) row.serverId = QStringLiteral("srv-") + id;
-      tx.insert(row);
-    }));
-  }
+  void seed(const QString& id, const QString& status = QStringLiteral("نشط")) { seedProject(id, false, status); }
   // A funder payment and a workshop payment, in the given currency label.
   void seedPayments(const QString& id, double received, double paid, const QString& currency) {
     const QDateTime t = QDateTime::currentDateTime();
@@ -213,6 +201,37 @@ TEST_F(ProjectOverviewTest, NoPaymentsShowTheEmptyAnalysis) {
   EXPECT_EQ(screen->charts()->findChild<EmptyState*>()->objectName(), QStringLiteral("noAnalysis"));
   finishAnimations(screen.get());
   shot(screen.get(), QStringLiteral("project_overview_empty"));
+}
+
+TEST_F(ProjectOverviewTest, DashboardCardsSwitchToTheServersFiguresOnceListed) {
+  seed("p1");
+  seedPayments("p1", 1000, 300, QStringLiteral("دولار"));
+  auto dashboard = std::make_unique<DashboardScreen>(scope);
+  dashboard->resize(1280, 800);
+  dashboard->show();
+  auto cardFigures = [&] {
+    std::vector<DualAmount> figures;
+    if (auto* card = dashboard->findChild<QWidget*>(QStringLiteral("projectCard:p1")))
+      for (auto* dual : card->findChildren<CurrencyDual*>())
+        figures.push_back({dual->usdLine()->value(), dual->sypLine()->value()});
+    return figures;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !cardFigures().empty() && cardFigures()[0].usd == 1000; }));
+  EXPECT_EQ(cardFigures(), (std::vector<DualAmount>{{1000, 0}, {300, 0}, {700, 0}}));
+
+  book->put("projects", "p1", QJsonObject{{"name", "برج الياسمين"}});
+  book->put("funder_payments", "f1", QJsonObject{{"project_id", "p1"}, {"amount", 4000}, {"currency", "USD"}});
+  markPushed("p1");
+  scope.read(serverFiguresRefreshProvider).fire();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !cardFigures().empty() && cardFigures()[0].usd == 4000; }));
+  EXPECT_EQ(cardFigures(), (std::vector<DualAmount>{{4000, 0}, {0, 0}, {4000, 0}}));
+
+  // A failed refresh keeps the server's figures.
+  server.script("GET", "/projects",
+                standin::ScriptedAnswer{standin::StandinResponse::error(503, "DOWN", "down"), {}, 1});
+  scope.read(serverFiguresRefreshProvider).fire();
+  QTest::qWait(200);
+  EXPECT_EQ(cardFigures()[0].usd, 4000);
 }
 
 }  // namespace

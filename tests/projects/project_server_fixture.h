@@ -39,12 +39,13 @@ class ProjectServerTest : public StandinTest {
     server.script("GET", "/projects", standin::ScriptedAnswer{standin::StandinResponse::json(200, body), delay, times});
   }
   // A local project; `pushed` gives it the server id the first push acknowledges.
-  void seedProject(const QString& id, bool pushed) {
+  void seedProject(const QString& id, bool pushed, const QString& status = QStringLiteral("نشط")) {
     const QDateTime now = QDateTime::currentDateTime();
-    await(scope.read(databaseProvider).transaction([=, this](Tx& tx) {
+    await(scope.read(databaseProvider).transaction([=](Tx& tx) {
       auto row = ProjectsTableCompanion::insert({.id = id,
-                                                 .name = QStringLiteral("برج"),
-                                                 .type = QStringLiteral("هيكل"),
+                                                 .name = QStringLiteral("برج الياسمين"),
+                                                 .type = QStringLiteral("هيكل وإكساء"),
+                                                 .status = status,
                                                  .createdAt = now,
                                                  .updatedAt = now});
       if (pushed) row.serverId = QStringLiteral("srv-") + id;

@@ -2,13 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/navigation/app_navigator.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/app_card.h"
 #include "core/widgets/crumbs.h"
 #include "core/widgets/discard_widget.h"
 #include "core/widgets/doughnut_chart.h"
@@ -27,30 +27,15 @@ const QString kLockGlyph = QString(QChar(0xe897));   // lock
 const QString kDonutGlyph = QString(QChar(0xe917));  // donut_large
 
 // A white card with a thin border and corners of 8 around one chart.
-class ChartCard : public QWidget {
- public:
-  ChartCard(const QString& title, const std::vector<ExpenseSlice>& slices, QWidget* parent = nullptr)
-      : QWidget(parent) {
-    setObjectName(QStringLiteral("chartCard"));
-    setAccessibleName(title);
-    QList<DoughnutSlice> shown;
-    for (const ExpenseSlice& slice : slices) shown.append(DoughnutSlice{slice.label, slice.value});
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    chart = new DoughnutChart(title, shown, this);
-    column->addWidget(chart);
-  }
-  DoughnutChart* chart;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppColors::color(AppColors::line), 1));
-    p.setBrush(AppColors::color(AppColors::white));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  }
-};
+AppCard* chartCard(const QString& title, const std::vector<ExpenseSlice>& slices) {
+  QList<DoughnutSlice> shown;
+  for (const ExpenseSlice& slice : slices) shown.append(DoughnutSlice{slice.label, slice.value});
+  auto* card = new AppCard(new DoughnutChart(title, shown), 16);
+  card->setObjectName(QStringLiteral("chartCard"));
+  card->setAccessibleName(title);
+  card->setCornerRadius(8);
+  return card;
+}
 
 QScrollArea* scrolling(QWidget* content) {
   auto* area = new QScrollArea;
@@ -74,15 +59,15 @@ StampTone balanceTone(const DualAmount& balance) {
 
 ExpenseChartList::ExpenseChartList(const ExpenseBreakdown& breakdown, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("expenseChartList"));
-  if (!breakdown.usd.empty()) m_cards << new ChartCard(QStringLiteral("توزيع المصاريف (دولار $)"), breakdown.usd, this);
-  if (!breakdown.syp.empty())
-    m_cards << new ChartCard(QStringLiteral("توزيع المصاريف (سوري ل.س)"), breakdown.syp, this);
+  if (!breakdown.usd.empty()) m_cards << chartCard(QStringLiteral("توزيع المصاريف (دولار $)"), breakdown.usd);
+  if (!breakdown.syp.empty()) m_cards << chartCard(QStringLiteral("توزيع المصاريف (سوري ل.س)"), breakdown.syp);
+  for (QWidget* card : m_cards) card->setParent(this);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QList<DoughnutChart*> ExpenseChartList::charts() const {
   QList<DoughnutChart*> result;
-  for (QWidget* card : m_cards) result << static_cast<ChartCard*>(card)->chart;
+  for (QWidget* card : m_cards) result << static_cast<DoughnutChart*>(static_cast<AppCard*>(card)->child());
   return result;
 }
 
@@ -186,7 +171,7 @@ void ProjectOverviewScreen::showProject() {
   row->addWidget(StatusBadge::fromProjectStatus(project.status));
   row->addStretch(1);
   topBar->setSubtitle(badges);
-  m_column->replaceWidget(m_topBar, topBar);
+  delete m_column->replaceWidget(m_topBar, topBar);
   discardWidget(m_topBar);
   m_topBar = topBar;
 }
