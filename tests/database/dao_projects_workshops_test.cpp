@@ -119,6 +119,16 @@ TEST_F(ProjectsWorkshopsDaoTest, IsPushedLooksAtTheServerIdOnly) {
     workshops().updateWorkshop(tx, ack);
     workshops().softDeleteWorkshop(tx, "pushed");
   });
+  write([this](Tx& tx) {
+    projects().insertProject(tx, project("p2"));
+    ProjectsTableCompanion ack;
+    ack.id = QStringLiteral("p2");
+    ack.serverId = QStringLiteral("srv-p2");
+    projects().updateProject(tx, ack);
+  });
+  EXPECT_FALSE(await(projects().isPushed("p1")));
+  EXPECT_TRUE(await(projects().isPushed("p2")));
+  EXPECT_FALSE(await(projects().isPushed("nope")));
   EXPECT_FALSE(await(workshops().isPushed("nope")));
   EXPECT_FALSE(await(workshops().isPushed("local")));
   EXPECT_TRUE(await(workshops().isPushed("pushed")));

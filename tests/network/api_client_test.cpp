@@ -77,6 +77,17 @@ TEST_F(ApiClientTest, BearerGoesOnEveryRequestButTheLogin) {
   EXPECT_EQ(server.requestsTo("POST", "/auth/login").front().body, R"({"username":"rana","password":"kalimat-sirr"})");
 }
 
+TEST_F(ApiClientTest, ARequestWaitingForItsTokenOutlivesItsClient) {
+  storeSession(storage, token());
+  auto other = std::make_unique<ApiClient>(storage, config());
+  // The token read answers on a later turn of the event loop; the client is gone by then.
+  auto out = start(other->get(QStringLiteral("/probe/1")));
+  other.reset();
+  waitAll(out);
+  ASSERT_TRUE(out->error);
+  EXPECT_TRUE(server.requestsTo("GET", "/probe/1").empty());
+}
+
 TEST_F(ApiClientTest, NoContentAndEmptyAnswersAreNull) {
   storeSession(storage, token());
   server.script("GET", "/probe/1", ScriptedAnswer{StandinResponse::noContent()});

@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     users.push_back(admin);
   }
   for (auto& user : users) server.addUser(user);
+  // Empty until pushed records reach the stand-in; the project pages fall back to local figures.
+  const auto projectBook = korvane::standin::installProjectReadModels(server);
   // Method, path and status only: bodies and headers hold passwords and tokens.
   std::mutex printing;
   server.onRequest([&printing](const korvane::standin::LoggedRequest& request) {

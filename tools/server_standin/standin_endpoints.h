@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 
+#include <memory>
 #include <vector>
 
 #include "server_standin/standin_types.h"
@@ -30,6 +31,12 @@ const std::vector<StandinUser>& testUsers();
 void addTestUsers(StandinServer& server);
 // POST "/sync/push", GET "/sync/pull", GET "/<collection>/<id>" of the synced tables.
 void installSyncEndpoints(StandinServer& server);
+
+// GET "/projects" with summaries and GET "/projects/{id}/expense-breakdown",
+// computed from the records of the returned book (project_read_models.h).
+// Not among the standard endpoints: whoever installs it keeps the book.
+class ProjectRecordBook;
+std::shared_ptr<ProjectRecordBook> installProjectReadModels(StandinServer& server);
 
 void installStandardEndpoints(StandinServer& server);
 

@@ -101,12 +101,20 @@ bool HttpClient::staysOnServer(const RequestOptions& options) const {
 }
 
 QCoro::Task<HttpClientResponse> HttpClient::fetch(RequestOptions options) {
-  if (m_interceptor) options = co_await m_interceptor->onRequest(std::move(options));
+  // The client can be destroyed while a request waits (its owner went away
+  // during a token read or a send): from then on no member may be touched.
+  const std::weak_ptr<bool> alive = m_alive;
+  if (m_interceptor) {
+    auto hooked = m_interceptor->onRequest(std::move(options));
+    options = co_await hooked;
+    if (alive.expired()) throw HttpClientError(TransportFailure::cancelled, QStringLiteral("client closed"), options);
+  }
   std::optional<HttpClientError> failure;
   try {
-    co_return co_await dispatch(options);
+    auto sent = dispatch(options);
+    co_return co_await sent;
   } catch (const HttpClientError& error) {
-    if (!m_interceptor) throw;
+    if (alive.expired() || !m_interceptor) throw;
     failure = error;
   }
   co_return co_await m_interceptor->onError(std::move(*failure));

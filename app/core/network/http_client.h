@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -114,6 +115,8 @@ class HttpClient {
   HttpTransport& m_transport;
   HttpInterceptor* m_interceptor = nullptr;
   bool m_closed = false;
+  // Expires with the client, for requests that outlive it.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Percent-encodes a query key or value completely: only A-Z a-z 0-9 - . _ ~

@@ -22,7 +22,7 @@ void AppCard::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(AppColors::color(AppColors::line), 1));
   p.setBrush(AppColors::color(AppColors::white));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
 
 SectionHeader::SectionHeader(const QString& title, QWidget* trailing, QWidget* parent)

@@ -8,7 +8,7 @@ class QHBoxLayout;
 
 namespace korvane {
 
-// White, 1 px border in the line colour, corner radius 10, 16 px inside.
+// White, 1 px border in the line colour, corner radius 10 (unless set), 16 px inside.
 class AppCard : public QWidget {
   Q_OBJECT
 
@@ -16,12 +16,17 @@ class AppCard : public QWidget {
   explicit AppCard(QWidget* child, int padding = 16, QWidget* parent = nullptr);
 
   QWidget* child() const { return m_child; }
+  void setCornerRadius(int radius) {
+    m_radius = radius;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QWidget* m_child;
+  int m_radius = 10;
 };
 
 // A section title (15 bold ink, taking the free width) with an optional

@@ -19,6 +19,12 @@ Stream<std::optional<ProjectRow>> ProjectsDao::watchById(const QString& id) cons
   });
 }
 
+QFuture<bool> ProjectsDao::isPushed(const QString& id) const {
+  return dao::read(m_db, [id](Tx& tx) { return isPushed(tx, id); });
+}
+
+bool ProjectsDao::isPushed(Tx& tx, const QString& id) { return dao::isPushed<ProjectsSchema>(tx, id); }
+
 qint64 ProjectsDao::insertProject(Tx& tx, const ProjectsTableCompanion& companion) const {
   return tx.insert(companion);
 }

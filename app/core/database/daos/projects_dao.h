@@ -6,6 +6,7 @@
 // deleted. Rows that tie on a list's order come by creation time, then by
 // insertion order.
 
+#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,9 @@ class ProjectsDao {
   Stream<std::vector<ProjectRow>> watchAll() const;
   // The project with this id, also after its soft delete; none when no row has it.
   Stream<std::optional<ProjectRow>> watchById(const QString& id) const;
+  // True when the row has a server id, deleted or not.
+  QFuture<bool> isPushed(const QString& id) const;
+  static bool isPushed(Tx& tx, const QString& id);
 
   qint64 insertProject(Tx& tx, const ProjectsTableCompanion& companion) const;
   int updateProject(Tx& tx, const ProjectsTableCompanion& companion) const;

@@ -35,7 +35,10 @@ ItemCardStatus cardStatusOf(ProjectStatus status) {
 }  // namespace
 
 DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
-    : QWidget(parent), m_scope(scope), m_projects(scope.get(allProjectsProvider, {})) {
+    : QWidget(parent),
+      m_scope(scope),
+      m_projects(scope.get(allProjectsProvider, {})),
+      m_serverTotals(scope.get(serverProjectTotalsProvider, {})) {
   setObjectName(QStringLiteral("DashboardScreen"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +61,9 @@ DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
   m_column->addWidget(m_topBar);
 
   connect(m_projects.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_serverTotals.get(), &NotifierBase::changed, this, [this] {
+    for (const QString& id : m_totals.keys()) showTotals(id);
+  });
   rebuild();
 }
 
@@ -161,8 +167,10 @@ QWidget* DashboardScreen::buildCard(const Project& project) {
 void DashboardScreen::showTotals(const QString& projectId) {
   const auto totals = m_totals.value(projectId);
   const auto figures = m_figures.value(projectId);
-  if (!totals || !figures || !totals->state().hasValue()) return;
-  const ProjectTotals& t = *totals->state().value();
+  if (!totals || !figures) return;
+  const std::optional<ProjectTotals> chosen = chooseProjectTotals(m_serverTotals->state(), totals->state(), projectId);
+  if (!chosen) return;
+  const ProjectTotals& t = *chosen;
   if (figures->received) figures->received->setAmounts(t.received.usd, t.received.syp);
   if (figures->paid) figures->paid->setAmounts(t.paid.usd, t.paid.syp);
   if (figures->balance) figures->balance->setAmounts(t.balance.usd, t.balance.syp);

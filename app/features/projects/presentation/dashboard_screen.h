@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "features/projects/data/project_server_figures.h"
 #include "features/projects/domain/project.h"
 #include "features/projects/presentation/project_providers.h"
 
@@ -58,6 +59,8 @@ class DashboardScreen : public QWidget {
 
   ProviderScope& m_scope;
   std::shared_ptr<AllProjects> m_projects;
+  // The server's figures win over the local ones from its first answer on.
+  std::shared_ptr<ServerProjectTotals> m_serverTotals;
   QMap<QString, std::shared_ptr<ProjectTotalsValue>> m_totals;
   QMap<QString, std::shared_ptr<Figures>> m_figures;
   QString m_searchText;
