@@ -14,8 +14,27 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/platform_providers.h"
 
 namespace korvane {
+
+namespace {
+
+AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
+  switch (state) {
+    case Qt::ApplicationActive:
+      return AppLifecycleState::resumed;
+    case Qt::ApplicationInactive:
+      return AppLifecycleState::inactive;
+    case Qt::ApplicationHidden:
+      return AppLifecycleState::hidden;
+    case Qt::ApplicationSuspended:
+      return AppLifecycleState::paused;
+  }
+  return AppLifecycleState::resumed;
+}
+
+}  // namespace
 
 void KorvaneApp::prepareToolkit() {
   static bool prepared = false;
@@ -46,6 +65,11 @@ KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation, host::Me
   setLocale(QLocale(QLocale::Arabic));
   AppTheme::apply(this);
   setAutoFillBackground(true);
+
+  // The window's comings and goings, for the PIN lock and the sync scheduler.
+  AppLifecycle* lifecycle = &m_scope->read(appLifecycleProvider);
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+          [lifecycle](Qt::ApplicationState state) { lifecycle->report(lifecycleOf(state)); });
 
   m_router = &m_scope->read(appRouterProvider);
   m_router->attachTo(this);
