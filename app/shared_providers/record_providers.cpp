@@ -12,7 +12,6 @@ std::unique_ptr<StreamValue<std::optional<T>>> noRecord(ProviderRef&, const QStr
 
 }  // namespace
 
-const ProviderFamily<ProjectById, QString> projectByIdProvider{"projectByIdProvider", noRecord<Project>};
 const ProviderFamily<WorkshopById, QString> workshopByIdProvider{"workshopByIdProvider", noRecord<Workshop>};
 const ProviderFamily<SupplierById, QString> supplierByIdProvider{"supplierByIdProvider", noRecord<Supplier>};
 

@@ -1,29 +1,26 @@
 #pragma once
 
-// Live records by id, as the shell and the party frames read them:
-// projectByIdProvider, workshopByIdProvider and supplierByIdProvider, each a
-// family by id, disposed when the last holder lets go. They are the seams
-// that the projects, workshops and suppliers features fill with their
-// repositories; until then every id reads as "no such record". Tests install
-// in-memory stores with ProviderScope::overrideFamily.
+// Live workshops and suppliers by id, as the party frames read them: each a
+// family by id, disposed when the last holder lets go. The workshops and
+// suppliers features fill them with their repositories; until then every id
+// reads as "no such record". Tests install in-memory stores with
+// ProviderScope::overrideFamily. (The project by id is the projects
+// feature's: features/projects/data/project_data_providers.h.)
 
 #include <QString>
 
 #include <optional>
 
 #include "core/state/provider_scope.h"
-#include "features/projects/domain/project.h"
 #include "features/suppliers/domain/supplier.h"
 #include "features/workshops/domain/workshop.h"
 #include "shared_providers/stream_value.h"
 
 namespace korvane {
 
-using ProjectById = StreamValue<std::optional<Project>>;
 using WorkshopById = StreamValue<std::optional<Workshop>>;
 using SupplierById = StreamValue<std::optional<Supplier>>;
 
-extern const ProviderFamily<ProjectById, QString> projectByIdProvider;
 extern const ProviderFamily<WorkshopById, QString> workshopByIdProvider;
 extern const ProviderFamily<SupplierById, QString> supplierByIdProvider;
 

@@ -24,7 +24,7 @@ TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
   const QColor ink = AppColors::color(AppColors::ink);
   for (const auto& c : cases) {
     ShellHarness h({1280, 720});
-    h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+    h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
     h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
     h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
     h.signInUnlocked();

@@ -53,7 +53,7 @@ QStringList activeBottomLabels(AppShell* shell) {
 class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
 
 void putRecords(ShellHarness& h) {
-  h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
   h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
   h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
 }

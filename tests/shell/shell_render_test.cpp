@@ -21,7 +21,7 @@ QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 TEST(ShellRenderTest, WideShowsSidebarAtTheStartEdge) {
   ShellHarness h({1280, 720});
-  h.fakes.projects.put({QStringLiteral("P"), QStringLiteral("برج الياسمين")});
+  h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
   h.signInUnlocked();
   h.go(QStringLiteral("/project/P/workshop/W/contract"));
   AppShell* shell = h.shell();

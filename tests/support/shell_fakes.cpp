@@ -1,9 +1,11 @@
 #include "support/shell_fakes.h"
 
+#include "features/projects/data/project_data_providers.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/database_providers.h"
 #include "shared_providers/record_providers.h"
 #include "shared_providers/sync_providers.h"
+#include "support/event_loop.h"
 
 namespace korvane::test {
 
@@ -27,7 +29,6 @@ void ShellFakes::install(ProviderScope& scope, const QString& databasePath) {
     m_scheduler = scheduler.get();
     return scheduler;
   });
-  installRecords(scope, projectByIdProvider, projects);
   installRecords(scope, workshopByIdProvider, workshops);
   installRecords(scope, supplierByIdProvider, suppliers);
 }
@@ -45,6 +46,14 @@ InMemoryAppLockNotifier& ShellFakes::lock(ProviderScope& scope) {
 InMemorySyncScheduler& ShellFakes::scheduler(ProviderScope& scope) {
   scope.read(syncSchedulerProvider);
   return *m_scheduler;
+}
+
+void ShellFakes::seedProject(ProviderScope& scope, const QString& id, const QString& name) {
+  const QDateTime now = QDateTime::currentDateTime();
+  await(scope.read(databaseProvider).transaction([=](Tx& tx) {
+    tx.insert(ProjectsTableCompanion::insert(
+        {.id = id, .name = name, .type = QStringLiteral("هيكل"), .createdAt = now, .updatedAt = now}));
+  }));
 }
 
 SyncRejectedMessages& ShellFakes::rejectedMessages(ProviderScope& scope) {

@@ -2,15 +2,15 @@
 
 // The fakes that the shell and page tests install by override in a provider
 // scope, before its first read: the in-memory sign-in and lock notifiers,
-// in-memory record stores behind projectByIdProvider, workshopByIdProvider
-// and supplierByIdProvider, the sync scheduler and rejected messages, and
-// the database file path. The fakes must outlive the scope.
+// in-memory record stores behind workshopByIdProvider and
+// supplierByIdProvider, the sync scheduler and rejected messages, and the
+// database file path. Projects are real: they are seeded through the
+// database (seedProject). The fakes must outlive the scope.
 
 #include <QString>
 
 #include "core/state/provider_scope.h"
 #include "core/sync/sync_scheduler.h"
-#include "features/projects/domain/project.h"
 #include "features/suppliers/domain/supplier.h"
 #include "features/workshops/domain/workshop.h"
 #include "support/in_memory_auth.h"
@@ -29,8 +29,10 @@ class ShellFakes {
   InMemoryAppLockNotifier& lock(ProviderScope& scope);
   InMemorySyncScheduler& scheduler(ProviderScope& scope);
   SyncRejectedMessages& rejectedMessages(ProviderScope& scope);
+  // Writes an active project of type "هيكل" with this id and name into the
+  // scope's database and waits for the commit.
+  static void seedProject(ProviderScope& scope, const QString& id, const QString& name);
 
-  InMemoryRecords<Project> projects;
   InMemoryRecords<Workshop> workshops;
   InMemoryRecords<Supplier> suppliers;
 

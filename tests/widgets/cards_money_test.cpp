@@ -95,7 +95,10 @@ TEST(SignedAmount, SignAndColour) {
     QRgb colour;
   };
   for (const Case& c : {Case{12.5, "+12.5", 0xFF4C7A4F}, Case{-3, "-3", 0xFFA6432F}, Case{0, "0", 0xFF2C3E2D},
-                        Case{1234567.891, "+1,234,567.89", 0xFF4C7A4F}}) {
+                        Case{1234567.891, "+1,234,567.89", 0xFF4C7A4F},
+                        // The tone is that of the shown value: a balance that shows 0 is ink.
+                        Case{-0.004, "0", 0xFF2C3E2D}, Case{0.004, "0", 0xFF2C3E2D}, Case{-0.005, "-0.01", 0xFFA6432F},
+                        Case{0.005, "+0.01", 0xFF4C7A4F}}) {
     SignedAmount amount(c.value);
     ASSERT_EQ(amount.runs().size(), 1);
     EXPECT_EQ(amount.runs()[0].text, QString::fromUtf8(c.text));

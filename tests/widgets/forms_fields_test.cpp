@@ -86,6 +86,30 @@ TEST_F(FieldsTest, NumberFieldGroupsDigitsWhileTyping) {
   saveImage(field, "number_field");
 }
 
+TEST_F(FieldsTest, AnUntouchedNumberHandsBackTheStoredValue) {
+  auto* field = add(new AppNumberField);
+  showWindow();
+  field->setInitialValue(10.127);
+  EXPECT_EQ(field->text(), "10.13");
+  EXPECT_EQ(field->value(), 10.127);  // not the rounded 10.13
+  field->lineEdit()->setFocus();
+  QTest::keyClick(field->lineEdit(), Qt::Key_End);
+  QTest::keyClicks(field->lineEdit(), "5");
+  EXPECT_EQ(field->value(), 10.135);
+  QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(field->value(), 10.127);  // the shown text again: the stored value again
+
+  field->setInitialValue(std::nullopt);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(field->value(), std::nullopt);
+  QTest::keyClicks(field->lineEdit(), "1234.5");
+  EXPECT_EQ(field->value(), 1234.5);
+
+  auto* fresh = add(new AppNumberField);
+  QTest::keyClicks(fresh->lineEdit(), "7");
+  EXPECT_EQ(fresh->value(), 7);
+}
+
 TEST_F(FieldsTest, ATapSelectsTheWholeNumber) {
   auto* field = add(new AppNumberField);
   showWindow();

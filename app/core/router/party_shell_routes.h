@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "features/projects/data/project_data_providers.h"
 #include "features/suppliers/presentation/supplier_shell.h"
 #include "features/workshops/presentation/workshop_shell.h"
 #include "shared_providers/record_providers.h"

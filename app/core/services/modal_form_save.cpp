@@ -10,12 +10,13 @@
 
 namespace korvane {
 
-void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, FailureText describe) {
+void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, FailureText describe,
+                  const QString& successMessage) {
   if (form == nullptr) return;
   QPointer<ModalActions> row(actions);
   if (row) row->setSaving(true);
   // Bound to the form: when it has gone, nothing below runs.
-  whenFinished(form, work, [form, row, describe = std::move(describe)](QFuture<void> done) {
+  whenFinished(form, work, [form, row, describe = std::move(describe), successMessage](QFuture<void> done) {
     if (row) row->setSaving(false);
     try {
       done.waitForFinished();  // rethrows the failure of the work
@@ -29,7 +30,10 @@ void runModalSave(QWidget* form, ModalActions* actions, QFuture<void> work, Fail
       qWarning("modal form: the save ended without an outcome");
       return;
     }
+    // The toast belongs to the window: the form is gone once its modal closed.
+    QPointer<QWidget> window(form->window());
     AppModal::close(form, true);
+    if (!successMessage.isEmpty() && window) ToastService::success(window, successMessage);
   });
 }
 

@@ -25,8 +25,9 @@ class ModalActions;
 // The text shown for a failure; the default is the exception's own message.
 using FailureText = std::function<QString(std::exception_ptr)>;
 
+// successMessage: shown as a success toast after the form closed; none when empty.
 void runModalSave(
     QWidget* form, ModalActions* actions, QFuture<void> work,
-    FailureText describe = [](std::exception_ptr e) { return exceptionText(e); });
+    FailureText describe = [](std::exception_ptr e) { return exceptionText(e); }, const QString& successMessage = {});
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 #include "core/widgets/app_fields.h"
 
+#include "core/utils/number_format.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -344,6 +346,18 @@ AppNumberField::AppNumberField(QWidget* parent) : AppInputField(parent) {
   m_line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   m_line->setFormatter(&ThousandsSeparatorFormatter::formatEditUpdate);
   setInput(m_line);
+}
+
+void AppNumberField::setInitialValue(std::optional<double> value) {
+  m_initialValue = value;
+  m_initialText = formatForInput(value);
+  m_hasInitial = true;
+  m_line->setValueText(m_initialText);
+}
+
+std::optional<double> AppNumberField::value() const {
+  if (m_hasInitial && m_line->text() == m_initialText) return m_initialValue;
+  return parseNumber(m_line->text());
 }
 
 // ---- AppDateField -----------------------------------------------------------

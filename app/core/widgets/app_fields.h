@@ -177,8 +177,18 @@ class AppNumberField : public AppInputField {
   void setSuffixText(const QString& suffix) { m_line->setSuffixText(suffix); }
   AppLineEdit* lineEdit() const { return m_line; }
 
+  // The stored value an edit form starts from: shown rounded for display, and
+  // handed back unchanged by value() while the text is the one shown, so
+  // that saving a form without touching the amount keeps 10.127, not 10.13.
+  void setInitialValue(std::optional<double> value);
+  // The initial value while the text is untouched, else parseNumber of the text.
+  std::optional<double> value() const;
+
  private:
   AppLineEdit* m_line;
+  std::optional<double> m_initialValue;
+  QString m_initialText;
+  bool m_hasInitial = false;
 };
 
 // A read-only year-month-day text; a tap opens the date picker between

@@ -1,5 +1,7 @@
 #include "core/widgets/money_displays.h"
 
+#include "core/utils/amount_sign.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -271,10 +273,12 @@ SignedAmount::SignedAmount(double value, QWidget* parent) : FitLine(parent) {
   const AppTextStyle style = figureStyle();
   QString text = formatNumber(value);
   QColor colour = style.color;
-  if (value > 0) {
+  // Decided on the shown value: -0.004 shows "0" in ink, never red.
+  const AmountSign sign = displayedSign(value);
+  if (sign == AmountSign::positive) {
     text.prepend(QLatin1Char('+'));
     colour = AppColors::color(AppColors::success);
-  } else if (value < 0) {
+  } else if (sign == AmountSign::negative) {
     colour = AppColors::color(AppColors::danger);
   }
   setRuns({{text, style.font, colour}});

@@ -148,7 +148,8 @@ class CurrencyDualBadge : public QWidget {
   double m_syp;
 };
 
-// A signed figure: "+" and green above 0, red below, ink at 0.
+// A signed figure: "+" and green when the shown value is above 0, red below,
+// ink when it shows 0 (the sign of the value rounded to two decimals).
 class SignedAmount : public FitLine {
   Q_OBJECT
 

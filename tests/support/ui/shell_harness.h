@@ -2,8 +2,9 @@
 
 // A router and its view in a window of a chosen size, over a real provider
 // scope with fakes installed by override: the in-memory sign-in and lock
-// notifiers, in-memory record stores, the sync fakes, and a database file in
-// a temporary folder (never the user's Documents folder).
+// notifiers, in-memory workshop and supplier stores, the sync fakes, and a
+// database file in a temporary folder (never the user's Documents folder),
+// through which projects are seeded.
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -62,6 +63,7 @@ struct ShellHarness {
     settle();
   }
   void settle() { test::settle(); }
+  void seedProject(const QString& id, const QString& name) { test::ShellFakes::seedProject(*scope, id, name); }
   void go(const QString& location) {
     router->go(location);
     settle();

@@ -2,9 +2,6 @@
 
 namespace korvane {
 
-DashboardScreen::DashboardScreen(ProviderScope&, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("DashboardScreen"), QStringLiteral("/"), parent) {}
-
 ProjectOverviewScreen::ProjectOverviewScreen(ProviderScope&, const QString& projectId, QWidget* parent)
     : PlaceholderPage(QStringLiteral("ProjectOverviewScreen"),
                       QStringLiteral("/project/") + projectId + QStringLiteral("/overview"), parent) {}

@@ -6,16 +6,11 @@
 #include <QString>
 
 #include "core/widgets/placeholder_page.h"
+#include "features/projects/presentation/dashboard_screen.h"
 
 namespace korvane {
 
 class ProviderScope;
-
-class DashboardScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  explicit DashboardScreen(ProviderScope& scope, QWidget* parent = nullptr);
-};
 
 class ProjectOverviewScreen : public PlaceholderPage {
   Q_OBJECT

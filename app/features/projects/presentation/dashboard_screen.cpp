@@ -1,0 +1,185 @@
+#include "features/projects/presentation/dashboard_screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/navigation/app_navigator.h"
+#include "core/navigation/route_paths.h"
+#include "core/services/confirm_delete.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_typography.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_skeleton.h"
+#include "core/widgets/card_grid.h"
+#include "core/widgets/discard_widget.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/money_displays.h"
+#include "core/widgets/page_top_bar.h"
+#include "core/widgets/proj_item_card.h"
+#include "core/widgets/search_box.h"
+#include "core/widgets/status_badge.h"
+#include "features/projects/presentation/project_modal_form.h"
+#include "features/projects/presentation/project_search.h"
+
+namespace korvane {
+
+namespace {
+const QString kFolderOff = QString(QChar(0xeb83));  // folder_off
+const QString kSearchOff = QString(QChar(0xea76));  // search_off
+
+ItemCardStatus cardStatusOf(ProjectStatus status) {
+  if (status == ProjectStatus::paused) return ItemCardStatus::paused;
+  if (status == ProjectStatus::finished) return ItemCardStatus::finished;
+  return ItemCardStatus::normal;
+}
+}  // namespace
+
+DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
+    : QWidget(parent), m_scope(scope), m_projects(scope.get(allProjectsProvider, {})) {
+  setObjectName(QStringLiteral("DashboardScreen"));
+  m_column = new QVBoxLayout(this);
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(0);
+
+  m_topBar = new PageTopBar(QStringLiteral("كل المشاريع"));
+  auto* subtitle = new QLabel(QStringLiteral("اختر مشروعاً لإدارة ورشاته وتوريداته، أو أضف مشروعاً جديداً"));
+  subtitle->setFont(appFont(13.5));
+  QPalette sp = subtitle->palette();
+  sp.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
+  subtitle->setPalette(sp);
+  m_topBar->setSubtitle(subtitle);
+  m_search = new SearchBox(QStringLiteral("بحث عن مشروع..."));
+  connect(m_search, &SearchBox::searchChanged, this, &DashboardScreen::setSearchText);
+  m_topBar->setSearchBox(m_search);
+  auto* add = new AppButton(
+      QStringLiteral("+ مشروع جديد"), [this] { addProject(); }, AppButtonVariant::primary);
+  add->setObjectName(QStringLiteral("addProjectButton"));
+  m_topBar->setActions({add});
+  m_column->addWidget(m_topBar);
+
+  connect(m_projects.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  rebuild();
+}
+
+DashboardScreen::~DashboardScreen() = default;
+
+void DashboardScreen::setSearchText(const QString& text) {
+  if (text == m_searchText) return;
+  m_searchText = text;
+  rebuild();
+}
+
+void DashboardScreen::setContent(QWidget* content) {
+  if (m_content) discardWidget(m_content);
+  m_content = content;
+  m_column->addWidget(content, 1);
+}
+
+void DashboardScreen::rebuild() {
+  const AsyncValue<std::vector<Project>>& state = m_projects->state();
+  if (state.hasError()) {
+    // A failed read shows nothing, not the list from before it.
+    setContent(new QWidget);
+    return;
+  }
+  if (!state.hasValue()) {
+    QList<QWidget*> skeletons;
+    for (int i = 0; i < 6; ++i) skeletons << new AppSkeletonCard;
+    setContent(new CardGrid(skeletons, 16, 406));
+    return;
+  }
+  const std::vector<Project>& all = *state.value();
+  if (all.empty()) {
+    auto* empty = new EmptyState(kFolderOff, QStringLiteral("لا يوجد أي مشروع بعد"),
+                                 QStringLiteral("ابدأ بإضافة أول مشروع لتتبع ورشاته وتوريداته وحساباته من هنا."),
+                                 QStringLiteral("+ إضافة مشروع جديد"), [this] { addProject(); });
+    empty->setObjectName(QStringLiteral("noProjects"));
+    setContent(empty);
+    m_totals.clear();
+    m_figures.clear();
+    return;
+  }
+  const std::vector<Project> shown = filterProjects(all, m_searchText);
+  if (shown.empty()) {
+    auto* empty = new EmptyState(kSearchOff, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."));
+    empty->setObjectName(QStringLiteral("noMatches"));
+    setContent(empty);
+    return;
+  }
+  // The figures of the projects still listed keep their computations.
+  QMap<QString, std::shared_ptr<ProjectTotalsValue>> totals;
+  m_figures.clear();
+  QList<QWidget*> cards;
+  for (const auto& project : shown) {
+    auto existing = m_totals.value(project.id);
+    totals.insert(project.id, existing ? existing : m_scope.get(projectTotalsProvider, project.id));
+    cards << buildCard(project);
+  }
+  m_totals = totals;
+  auto* grid = new CardGrid(cards, 16, 406);
+  grid->setObjectName(QStringLiteral("projectGrid"));
+  setContent(grid);
+  for (auto it = m_totals.cbegin(); it != m_totals.cend(); ++it) {
+    const QString id = it.key();
+    connect(it.value().get(), &NotifierBase::changed, grid, [this, id] { showTotals(id); });
+    showTotals(id);
+  }
+}
+
+QWidget* DashboardScreen::buildCard(const Project& project) {
+  auto figures = std::make_shared<Figures>();
+  m_figures.insert(project.id, figures);
+  auto stat = [](const QString& label, QPointer<CurrencyDual>* slot, MiniStatTone tone) {
+    return MiniStat{label,
+                    [slot] {
+                      auto* dual = new CurrencyDual(0, 0);
+                      *slot = dual;
+                      return dual;
+                    },
+                    tone};
+  };
+  ProjItemCardConfig config;
+  config.title = project.name;
+  const QString typeLabel = project.type.label();
+  const ProjectStatus status = project.status;
+  config.chips = [typeLabel, status] {
+    return QList<QWidget*>{new StatusBadge(typeLabel, BadgeVariant::type), StatusBadge::fromProjectStatus(status)};
+  };
+  config.stats = {stat(QStringLiteral("مقبوض الممول"), &figures->received, MiniStatTone::ok),
+                  stat(QStringLiteral("المدفوع"), &figures->paid, MiniStatTone::no),
+                  stat(QStringLiteral("الرصيد"), &figures->balance, MiniStatTone::none)};
+  config.status = cardStatusOf(project.status);
+  const QString id = project.id;
+  config.onTap = [this, id] { openProject(id); };
+  config.onEdit = [this, project] { editProject(project); };
+  config.onDelete = [this, id] { deleteProject(id); };
+  auto* card = new ProjItemCard(config);
+  card->setObjectName(QStringLiteral("projectCard:") + id);
+  return card;
+}
+
+void DashboardScreen::showTotals(const QString& projectId) {
+  const auto totals = m_totals.value(projectId);
+  const auto figures = m_figures.value(projectId);
+  if (!totals || !figures || !totals->state().hasValue()) return;
+  const ProjectTotals& t = *totals->state().value();
+  if (figures->received) figures->received->setAmounts(t.received.usd, t.received.syp);
+  if (figures->paid) figures->paid->setAmounts(t.paid.usd, t.paid.syp);
+  if (figures->balance) figures->balance->setAmounts(t.balance.usd, t.balance.syp);
+}
+
+void DashboardScreen::addProject() { ProjectModalForm::open(this, m_scope, std::nullopt); }
+
+void DashboardScreen::editProject(const Project& project) { ProjectModalForm::open(this, m_scope, project); }
+
+void DashboardScreen::deleteProject(const QString& projectId) {
+  auto form = m_scope.get(projectFormProvider, {});
+  confirmDelete(this, QStringLiteral("حذف هذا المشروع نهائياً بكل ورشاته وحساباته؟ لا يمكن التراجع."),
+                [form, projectId] { return form->submitDelete(projectId); });
+}
+
+void DashboardScreen::openProject(const QString& projectId) {
+  m_scope.read(appNavigatorProvider).go(RoutePaths::projectOverviewPath(projectId));
+}
+
+}  // namespace korvane

@@ -1,0 +1,419 @@
+// The dashboard and the project form as a person uses them: offscreen, with
+// real events, over a database file in a temporary folder; rendered wide and
+// narrow for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <memory>
+
+#include "core/navigation/app_navigator.h"
+#include "core/services/confirm_dialog_service.h"
+#include "core/services/toast_service.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/app_button.h"
+#include "core/widgets/app_fields.h"
+#include "core/widgets/app_modal.h"
+#include "core/widgets/app_skeleton.h"
+#include "core/widgets/card_grid.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/modal_actions.h"
+#include "core/widgets/money_displays.h"
+#include "core/widgets/proj_item_card.h"
+#include "core/widgets/search_box.h"
+#include "database/database_test_util.h"
+#include "features/projects/presentation/dashboard_screen.h"
+#include "features/projects/presentation/project_modal_form.h"
+#include "shared_providers/database_providers.h"
+#include "support/ui/test_images.h"
+
+namespace korvane::test {
+namespace {
+
+// Types text as key presses carrying it, one character at a time (Arabic
+// letters have no key code for QTest::keyClicks).
+void typeText(QWidget* target, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+class DashboardTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    for (ToastBubble* b : ToastService::bubbles()) b->setCurrentTime(ToastService::kGoneAtMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scope = std::make_unique<ProviderScope>();
+    scope->overrideWithValue(databaseFilePathProvider, path("korvane.sqlite"));
+  }
+  void TearDown() override {
+    window.reset();
+    settle();
+    scope.reset();
+  }
+
+  AppDatabase& db() { return scope->read(databaseProvider); }
+
+  void seed(const QString& id, const QString& name, const QString& type, const QString& status, int created,
+            const QString& client = QString()) {
+    const auto t = at(1700000000 + created);
+    await(db().transaction([=](Tx& tx) {
+      auto c = ProjectsTableCompanion::insert(
+          {.id = id, .name = name, .type = type, .status = status, .createdAt = t, .updatedAt = t});
+      if (!client.isEmpty()) c.clientName = client;
+      tx.insert(c);
+    }));
+  }
+
+  DashboardScreen* open(QSize size = {1280, 720}) {
+    window = std::make_unique<QWidget>();
+    window->setLayoutDirection(Qt::RightToLeft);
+    AppTheme::apply(window.get());
+    window->setAutoFillBackground(true);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(24, 24, 24, 24);
+    screen = new DashboardScreen(*scope);
+    layout->addWidget(screen);
+    window->resize(size);
+    window->show();
+    settle();
+    return screen;
+  }
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  QList<ProjItemCard*> cards() {
+    QList<ProjItemCard*> out;
+    for (auto* c : screen->findChildren<ProjItemCard*>()) {
+      if (c->objectName().startsWith("projectCard:") && !c->isHidden()) out << c;
+    }
+    return out;
+  }
+  bool waitForCards(int n) {
+    return QTest::qWaitFor([&] {
+      settle();
+      return cards().size() == n;
+    });
+  }
+  ProjectModalForm* form() { return window->findChild<ProjectModalForm*>(); }
+  ConfirmDialog* confirmDialog() { return window->findChild<ConfirmDialog*>(); }
+  QStringList toasts(ToastType type) {
+    QStringList out;
+    for (ToastBubble* b : ToastService::bubbles()) {
+      if (b->type() == type) out << b->message();
+    }
+    return out;
+  }
+  int outboxCount() {
+    return int(await(db().run([](Tx& tx) {
+                 return tx.scalar<qint64>("SELECT COUNT(*) FROM pending_operations");
+               })).value_or(0));
+  }
+  std::optional<ProjectRow> row(const QString& id) {
+    return await(
+        db().run([id](Tx& tx) { return tx.selectOne<ProjectRow>("SELECT * FROM projects WHERE id = ?", id); }));
+  }
+  void saveForm() {
+    QTest::mouseClick(form()->actions()->saveButton(), Qt::LeftButton);
+    settle();
+  }
+  void answer(bool yes) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmDialog() != nullptr; }));
+    ConfirmDialog* dialog = confirmDialog();
+    QTest::mouseClick(yes ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    settle();
+  }
+  void typeName(const QString& text) {
+    QLineEdit* line = form()->nameField()->lineEdit();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    typeText(line, text);
+  }
+
+  std::unique_ptr<ProviderScope> scope;
+  std::unique_ptr<QWidget> window;
+  DashboardScreen* screen = nullptr;
+};
+
+TEST_F(DashboardTest, SixSkeletonCardsWhileTheListLoads) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1);
+  DashboardScreen loading(*scope);  // the first read has not arrived yet
+  EXPECT_EQ(loading.content()->findChildren<AppSkeletonCard*>().size(), 6);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return loading.content()->objectName() == "projectGrid";
+  }));
+  EXPECT_TRUE(loading.content()->findChildren<AppSkeletonCard*>().isEmpty());
+}
+
+TEST_F(DashboardTest, NoProjectAtAllOffersTheFirstOne) {
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<EmptyState*>("noProjects") != nullptr; }));
+  auto* empty = screen->findChild<EmptyState*>("noProjects");
+  EXPECT_EQ(empty->title(), "لا يوجد أي مشروع بعد");
+  EXPECT_EQ(empty->subtitle(), "ابدأ بإضافة أول مشروع لتتبع ورشاته وتوريداته وحساباته من هنا.");
+  shot(window.get(), "dashboard_empty_1280x720");
+
+  auto* action = empty->findChild<QPushButton*>();
+  ASSERT_NE(action, nullptr);
+  QTest::mouseClick(action, Qt::LeftButton);
+  settle();
+  ASSERT_NE(form(), nullptr);
+  EXPECT_EQ(window->findChild<ModalFrame*>()->findChild<QLabel*>()->text(), "مشروع جديد");
+}
+
+TEST_F(DashboardTest, AddingFromTheTopBarStoresTheTrimmedClientAndTheDerivedName) {
+  open();
+  auto* add = screen->findChild<AppButton*>("addProjectButton");
+  ASSERT_NE(add, nullptr);
+  QTest::mouseClick(add, Qt::LeftButton);
+  settle();
+  ASSERT_NE(form(), nullptr);
+  EXPECT_TRUE(form()->nameField()->lineEdit()->hasFocus() || QApplication::focusWidget() == nullptr);
+  // The field is cut at 194 characters, so "مشروع " + the name stays within 200.
+  EXPECT_EQ(form()->nameField()->lineEdit()->maxLength(), 194);
+  typeName("  أبو سمير  ");
+  saveForm();
+  ASSERT_TRUE(waitForCards(1));
+  EXPECT_EQ(form(), nullptr);
+  EXPECT_EQ(toasts(ToastType::success), QStringList{"تم إنشاء المشروع بنجاح"});
+  const auto all = scope->get(allProjectsProvider, {})->state().value().value();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].name, "مشروع أبو سمير");
+  EXPECT_EQ(all[0].clientName, "أبو سمير");
+}
+
+TEST_F(DashboardTest, AnEmptyNameIsRefusedUnderTheFieldAndNothingIsSent) {
+  open();
+  screen->addProject();
+  settle();
+  typeName("   ");
+  saveForm();
+  EXPECT_NE(form(), nullptr);
+  EXPECT_EQ(form()->nameField()->errorText(), "اسم المشروع مطلوب");
+  EXPECT_EQ(outboxCount(), 0);
+  // Typing clears the message.
+  typeText(form()->nameField()->lineEdit(), "س");
+  EXPECT_EQ(form()->nameField()->errorText(), std::nullopt);
+}
+
+TEST_F(DashboardTest, CardsShowNewestFirstWithTheirLocalFiguresAndFollowTheSearch) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1);
+  seed("b", "برج الياسمين", "هيكل وإكساء", "متوقف", 2);
+  seed("c", "مدرسة القرية", "إكساء", "منتهي", 3);
+  const auto t = at(1700000000);
+  await(db().transaction([&](Tx& tx) {
+    tx.insert(FunderPaymentsTableCompanion::insert(
+        {.id = "f1", .projectId = "a", .amount = 1000.0, .date = t, .createdAt = t, .updatedAt = t}));
+    tx.insert(WorkshopsTableCompanion::insert(
+        {.id = "w1", .projectId = "a", .name = "ورشة", .category = "كهرباء", .createdAt = t, .updatedAt = t}));
+    tx.insert(WorkshopPaymentsTableCompanion::insert({.id = "wp1",
+                                                      .workshopId = "w1",
+                                                      .projectId = "a",
+                                                      .amount = 1250.5,
+                                                      .currency = "دولار",
+                                                      .date = t,
+                                                      .createdAt = t,
+                                                      .updatedAt = t}));
+  }));
+  open();
+  ASSERT_TRUE(waitForCards(3));
+  QStringList order;
+  for (auto* c : screen->findChild<CardGrid*>("projectGrid")->cards()) order << c->objectName();
+  EXPECT_EQ(order, (QStringList{"projectCard:c", "projectCard:b", "projectCard:a"}));
+
+  auto* cardA = screen->findChild<ProjItemCard*>("projectCard:a");
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    const auto duals = cardA->findChildren<CurrencyDual*>();
+    return duals.size() == 3 && duals[2]->usdLine()->value() == -250.5;
+  }));
+  const auto duals = cardA->findChildren<CurrencyDual*>();
+  EXPECT_EQ(duals[0]->usdLine()->value(), 1000);
+  EXPECT_EQ(duals[1]->usdLine()->value(), 1250.5);
+  EXPECT_EQ(duals[1]->sypLine()->value(), 0);
+  for (auto* d : duals) {
+    d->usdLine()->animation()->setCurrentTime(CountUpText::kDurationMs);
+    d->sypLine()->animation()->setCurrentTime(CountUpText::kDurationMs);
+  }
+  shot(window.get(), "dashboard_cards_1280x720");
+
+  const struct {
+    const char* query;
+    QStringList ids;
+  } searches[] = {
+      {"هيكل", {"projectCard:b", "projectCard:a"}},
+      {"   ", {"projectCard:c", "projectCard:b", "projectCard:a"}},
+      {"مدرسة", {"projectCard:c"}},
+  };
+  for (const auto& s : searches) {
+    screen->setSearchText(QString::fromUtf8(s.query));
+    settle();
+    QStringList shown;
+    for (auto* c : screen->findChild<CardGrid*>("projectGrid")->cards()) shown << c->objectName();
+    EXPECT_EQ(shown, s.ids) << s.query;
+  }
+  screen->setSearchText("لا شيء");
+  settle();
+  ASSERT_NE(screen->findChild<EmptyState*>("noMatches"), nullptr);
+  EXPECT_EQ(screen->findChild<EmptyState*>("noMatches")->title(), "لا نتائج مطابقة");
+}
+
+TEST_F(DashboardTest, TheSearchBoxReportsAfterTheDebounce) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1);
+  seed("b", "مدرسة", "إكساء", "نشط", 2);
+  open();
+  ASSERT_TRUE(waitForCards(2));
+  typeText(screen->searchBox()->field(), "مدرسة");
+  EXPECT_EQ(screen->searchText(), "");
+  ASSERT_TRUE(waitForCards(1));
+  EXPECT_EQ(screen->searchText(), "مدرسة");
+}
+
+TEST_F(DashboardTest, AStatusChangeAloneReactivatesAFinishedProjectWithoutAQuestion) {
+  seed("c", "برج", "هيكل", "منتهي", 1, "الياسمين");  // a name set elsewhere
+  open();
+  ASSERT_TRUE(waitForCards(1));
+  screen->editProject(scope->get(allProjectsProvider, {})->state().value()->at(0));
+  settle();
+  ASSERT_NE(form(), nullptr);
+  EXPECT_EQ(window->findChild<ModalFrame*>()->findChild<QLabel*>()->text(), "تعديل بيانات المشروع");
+  EXPECT_EQ(form()->nameField()->text(), "الياسمين");
+  form()->statusField()->setValue(ProjectStatus::active);
+  saveForm();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return form() == nullptr;
+  }));
+  EXPECT_EQ(confirmDialog(), nullptr);
+  EXPECT_EQ(toasts(ToastType::success), QStringList{"تم تحديث بيانات المشروع"});
+  EXPECT_EQ(row("c")->status, "نشط");
+  EXPECT_EQ(row("c")->name, "برج");  // not renamed
+}
+
+TEST_F(DashboardTest, PausingAsksFirstAndNoLeavesTheFormAsItWas) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1, "النخيل");
+  open();
+  ASSERT_TRUE(waitForCards(1));
+  screen->editProject(scope->get(allProjectsProvider, {})->state().value()->at(0));
+  settle();
+  form()->statusField()->setValue(ProjectStatus::paused);
+  saveForm();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return confirmDialog() != nullptr; }));
+  EXPECT_EQ(confirmDialog()->messageLabel()->text(),
+            "هل أنت متأكد من إيقاف المشروع؟ سيصبح المشروع للقراءة فقط ولن تتمكن من تعديله.");
+  shot(window.get(), "dashboard_pause_question_1280x720");
+  answer(false);
+  EXPECT_NE(form(), nullptr);
+  EXPECT_EQ(form()->statusField()->value(), ProjectStatus::paused);
+  EXPECT_EQ(outboxCount(), 0);
+  EXPECT_EQ(row("a")->status, "نشط");
+
+  saveForm();
+  answer(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return form() == nullptr;
+  }));
+  EXPECT_EQ(row("a")->status, "متوقف");
+}
+
+TEST_F(DashboardTest, ChangingTheTypeOfAPausedProjectShowsTheReadOnlyMessage) {
+  seed("b", "برج", "هيكل", "متوقف", 1, "الياسمين");
+  open();
+  ASSERT_TRUE(waitForCards(1));
+  screen->editProject(scope->get(allProjectsProvider, {})->state().value()->at(0));
+  settle();
+  form()->typeField()->setValue(ProjectType::finishing);
+  saveForm();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return !toasts(ToastType::error).isEmpty();
+  }));
+  EXPECT_EQ(toasts(ToastType::error),
+            QStringList{"هذا المشروع مقفول للقراءة فقط - غيّر حالته إلى \"نشط\" أولاً للتعديل"});
+  EXPECT_NE(form(), nullptr);
+  EXPECT_EQ(form()->typeField()->value(), ProjectType::finishing);
+  EXPECT_TRUE(form()->nameField()->isEnabled());
+  for (ToastBubble* b : ToastService::bubbles()) b->setCurrentTime(ToastService::kEnterMs);
+  settle();
+  shot(window.get(), "dashboard_read_only_toast_1280x720");
+}
+
+TEST_F(DashboardTest, DeleteAsksAndAFailureShowsAnErrorToast) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1);
+  seed("b", "برج", "هيكل", "منتهي", 2);
+  open();
+  ASSERT_TRUE(waitForCards(2));
+
+  screen->deleteProject("a");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return confirmDialog() != nullptr; }));
+  EXPECT_EQ(confirmDialog()->messageLabel()->text(), "حذف هذا المشروع نهائياً بكل ورشاته وحساباته؟ لا يمكن التراجع.");
+  EXPECT_EQ(confirmDialog()->titleLabel()->text(), "تأكيد الإجراء");
+  answer(false);
+  EXPECT_EQ(outboxCount(), 0);
+  EXPECT_EQ(cards().size(), 2);
+
+  screen->deleteProject("b");  // a finished project can be deleted
+  answer(true);
+  ASSERT_TRUE(waitForCards(1));
+  EXPECT_TRUE(row("b")->isDeleted);
+  EXPECT_TRUE(toasts(ToastType::error).isEmpty());
+  EXPECT_TRUE(toasts(ToastType::success).isEmpty());
+
+  // Deleted meanwhile (another device, a sync): the delete fails and says so.
+  await(db().transaction([](Tx& tx) { tx.execute("UPDATE projects SET is_deleted = 1 WHERE id = 'a'"); }));
+  screen->deleteProject("a");
+  answer(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return !toasts(ToastType::error).isEmpty();
+  }));
+  EXPECT_EQ(toasts(ToastType::error), QStringList{"العنصر غير موجود"});
+}
+
+// Records where pages send the application.
+struct RecordingNavigator : AppNavigator {
+  void go(const QString& location) override { locations << location; }
+  QStringList locations;
+};
+
+TEST_F(DashboardTest, TappingACardOpensTheProjectOverview) {
+  RecordingNavigator navigator;
+  scope->overrideWithInstance(appNavigatorProvider, navigator);
+  seed("a", "مشروع النخيل", "هيكل", "منتهي", 1);
+  open();
+  ASSERT_TRUE(waitForCards(1));
+  ProjItemCard* card = cards().first();
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
+  settle();
+  EXPECT_EQ(navigator.locations, QStringList{"/project/a/overview"});
+}
+
+TEST_F(DashboardTest, NarrowWindowStacksTheCards) {
+  seed("a", "مشروع النخيل", "هيكل", "نشط", 1);
+  seed("b", "برج الياسمين", "هيكل وإكساء", "متوقف", 2);
+  open({600, 900});
+  ASSERT_TRUE(waitForCards(2));
+  auto* grid = screen->findChild<CardGrid*>("projectGrid");
+  ASSERT_TRUE(grid->metrics().has_value());
+  EXPECT_EQ(grid->metrics()->columns, 2);  // ceil(552 / (406 + 16))
+  shot(window.get(), "dashboard_cards_600x900");
+}
+
+}  // namespace
+}  // namespace korvane::test
