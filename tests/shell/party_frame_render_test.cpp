@@ -5,12 +5,18 @@
 #include <QLabel>
 
 #include "core/theme/app_colors.h"
+#include "features/suppliers/domain/supplier.h"
 #include "support/ui/shell_harness.h"
 
 using namespace korvane;
 using namespace korvane::test_shell;
 
 namespace {
+
+Supplier supplierRecord(const QString& id, const QString& name) {
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+  return Supplier{.id = id, .projectId = QStringLiteral("P"), .name = name, .createdAt = t, .updatedAt = t};
+}
 
 TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
   const struct {
@@ -25,8 +31,9 @@ TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
   for (const auto& c : cases) {
     ShellHarness h({1280, 720});
     h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
-    h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
-    h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+    h.seedWorkshop({.id = "W", .projectId = "P", .name = "ورشة الحدادة", .createdAt = t, .updatedAt = t});
+    test::ShellFakes::putSupplier(*h.scope, supplierRecord(QStringLiteral("S"), QStringLiteral("مؤسسة الإسمنت")));
     h.signInUnlocked();
     h.go(QString::fromUtf8(c.location));
     auto* title = h.window->findChild<QLabel*>(QString::fromLatin1(c.title));

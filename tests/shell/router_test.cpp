@@ -52,10 +52,20 @@ QStringList activeBottomLabels(AppShell* shell) {
 
 class RouteTableTest : public ::testing::TestWithParam<RouteCase> {};
 
+Workshop workshopRecord(const QString& id, const QString& name) {
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+  return Workshop{.id = id, .projectId = QStringLiteral("P"), .name = name, .createdAt = t, .updatedAt = t};
+}
+
+Supplier supplierRecord(const QString& id, const QString& name) {
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+  return Supplier{.id = id, .projectId = QStringLiteral("P"), .name = name, .createdAt = t, .updatedAt = t};
+}
+
 void putRecords(ShellHarness& h) {
   h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
-  h.fakes.workshops.put({QStringLiteral("W"), QStringLiteral("P"), QStringLiteral("ورشة الحدادة")});
-  h.fakes.suppliers.put({QStringLiteral("S"), QStringLiteral("P"), QStringLiteral("مؤسسة الإسمنت")});
+  h.seedWorkshop(workshopRecord(QStringLiteral("W"), QStringLiteral("ورشة الحدادة")));
+  test::ShellFakes::putSupplier(*h.scope, supplierRecord(QStringLiteral("S"), QStringLiteral("مؤسسة الإسمنت")));
 }
 
 TEST_P(RouteTableTest, LeadsToItsPageInTheRightFrames) {
@@ -273,8 +283,7 @@ TEST(RouterTest, MissingPartyRecordShowsNothingInsideTheShell) {
   EXPECT_FALSE(h.page()->isVisible());
 
   // When the record appears, the frame and the page show.
-  h.fakes.workshops.put({QStringLiteral("NOPE"), QStringLiteral("P"), QStringLiteral("ورشة")});
-  h.settle();
+  h.seedWorkshop(workshopRecord(QStringLiteral("NOPE"), QStringLiteral("ورشة")));
   ASSERT_NE(h.shell()->findChild<WorkshopShell*>(), nullptr);
   EXPECT_TRUE(h.page()->isVisible());
 }

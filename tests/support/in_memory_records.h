@@ -1,9 +1,9 @@
 #pragma once
 
 // An in-memory keyed set of records with live reads by id, installed by
-// override of projectByIdProvider, workshopByIdProvider or
-// supplierByIdProvider (installRecords). watchById emits the current record
-// (or none) at once and again on every change of that id.
+// override of projectByIdProvider or workshopByIdProvider (installRecords).
+// watchById emits the current record (or none) at once and again on every
+// change of that id.
 
 #include <QString>
 

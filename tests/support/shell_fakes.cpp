@@ -1,9 +1,10 @@
 #include "support/shell_fakes.h"
 
-#include "features/projects/data/project_data_providers.h"
+#include "core/database/tx.h"
+#include "features/suppliers/data/supplier_model.h"
+#include "features/workshops/data/workshop_model.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/record_providers.h"
 #include "shared_providers/sync_providers.h"
 #include "support/event_loop.h"
 
@@ -29,8 +30,43 @@ void ShellFakes::install(ProviderScope& scope, const QString& databasePath) {
     m_scheduler = scheduler.get();
     return scheduler;
   });
-  installRecords(scope, workshopByIdProvider, workshops);
-  installRecords(scope, supplierByIdProvider, suppliers);
+}
+
+void ShellFakes::putSupplier(ProviderScope& scope, const Supplier& supplier) {
+  await(scope.read(databaseProvider).transaction([supplier](Tx& tx) {
+    const bool hasProject =
+        tx.scalar<qint64>("SELECT 1 FROM \"projects\" WHERE \"id\" = ?", supplier.projectId).has_value();
+    if (!hasProject) {
+      tx.insert(ProjectsTableCompanion::insert({.id = supplier.projectId,
+                                                .name = QStringLiteral("مشروع"),
+                                                .type = QStringLiteral("هيكل"),
+                                                .createdAt = supplier.createdAt,
+                                                .updatedAt = supplier.updatedAt}));
+    }
+    tx.insert(SupplierModel::toInsertCompanion(supplier));
+  }));
+  awaitDatabase(scope);
+}
+
+void ShellFakes::seedWorkshop(ProviderScope& scope, const Workshop& workshop) {
+  await(scope.read(databaseProvider).transaction([workshop](Tx& tx) {
+    const bool hasProject =
+        tx.scalar<qint64>("SELECT 1 FROM \"projects\" WHERE \"id\" = ?", workshop.projectId).has_value();
+    if (!hasProject) {
+      tx.insert(ProjectsTableCompanion::insert({.id = workshop.projectId,
+                                                .name = QStringLiteral("مشروع"),
+                                                .type = QStringLiteral("هيكل"),
+                                                .createdAt = workshop.createdAt,
+                                                .updatedAt = workshop.updatedAt}));
+    }
+    tx.insert(WorkshopModel::toInsertCompanion(workshop));
+  }));
+  awaitDatabase(scope);
+}
+
+void ShellFakes::awaitDatabase(ProviderScope& scope) {
+  await(scope.read(databaseProvider).run([](Tx&) {}));
+  settle();
 }
 
 InMemoryAuthNotifier& ShellFakes::auth(ProviderScope& scope) {

@@ -2,10 +2,10 @@
 
 // The fakes that the shell and page tests install by override in a provider
 // scope, before its first read: the in-memory sign-in and lock notifiers,
-// in-memory record stores behind workshopByIdProvider and
-// supplierByIdProvider, the sync scheduler and rejected messages, and the
-// database file path. Projects are real: they are seeded through the
-// database (seedProject). The fakes must outlive the scope.
+// sync scheduler and rejected messages, and the database file path. Projects,
+// workshops and suppliers are real: seedProject, seedWorkshop and putSupplier
+// write them into that database, where their providers read them. The fakes
+// must outlive the scope.
 
 #include <QString>
 
@@ -33,8 +33,16 @@ class ShellFakes {
   // scope's database and waits for the commit.
   static void seedProject(ProviderScope& scope, const QString& id, const QString& name);
 
-  InMemoryRecords<Workshop> workshops;
-  InMemoryRecords<Supplier> suppliers;
+  // Writes the workshop's row (and a row for its project when there is none)
+  // into the scope's database and waits for the commit.
+  static void seedWorkshop(ProviderScope& scope, const Workshop& workshop);
+  // Waits until the jobs queued on the scope's database so far have run and
+  // their answers (live query results) have been delivered.
+  static void awaitDatabase(ProviderScope& scope);
+
+  // Writes the supplier's row (and a row for its project when there is none)
+  // into the scope's database and waits for the commit.
+  static void putSupplier(ProviderScope& scope, const Supplier& supplier);
 
  private:
   InMemoryAuthNotifier* m_auth = nullptr;

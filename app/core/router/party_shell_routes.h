@@ -12,9 +12,10 @@
 #include <memory>
 
 #include "features/projects/data/project_data_providers.h"
+#include "features/suppliers/data/supplier_providers.h"
 #include "features/suppliers/presentation/supplier_shell.h"
+#include "features/workshops/data/workshop_providers.h"
 #include "features/workshops/presentation/workshop_shell.h"
-#include "shared_providers/record_providers.h"
 
 namespace korvane {
 

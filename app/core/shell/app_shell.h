@@ -21,7 +21,6 @@
 
 #include "core/widgets/shell_navigation.h"
 #include "features/projects/data/project_data_providers.h"
-#include "shared_providers/record_providers.h"
 
 namespace korvane {
 

@@ -39,27 +39,27 @@ Stream<R> combineLatestStreams(Stream<A> first, Stream<B> second, F combine) {
         auto state = std::make_shared<State>(combine);
         std::weak_ptr<State> weak = state;
 
-        const auto emit = [sink](State& s) {
+        const auto emitLatest = [sink](State& s) {
           if (!s.latestFirst || !s.latestSecond) return;
           sink.add(s.combine(*s.latestFirst, *s.latestSecond));
         };
         const auto passError = [sink](std::exception_ptr e) { sink.addError(std::move(e)); };
 
         state->firstSubscription = first.listen(
-            [weak, emit](const A& value) {
+            [weak, emitLatest](const A& value) {
               // Held for the whole event, so a cancel from inside combine or the
               // listener cannot free the state under us.
               if (auto s = weak.lock()) {
                 s->latestFirst = value;
-                emit(*s);
+                emitLatest(*s);
               }
             },
             passError, [] {});
         state->secondSubscription = second.listen(
-            [weak, emit](const B& value) {
+            [weak, emitLatest](const B& value) {
               if (auto s = weak.lock()) {
                 s->latestSecond = value;
-                emit(*s);
+                emitLatest(*s);
               }
             },
             passError, [] {});

@@ -2,9 +2,9 @@
 
 // A router and its view in a window of a chosen size, over a real provider
 // scope with fakes installed by override: the in-memory sign-in and lock
-// notifiers, in-memory workshop and supplier stores, the sync fakes, and a
-// database file in a temporary folder (never the user's Documents folder),
-// through which projects are seeded.
+// notifiers, the sync fakes, and a database file in a temporary folder (never
+// the user's Documents folder), through which projects, workshops and
+// suppliers are seeded.
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -64,9 +64,13 @@ struct ShellHarness {
   }
   void settle() { test::settle(); }
   void seedProject(const QString& id, const QString& name) { test::ShellFakes::seedProject(*scope, id, name); }
+  void seedWorkshop(const Workshop& workshop) { test::ShellFakes::seedWorkshop(*scope, workshop); }
   void go(const QString& location) {
     router->go(location);
     settle();
+    // A workshop or supplier frame waits for its record from the database.
+    if (location.contains(QStringLiteral("/workshop/")) || location.contains(QStringLiteral("/supplier/")))
+      test::ShellFakes::awaitDatabase(*scope);
   }
   void resize(QSize size) {
     window->resize(size);
