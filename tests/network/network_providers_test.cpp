@@ -31,9 +31,9 @@ TEST_F(NetworkProvidersTest, OneClientOverTheSessionStoreOfTheScope) {
   run(storage.saveAccessToken(token));
   EXPECT_EQ(secure.entries.value(session_keys::kAccessToken), token);
 
-  server.route("GET", "/meta/enums", [](const standin::StandinRequest&) {
-    return standin::StandinResponse::json(200, QJsonValue(QStringLiteral("ok")));
-  });
+  server.script(
+      "GET", "/meta/enums",
+      {standin::StandinResponse::json(200, QJsonValue(QStringLiteral("ok"))), std::chrono::milliseconds(0), 1});
   EXPECT_EQ(run(client.get(QStringLiteral("/meta/enums"))), QJsonValue(QStringLiteral("ok")));
   EXPECT_EQ(server.requestsTo("GET", "/meta/enums").front().authorization, "Bearer " + token.toStdString());
 }

@@ -13,6 +13,17 @@ InMemoryAuthNotifier::InMemoryAuthNotifier(QObject* parent) : AuthNotifier(Async
   });
 }
 
+QCoro::Task<> InMemoryAuthNotifier::login(QString, QString username) {
+  m_logins.append(username);
+  if (m_loginFailure.isEmpty()) {
+    setStatus(AuthStatus::authenticated);
+  } else {
+    m_touched = true;
+    setState(AsyncValue<AuthStatus>::error(std::make_exception_ptr(std::runtime_error(m_loginFailure.toStdString()))));
+  }
+  co_return;
+}
+
 QCoro::Task<> InMemoryAuthNotifier::logout() {
   ++m_logoutCount;
   if (m_logoutFailure) std::rethrow_exception(m_logoutFailure);

@@ -8,6 +8,7 @@
 // and without a PIN; the setters put them into any state.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,7 +23,12 @@ class InMemoryAuthNotifier : public AuthNotifier {
   // turn of the event loop, as a storage read would.
   explicit InMemoryAuthNotifier(QObject* parent = nullptr);
 
+  // Signed in at once unless failLoginWith set an error; the names are kept.
+  QCoro::Task<> login(QString password, QString username) override;
   QCoro::Task<> logout() override;
+
+  void failLoginWith(const QString& message) { m_loginFailure = message; }
+  const QStringList& logins() const { return m_logins; }
 
   void setStatus(AuthStatus status);
   void setLoading();
@@ -40,6 +46,8 @@ class InMemoryAuthNotifier : public AuthNotifier {
 
  private:
   std::exception_ptr m_logoutFailure;
+  QString m_loginFailure;
+  QStringList m_logins;
   std::function<void()> m_afterLogout;
   int m_logoutCount = 0;
   bool m_touched = false;

@@ -13,8 +13,10 @@ namespace korvane::test {
 namespace {
 
 // Option lists that the test replaces, as a refresh from the server would.
+// Option lists that the test sets, as a refresh from the server would.
 class SettableMetaEnums : public MetaEnums {
  public:
+  using MetaEnums::MetaEnums;
   void replace(AppEnums enums) { setState(std::move(enums)); }
 };
 
@@ -93,8 +95,8 @@ TEST_F(WorkshopProvidersTest, ASaveFromAFormClosedMeanwhileStillWrites) {
 
 TEST_F(WorkshopProvidersTest, ContractUnitsFollowTheOptionListsBeforeTheNextSave) {
   SettableMetaEnums* enums = nullptr;
-  scope->overrideProvider(metaEnumsProvider, [&enums](ProviderRef&) -> std::unique_ptr<MetaEnums> {
-    auto made = std::make_unique<SettableMetaEnums>();
+  scope->overrideProvider(metaEnumsProvider, [&enums](ProviderRef& ref) -> std::unique_ptr<MetaEnums> {
+    auto made = std::make_unique<SettableMetaEnums>(ref.scope().read(metaRemoteDataSourceProvider));
     enums = made.get();
     return made;
   });

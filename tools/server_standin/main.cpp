@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 
+#include "server_standin/standin_endpoints.h"
 #include "server_standin/standin_server.h"
 
 namespace {
@@ -23,6 +24,8 @@ const char* kUsage =
     "  --port N     the port to listen on; 0 (the default) picks a free one.\n"
     "  --user ...   a user who can sign in (repeatable). Without any, one user \"admin\"\n"
     "               is made with a random password, printed at start.\n"
+    "  --test-users also the two test users (rana, omar) with their known passwords,\n"
+    "               for trying a change of user on one machine. Never on a real network.\n"
     "  --help       this text.\n"
     "\n"
     "Build the application against it with -DKORVANE_SERVER_URL=http://127.0.0.1:N\n";
@@ -74,6 +77,10 @@ int main(int argc, char** argv) {
         std::cerr << "invalid port: " << argv[i] << "\n" << kUsage;
         return 2;
       }
+      continue;
+    }
+    if (argument == "--test-users") {
+      for (const auto& user : korvane::standin::testUsers()) users.push_back(user);
       continue;
     }
     if (argument == "--user" && i + 1 < argc) {

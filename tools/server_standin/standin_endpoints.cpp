@@ -2,6 +2,9 @@
 
 namespace korvane::standin {
 
-void installStandardEndpoints(StandinServer& server) { installAuthEndpoints(server); }
+void installStandardEndpoints(StandinServer& server) {
+  installAuthEndpoints(server);
+  installMetaEndpoints(server);
+}
 
 }  // namespace korvane::standin

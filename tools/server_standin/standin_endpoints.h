@@ -3,12 +3,28 @@
 // The endpoint modules of the stand-in, one file each. Add a module's install
 // function here and call it from installStandardEndpoints.
 
+#include <QJsonObject>
+
+#include <vector>
+
+#include "server_standin/standin_types.h"
+
 namespace korvane::standin {
 
 class StandinServer;
 
 // POST "/auth/login", POST "/auth/logout".
 void installAuthEndpoints(StandinServer& server);
+
+// GET "/meta/enums" answering standardEnums().
+void installMetaEndpoints(StandinServer& server);
+// The option lists the stand-in's server holds: the built-in lists of the
+// application with one more item in each.
+QJsonObject standardEnums();
+
+// Two users of one office (test_users.cpp), added by addTestUsers.
+const std::vector<StandinUser>& testUsers();
+void addTestUsers(StandinServer& server);
 
 void installStandardEndpoints(StandinServer& server);
 

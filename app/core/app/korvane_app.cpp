@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include "core/app/app_lifecycle_reporter.h"
 #include "core/router/app_router.h"
 #include "core/shell/router_view.h"
 #include "core/state/provider_scope.h"
@@ -82,11 +83,23 @@ KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation, host::Me
   layout->addWidget(m_keys);
   connect(m_keys, &AppKeyboardShortcuts::navigateRequested, m_router, &AppRouter::go);
 
+  // The PIN lock and the sync scheduler learn when the window goes to the
+  // background and comes back.
+  m_lifecycle = new AppLifecycleReporter(m_scope->read(appLifecycleProvider), this);
+  m_lifecycle->watch(window());
+
   m_router->start(initialLocation);
+}
+
+void KorvaneApp::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  m_lifecycle->watch(window());
 }
 
 KorvaneApp::~KorvaneApp() {
   // The pages watch services of the scope: remove them before the scope.
+  delete m_lifecycle;
+  m_lifecycle = nullptr;
   delete m_keys;
   m_keys = nullptr;
   m_view = nullptr;

@@ -19,6 +19,7 @@ class MethodChannelRegistry;
 }
 
 class AppKeyboardShortcuts;
+class AppLifecycleReporter;
 class AppRouter;
 class ProviderScope;
 class RouterView;
@@ -45,8 +46,12 @@ class KorvaneApp : public QWidget {
   // Right to left and Qt's own Arabic texts, for the whole application.
   static void prepareToolkit();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::unique_ptr<ProviderScope> m_scope;
+  AppLifecycleReporter* m_lifecycle = nullptr;
   AppRouter* m_router = nullptr;
   AppKeyboardShortcuts* m_keys = nullptr;
   RouterView* m_view = nullptr;

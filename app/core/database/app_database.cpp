@@ -62,17 +62,19 @@ QFuture<void> AppDatabase::customStatement(Sql sql) {
 }
 
 QFuture<void> AppDatabase::wipeAllData() {
-  return transaction([](Tx& tx) {
-    static const std::vector<Sql> deletes = [] {
-      std::vector<Sql> out;
-      const auto& tables = korvane::allTables();
-      // Children before parents: the reverse of the schema order.
-      for (auto it = tables.rbegin(); it != tables.rend(); ++it)
-        out.push_back(Sql::fromDeclarations("DELETE FROM " + schema::quoted(it->name.c_str())));
-      return out;
-    }();
-    for (const auto& sql : deletes) tx.execute(sql);
-  });
+  return transaction([](Tx& tx) { wipeAllData(tx); });
+}
+
+void AppDatabase::wipeAllData(Tx& tx) {
+  static const std::vector<Sql> deletes = [] {
+    std::vector<Sql> out;
+    const auto& tables = korvane::allTables();
+    // Children before parents: the reverse of the schema order.
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+      out.push_back(Sql::fromDeclarations("DELETE FROM " + schema::quoted(it->name.c_str())));
+    return out;
+  }();
+  for (const auto& sql : deletes) tx.execute(sql);
 }
 
 #define KORVANE_INDEX_GETTER_DEF(getter, name, statement)     \

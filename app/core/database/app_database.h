@@ -118,6 +118,8 @@ class AppDatabase : public QObject {
 
   // Empties all thirteen tables in one transaction, children before parents.
   QFuture<void> wipeAllData();
+  // The same inside the caller's transaction.
+  static void wipeAllData(Tx& tx);
 
   // A live query: emits read's result when listened to and again after every
   // committed transaction that wrote one of `tables`.

@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-#include "shared_providers/channel_registry_provider.h"
+#include "core/network/channel_registry_provider.h"
 
 namespace korvane {
 

@@ -10,8 +10,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "host_api/method_channels.h"
-#include "host_api/native_channels.h"
+#include "core/network/secure_store.h"
 
 namespace korvane {
 
@@ -68,22 +67,11 @@ QCoro::Task<> InMemorySessionStorage::clearSession() {
 // reaches the caller as the channel's error.
 class SecureStoreSessionStorage final : public SessionStorage {
  public:
-  explicit SecureStoreSessionStorage(host::MethodChannelRegistry* channels) : m_channels(channels) {}
+  explicit SecureStoreSessionStorage(host::MethodChannelRegistry* channels) : m_store(channels) {}
 
-  QCoro::Task<std::optional<QString>> read(QString key) {
-    const host::ChannelArguments arguments{{host::channels::kArgKey, key}};
-    const QVariant value = co_await call(host::channels::kSecureRead, arguments);
-    if (!value.isValid() || value.isNull()) co_return std::nullopt;
-    co_return value.toString();
-  }
-  QCoro::Task<> write(QString key, QString value) {
-    const host::ChannelArguments arguments{{host::channels::kArgKey, key}, {host::channels::kArgValue, value}};
-    co_await call(host::channels::kSecureWrite, arguments);
-  }
-  QCoro::Task<> remove(QString key) {
-    const host::ChannelArguments arguments{{host::channels::kArgKey, key}};
-    co_await call(host::channels::kSecureDelete, arguments);
-  }
+  QCoro::Task<std::optional<QString>> read(QString key) { return m_store.read(std::move(key)); }
+  QCoro::Task<> write(QString key, QString value) { return m_store.write(std::move(key), std::move(value)); }
+  QCoro::Task<> remove(QString key) { return m_store.remove(std::move(key)); }
 
   QCoro::Task<std::optional<QString>> getAccessToken() override { return read(session_keys::kAccessToken); }
   QCoro::Task<> saveAccessToken(QString token) override { return write(session_keys::kAccessToken, token); }
@@ -117,14 +105,7 @@ class SecureStoreSessionStorage final : public SessionStorage {
   }
 
  private:
-  QFuture<QVariant> call(const QString& method, const host::ChannelArguments& arguments) const {
-    if (m_channels == nullptr) {
-      return host::MethodChannel::failed(host::kChannelNotFound, QStringLiteral("no channel registry"));
-    }
-    return m_channels->invoke(host::channels::kSecureStorage, method, arguments);
-  }
-
-  host::MethodChannelRegistry* m_channels;
+  SecureStore m_store;
 };
 
 // ---- The application's store -------------------------------------------------------

@@ -121,10 +121,12 @@ std::vector<RouteDef> appRouteTable() {
   };
 
   add("/splash", F::none, "SplashScreen", [](ProviderScope& s, const RouteParams&) { return new SplashScreen(s); });
-  add("/login", F::none, "LoginScreen", [](ProviderScope& s, const RouteParams&) { return new LoginScreen(s); });
+  add("/login", F::none, "LoginScreen",
+      [](ProviderScope& s, const RouteParams&) { return new LoginScreen(authPageServices(s)); });
   add("/setup-lock", F::none, "SetupLockScreen",
-      [](ProviderScope& s, const RouteParams&) { return new SetupLockScreen(s); });
-  add("/lock", F::none, "LockScreen", [](ProviderScope& s, const RouteParams&) { return new LockScreen(s); });
+      [](ProviderScope& s, const RouteParams&) { return new SetupLockScreen(authPageServices(s)); });
+  add("/lock", F::none, "LockScreen",
+      [](ProviderScope& s, const RouteParams&) { return new LockScreen(authPageServices(s)); });
 
   add("/", F::app, "DashboardScreen", [](ProviderScope& s, const RouteParams&) { return new DashboardScreen(s); });
   add("/shortcuts", F::app, "ShortcutsScreen",

@@ -3,6 +3,8 @@
 // The PIN lock, held by appLockProvider; the route guard reads it and the
 // router's refresh listens to it.
 
+#include <QString>
+
 #include "core/state/notifier.h"
 #include "features/auth/domain/app_lock_state.h"
 
@@ -16,6 +18,16 @@ class AppLockNotifier : public Notifier<AppLockState> {
   virtual void lock() = 0;
   // Any state becomes unlocked.
   virtual void unlock() = 0;
+
+  // Why the stored lock could not be read at start (an Arabic text), empty
+  // when it was read. The lock page shows it.
+  const QString& storageError() const { return m_storageError; }
+
+ protected:
+  void setStorageError(QString message) { m_storageError = std::move(message); }
+
+ private:
+  QString m_storageError;
 };
 
 }  // namespace korvane

@@ -2,7 +2,10 @@
 
 // The sign-in state of the application, held by authProvider. The route guard
 // reads it, the router's refresh listens to it, the splash waits for its
-// first value and the shell's logout calls logout().
+// first value, the login page calls login() and the shell's logout calls
+// logout().
+
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +18,10 @@ namespace korvane {
 class AuthNotifier : public Notifier<AsyncValue<AuthStatus>> {
  public:
   using Notifier::Notifier;
+
+  // Signs in: loading, then authenticated, or the error of the attempt
+  // (an AuthException for every expected failure). Never throws.
+  virtual QCoro::Task<> login(QString password, QString username) = 0;
 
   // Ends the session: clears the stored session and the PIN lock, then the
   // state becomes unauthenticated. Throws when it could not be done.

@@ -1,31 +1,7 @@
 #pragma once
 
-// The pages of "/login", "/setup-lock" and "/lock". Until the sign-in and
-// PIN-lock features are built they are placeholder pages that name their
-// route.
+// The pages of "/login", "/setup-lock" and "/lock". They call the sign-in and
+// lock notifiers themselves and leave all navigation to the route guard.
 
-#include "core/widgets/placeholder_page.h"
-
-namespace korvane {
-
-class ProviderScope;
-
-class LoginScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  explicit LoginScreen(ProviderScope& scope, QWidget* parent = nullptr);
-};
-
-class SetupLockScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  explicit SetupLockScreen(ProviderScope& scope, QWidget* parent = nullptr);
-};
-
-class LockScreen : public PlaceholderPage {
-  Q_OBJECT
- public:
-  explicit LockScreen(ProviderScope& scope, QWidget* parent = nullptr);
-};
-
-}  // namespace korvane
+#include "features/auth/presentation/lock_screens.h"
+#include "features/auth/presentation/login_screen.h"

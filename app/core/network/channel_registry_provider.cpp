@@ -1,4 +1,4 @@
-#include "shared_providers/channel_registry_provider.h"
+#include "core/network/channel_registry_provider.h"
 
 namespace korvane {
 

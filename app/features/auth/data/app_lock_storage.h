@@ -1,0 +1,62 @@
+#pragma once
+
+// What the PIN lock keeps, in the platform's secure store and nowhere else:
+// a random salt and a salted, iterated HMAC-SHA256 of the PIN (never the PIN
+// itself), the count of wrong entries in a row and the time until which entry
+// is refused. Errors of the store reach the caller; there is no fallback.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/network/secure_store.h"
+
+namespace korvane {
+
+namespace lock_keys {
+inline const QString kPinSalt = QStringLiteral("korvane.lock_pin_salt");
+inline const QString kPinHash = QStringLiteral("korvane.lock_pin_hash");
+inline const QString kFailedAttempts = QStringLiteral("korvane.lock_failed_attempts");
+inline const QString kLockedUntil = QStringLiteral("korvane.lock_locked_until");
+inline const QString kBiometric = QStringLiteral("korvane.lock_biometric");
+}  // namespace lock_keys
+
+class AppLockStorage {
+ public:
+  static constexpr int kSaltBytes = 16;
+  static constexpr int kIterations = 10000;
+
+  explicit AppLockStorage(host::MethodChannelRegistry* channels) : m_store(channels) {}
+
+  // Whether a PIN hash is stored.
+  QCoro::Task<bool> hasPin() const;
+  // Stores a new salt, then the hash of the PIN under it.
+  QCoro::Task<> setPin(QString pin) const;
+  // False when no PIN is stored.
+  QCoro::Task<bool> verifyPin(QString pin) const;
+
+  // The stored count of wrong entries in a row; 0 when absent or damaged.
+  QCoro::Task<int> failedAttempts() const;
+  // Writes the count, and the lockout end or (without one) deletes it.
+  QCoro::Task<> saveFailure(int count, std::optional<QDateTime> until) const;
+  // The lockout end in local time; none when absent or damaged.
+  QCoro::Task<std::optional<QDateTime>> lockoutUntil() const;
+  QCoro::Task<> resetFailures() const;
+  // Deletes every lock entry: the PIN, its salt, the wrong entries, the lockout.
+  QCoro::Task<> clearAll() const;
+
+  // HMAC-SHA256 keyed with the salt: D = H(pin), then 9,999 times D = H(D + pin).
+  static QByteArray _derive(const QString& pin, const QByteArray& salt);
+  // Looks at every byte, so that the time taken says nothing about where a
+  // difference lies.
+  static bool _constantTimeEquals(const QByteArray& a, const QByteArray& b);
+
+ private:
+  SecureStore m_store;
+};
+
+}  // namespace korvane
