@@ -4,6 +4,7 @@
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
+#include "shared_providers/meta_providers.h"
 #include "shared_providers/platform_providers.h"
 
 namespace korvane {
@@ -34,11 +35,12 @@ std::unique_ptr<StreamValue<std::vector<T>>> outboxList(Stream<std::vector<Pendi
   }));
 }
 
-void followSignIn(SyncScheduler& scheduler, AuthNotifier& auth) {
+void followSignIn(ProviderScope& scope, SyncScheduler& scheduler, AuthNotifier& auth) {
   // While the state loads or has failed, its last value counts.
   const auto& value = auth.state().value();
   if (value && *value == AuthStatus::authenticated) {
     scheduler.start();
+    runDetached(scope.read(metaEnumsProvider).refresh(), "MetaEnums.refresh");
   } else {
     scheduler.stop();
   }
@@ -61,8 +63,8 @@ const Provider<SyncScheduler> syncSchedulerProvider{
                                           scope.read(periodicTimerFactoryProvider), &scope.read(appLifecycleProvider));
       SyncScheduler* raw = scheduler.get();
       AuthNotifier& auth = scope.read(authProvider);
-      QObject::connect(&auth, &NotifierBase::changed, raw, [raw, &auth] { followSignIn(*raw, auth); });
-      followSignIn(*raw, auth);
+      QObject::connect(&auth, &NotifierBase::changed, raw, [&scope, raw, &auth] { followSignIn(scope, *raw, auth); });
+      followSignIn(scope, *raw, auth);
       ref.onDispose([raw] { raw->dispose(); });
       return scheduler;
     }};

@@ -19,24 +19,6 @@
 
 namespace korvane {
 
-namespace {
-
-AppLifecycleState lifecycleOf(Qt::ApplicationState state) {
-  switch (state) {
-    case Qt::ApplicationActive:
-      return AppLifecycleState::resumed;
-    case Qt::ApplicationInactive:
-      return AppLifecycleState::inactive;
-    case Qt::ApplicationHidden:
-      return AppLifecycleState::hidden;
-    case Qt::ApplicationSuspended:
-      return AppLifecycleState::paused;
-  }
-  return AppLifecycleState::resumed;
-}
-
-}  // namespace
-
 void KorvaneApp::prepareToolkit() {
   static bool prepared = false;
   if (prepared) return;
@@ -66,11 +48,6 @@ KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation, host::Me
   setLocale(QLocale(QLocale::Arabic));
   AppTheme::apply(this);
   setAutoFillBackground(true);
-
-  // The window's comings and goings, for the PIN lock and the sync scheduler.
-  AppLifecycle* lifecycle = &m_scope->read(appLifecycleProvider);
-  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-          [lifecycle](Qt::ApplicationState state) { lifecycle->report(lifecycleOf(state)); });
 
   m_router = &m_scope->read(appRouterProvider);
   m_router->attachTo(this);

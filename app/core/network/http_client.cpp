@@ -101,12 +101,18 @@ bool HttpClient::staysOnServer(const RequestOptions& options) const {
 }
 
 QCoro::Task<HttpClientResponse> HttpClient::fetch(RequestOptions options) {
-  if (m_interceptor) options = co_await m_interceptor->onRequest(std::move(options));
+  const std::shared_ptr<bool> alive = m_alive;
+  if (m_interceptor) {
+    auto hooked = m_interceptor->onRequest(std::move(options));
+    options = co_await hooked;
+    if (!*alive) throw HttpClientError(TransportFailure::cancelled, QStringLiteral("client closed"), options);
+  }
   std::optional<HttpClientError> failure;
   try {
     co_return co_await dispatch(options);
   } catch (const HttpClientError& error) {
     if (!m_interceptor) throw;
+    if (!*alive) throw;
     failure = error;
   }
   co_return co_await m_interceptor->onError(std::move(*failure));

@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,9 @@ class HttpInterceptor {
 class HttpClient {
  public:
   HttpClient(BaseOptions options, HttpTransport& transport);
+  ~HttpClient() { *m_alive = false; }
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
 
   void setInterceptor(HttpInterceptor* interceptor) { m_interceptor = interceptor; }
   const BaseOptions& options() const { return m_options; }
@@ -114,6 +118,9 @@ class HttpClient {
   HttpTransport& m_transport;
   HttpInterceptor* m_interceptor = nullptr;
   bool m_closed = false;
+  // Cleared when the client is destroyed: a request whose hook was still
+  // waiting (on the secure store) then ends as cancelled instead of using it.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Percent-encodes a query key or value completely: only A-Z a-z 0-9 - . _ ~
