@@ -5,6 +5,7 @@ namespace korvane::standin {
 void installStandardEndpoints(StandinServer& server) {
   installAuthEndpoints(server);
   installMetaEndpoints(server);
+  installSyncEndpoints(server);
 }
 
 }  // namespace korvane::standin

@@ -25,6 +25,8 @@ QJsonObject standardEnums();
 // Two users of one office (test_users.cpp), added by addTestUsers.
 const std::vector<StandinUser>& testUsers();
 void addTestUsers(StandinServer& server);
+// POST "/sync/push", GET "/sync/pull", GET "/<collection>/<id>" of the synced tables.
+void installSyncEndpoints(StandinServer& server);
 
 void installStandardEndpoints(StandinServer& server);
 

@@ -1,6 +1,7 @@
 #include "server_standin/standin_server.h"
 
 #include "server_standin/standin_endpoints.h"
+#include "server_standin/sync_records.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,6 +137,7 @@ StandinServer::StandinServer(const std::string& certificateFile, const std::stri
 }
 
 void StandinServer::install() {
+  m_syncRecords = std::make_unique<SyncRecordStore>();
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
   m_server->Get(".*", handler);
   m_server->Post(".*", handler);

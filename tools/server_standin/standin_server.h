@@ -32,6 +32,8 @@ struct Response;
 
 namespace korvane::standin {
 
+class SyncRecordStore;
+
 inline constexpr const char* kApiBasePath = "/api/v1";
 
 enum class Access { open, signedIn };
@@ -71,6 +73,9 @@ class StandinServer {
   // How many tokens have been issued (one per successful login).
   int loginCount() const;
 
+  // ---- Synced records (push, pull, by-id reads) ----
+  SyncRecordStore& syncRecords() { return *m_syncRecords; }
+
   // ---- Scripted answers and the log ----
   // path: below the API base path, as sent (encoded), without the query.
   void script(const std::string& method, const std::string& path, ScriptedAnswer answer);
@@ -99,6 +104,7 @@ class StandinServer {
   void install();
 
   std::unique_ptr<httplib::Server> m_server;
+  std::unique_ptr<SyncRecordStore> m_syncRecords;
   std::thread m_thread;
   int m_port = 0;
   bool m_tls = false;

@@ -16,6 +16,7 @@
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/platform_providers.h"
+#include "shared_providers/sync_engine_providers.h"
 
 namespace korvane {
 
@@ -41,6 +42,7 @@ KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation, host::Me
                        const std::function<void(ProviderScope&)>& overrides)
     : QWidget(parent), m_scope(std::make_unique<ProviderScope>()) {
   m_scope->overrideWithValue(channelRegistryProvider, channels);
+  tieSyncEngineToSession(*m_scope);
   if (overrides) overrides(*m_scope);
   setObjectName(QStringLiteral("KorvaneApp"));
   setWindowTitle(QString::fromUtf8(kTitle));

@@ -62,6 +62,8 @@ void ApiClient::close() {
   _bareClient.close();
 }
 
+void ApiClient::abortRequestsInFlight() { m_transport->abortAll(); }
+
 QCoro::Task<QJsonValue> ApiClient::_guard(RequestOptions options) {
   HttpClientResponse response;
   try {

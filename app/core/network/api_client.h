@@ -46,6 +46,10 @@ class ApiClient : public QObject {
   void notifySessionEstablished();
   // Stops signalling and ends every request in flight.
   void close();
+  // Ends the requests in flight (they fail as cancelled); later requests go
+  // out as usual. The sync engine cuts its cycle short this way when the
+  // session ends.
+  void abortRequestsInFlight();
 
   QCoro::Task<QString> _reLogin(QString username, QString password);
 

@@ -131,6 +131,15 @@ class RemoteRecordCodec {
   // "سجل وارد غير صالح: " and the entity name: a record of no synced table.
   static QString invalidRecordMessage(QStringView entity);
 
+  // --- rollback of a refused change ----------------------------------------
+
+  // Soft-deletes the row (is_deleted, update time moved on) when it exists
+  // and is not deleted yet; other names, missing and deleted rows are left
+  // alone. Queues nothing.
+  static void softDeleteLocalRecord(Tx& tx, QStringView table, const QString& id);
+  // The server's path of one record of the twelve tables; none for other names.
+  static std::optional<QString> byIdPath(const QString& table, const QString& id);
+
   // --- times ----------------------------------------------------------------
 
   static QString toWireTimestamp(const QDateTime& time);

@@ -84,6 +84,8 @@ QCoro::Task<> AuthRepositoryImpl::replacePreviousUser() {
 
 QCoro::Task<> AuthRepositoryImpl::logout() {
   const std::weak_ptr<bool> alive = m_alive;
+  // A cycle of this session must not write into what the next user sees.
+  m_syncIdle.endSession();
   std::exception_ptr failure;
   try {
     auto request = m_remote.logout();

@@ -14,6 +14,9 @@ class SyncIdleWaiter {
   virtual ~SyncIdleWaiter() = default;
   // Completes once no cycle runs (at once when none does).
   virtual QCoro::Task<> waitUntilIdle() = 0;
+  // The session is over (a sign-out): a cycle still running aborts its
+  // requests and writes nothing more.
+  virtual void endSession() {}
 };
 
 }  // namespace korvane

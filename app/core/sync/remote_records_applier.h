@@ -1,0 +1,59 @@
+#pragma once
+
+// Writes pulled records into the local database, one page per transaction:
+// parents before children, records that still have outbox work left alone
+// (the local change wins until it has been pushed), each record in a
+// savepoint of its own so that one bad record costs only itself. Foreign
+// keys are off while the page is written, so that a child may arrive before
+// its parent on the same page; before the page commits, every reference must
+// resolve, or the whole page is rolled back.
+
+#include <QDateTime>
+#include <QFuture>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <vector>
+
+#include "core/database/app_database.h"
+#include "core/sync/remote_record_codec.h"
+#include "core/sync/sync_session_epoch.h"
+
+namespace korvane {
+
+struct AppliedPage {
+  int applied = 0;
+  QStringList failures;     // "entity/id:" + why, one per record that was not written
+  bool rolledBack = false;  // a dangling reference undid the whole page
+};
+
+class RemoteRecordsApplier {
+ public:
+  RemoteRecordsApplier(AppDatabase& db, RemoteRecordCodec& codec) : m_db(db), m_codec(codec) {}
+
+  // Applies one page. Fails only when the page's transaction as a whole
+  // fails (or the session ended: SyncSessionEnded, nothing written).
+  QFuture<AppliedPage> applyRecords(std::vector<QJsonObject> records, SyncSessionEpoch::Ticket session) const;
+  QFuture<AppliedPage> applyRecords(std::vector<QJsonObject> records) const;
+
+  // One record envelope, inside the caller's transaction; fails on an
+  // invalid record (InvalidRemoteRecord) and writes nothing then.
+  static void applyRemoteRecord(Tx& tx, const QJsonObject& envelope, const QDateTime& now);
+
+  // The page's work inside its transaction (foreign keys already off).
+  static AppliedPage applyPage(Tx& tx, std::vector<QJsonObject> records, const QDateTime& now);
+
+  // Position of the entity in the apply order; after the twelve for any other.
+  static int tableOrder(const QJsonValue& entity);
+
+ private:
+  AppDatabase& m_db;
+  RemoteRecordCodec& m_codec;
+};
+
+// "entity/id": how a record is named in a failure line.
+QString recordLabel(const QJsonObject& envelope);
+// The text of a failure for the report.
+QString failureText(const std::exception& error);
+
+}  // namespace korvane

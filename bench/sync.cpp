@@ -1,0 +1,211 @@
+// The sync engine against the server stand-in on 127.0.0.1: a push of 10,000
+// queued operations and a pull of 100,000 records, in records per second,
+// beside raw sqlite3 inserts of the same rows on the same file in the same
+// run (prepared once, one transaction per 200 rows, as the pull's pages).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+
+#include "bench/support/database_bench.h"
+#include "core/database/daos/sync_dao.h"
+#include "core/network/api_client.h"
+#include "core/network/session_storage.h"
+#include "core/sync/sync_engine.h"
+#include "server_standin/standin_server.h"
+#include "server_standin/sync_records.h"
+
+using namespace korvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// KORVANE_BENCH_SYNC_SCALE divides both counts, for a quick look.
+const int kScale = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_SYNC_SCALE"));
+const int kPushed = 10000 / kScale;
+const int kPulled = 100000 / kScale;
+constexpr int kPage = 200;
+
+double g_pushPerSecond = 0, g_pullPerSecond = 0, g_rawPushPerSecond = 0, g_rawPullPerSecond = 0;
+
+// The engine over a fresh database file, signed in to a stand-in of its own.
+struct Rig {
+  QTemporaryDir dir;
+  standin::StandinServer server;
+  InMemorySessionStorage session;
+  std::unique_ptr<AppDatabase> db;
+  std::unique_ptr<ApiClient> api;
+  std::unique_ptr<SyncStateStore> state;
+  std::unique_ptr<SyncEngine> engine;
+
+  Rig() {
+    server.addUser({"u-1", "rana", "secret", "رنا", "admin"});
+    server.start();
+    db = std::make_unique<AppDatabase>(dir.filePath("korvane.db"));
+    api = std::make_unique<ApiClient>(session, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
+    state = std::make_unique<SyncStateStore>(dir.path());
+    engine = std::make_unique<SyncEngine>(*api, *db, session, *state);
+    wait(session.saveAccessToken(QString::fromStdString(server.issueToken("u-1"))));
+  }
+  ~Rig() {
+    engine.reset();
+    api.reset();
+    db->close();
+  }
+
+  template <typename T>
+  static T wait(QCoro::Task<T>&& task) {
+    std::optional<T> result;
+    bool done = false;
+    [](QCoro::Task<T> t, std::optional<T>& out, bool& finished) -> QCoro::Task<> {
+      out = co_await std::move(t);
+      finished = true;
+    }(std::move(task), result, done);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return std::move(*result);
+  }
+  static void wait(QCoro::Task<>&& task) {
+    bool done = false;
+    [](QCoro::Task<> t, bool& finished) -> QCoro::Task<> {
+      co_await std::move(t);
+      finished = true;
+    }(std::move(task), done);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  SyncCycleReport cycle() {
+    auto report = wait(engine->runCycle());
+    if (!report || report->error) {
+      std::fprintf(stderr, "the cycle failed: %s\n", report ? qPrintable(report->toString()) : "busy");
+      std::abort();
+    }
+    return *report;
+  }
+};
+
+QString projectId(int i) { return QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+// The same rows inserted with raw sqlite3 on the rig's file; records per second.
+double rawInserts(const QString& file, int count, const char* prefix) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.toUtf8().constData(), &raw);
+  sqlite3_exec(raw, "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(raw,
+                     "INSERT INTO projects (id, server_id, name, type, status, budget_usd, budget_syp, created_at, "
+                     "updated_at, is_deleted, version) VALUES (?, ?, ?, 'هيكل', 'نشط', 1500.5, 2500000, ?, ?, 0, 1)",
+                     -1, &insert, nullptr);
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    if (i % kPage == 0) sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const std::string id = prefix + std::to_string(i);
+    const std::string serverId = "srv-" + id;
+    const std::string name = "مشروع " + std::to_string(i);
+    sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, serverId.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 4, 1714550400 + i);
+    sqlite3_bind_int64(insert, 5, 1714550400 + i);
+    if (sqlite3_step(insert) != SQLITE_DONE) {
+      std::fprintf(stderr, "raw insert: %s\n", sqlite3_errmsg(raw));
+      std::abort();
+    }
+    sqlite3_reset(insert);
+    if (i % kPage == kPage - 1 || i == count - 1) sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  sqlite3_finalize(insert);
+  sqlite3_close_v2(raw);
+  return count / seconds;
+}
+
+// Times one cycle that must move `count` records (the report's `moved`), then
+// the raw inserts of as many rows on the same file; both in records per second.
+void measureCycle(benchmark::State& state, Rig& rig, int count, int SyncCycleReport::*moved, const char* rawPrefix,
+                  double& perSecond, double& rawPerSecond) {
+  state.ResumeTiming();
+  const auto start = Clock::now();
+  const SyncCycleReport report = rig.cycle();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.PauseTiming();
+  if (report.*moved != count) std::abort();
+  perSecond = count / seconds;
+  rawPerSecond = rawInserts(rig.db->filePath(), count, rawPrefix);
+  state.counters["records/s"] = perSecond;
+  state.counters["raw inserts/s"] = rawPerSecond;
+}
+
+void BM_Push(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Rig rig;
+    // Nothing to pull back: the since lies ahead.
+    rig.state->setLastSync(QDateTime::currentDateTime().addYears(1));
+    const QDateTime now = QDateTime::currentDateTime();
+    bench::await(rig.db->transaction([&rig, now](Tx& tx) {
+      for (int i = 0; i < kPushed; ++i) {
+        ProjectsTableCompanion row;
+        row.id = projectId(i);
+        row.name = QStringLiteral("مشروع %1").arg(i);
+        row.type = QStringLiteral("هيكل");
+        row.budgetUsd = 1500.5;
+        row.createdAt = now;
+        row.updatedAt = now;
+        tx.insert(row);
+        rig.db->syncDao().enqueueOperation(tx, EntityTable::projects, projectId(i), OperationType::create, "{}");
+      }
+    }));
+    measureCycle(state, rig, kPushed, &SyncCycleReport::applied, "raw-push-", g_pushPerSecond, g_rawPushPerSecond);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Pull(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Rig rig;
+    for (int i = 0; i < kPulled; ++i) {
+      const QString id = projectId(i);
+      rig.server.syncRecords().put("projects", id.toStdString(),
+                                   QJsonObject{{"id", id},
+                                               {"name", QStringLiteral("مشروع %1").arg(i)},
+                                               {"client_name", QJsonValue::Null},
+                                               {"location", QJsonValue::Null},
+                                               {"type", "هيكل"},
+                                               {"status", "نشط"},
+                                               {"start_date", QJsonValue::Null},
+                                               {"budget_usd", 1500.5},
+                                               {"budget_syp", 2500000},
+                                               {"notes", QJsonValue::Null}});
+    }
+    measureCycle(state, rig, kPulled, &SyncCycleReport::pulled, "raw-pull-", g_pullPerSecond, g_rawPullPerSecond);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_Push)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pull)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\npush of %d operations: %.0f records/s; raw inserts of the same rows: %.0f/s (push / raw = %.3f)\n",
+              kPushed, g_pushPerSecond, g_rawPushPerSecond, g_pushPerSecond / g_rawPushPerSecond);
+  std::printf("pull of %d records: %.0f records/s; raw inserts of the same rows: %.0f/s (pull / raw = %.3f)\n", kPulled,
+              g_pullPerSecond, g_rawPullPerSecond, g_pullPerSecond / g_rawPullPerSecond);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,190 @@
+// The pull: the since of the last complete pull, pages by cursor, records
+// with outbox work left alone, pages that fail in part or whole, and the
+// since saved only after a complete pull.
+
+#include <QJsonArray>
+#include <QUrlQuery>
+
+#include "sync_engine/sync_engine_fixture.h"
+
+namespace korvane::test {
+namespace {
+
+using standin::StandinResponse;
+
+class PullTest : public SyncEngineTest {
+ protected:
+  std::vector<QUrlQuery> pullQueries() {
+    std::vector<QUrlQuery> queries;
+    for (const auto& logged : server.requestsTo("GET", "/sync/pull")) {
+      queries.emplace_back(QString::fromStdString(logged.query));
+    }
+    return queries;
+  }
+  // The next pull answers this page instead of the store.
+  void scriptPage(const QJsonArray& records, const QJsonValue& hasMore, const QJsonValue& cursor,
+                  const QString& serverTime = QStringLiteral("2025-03-01T10:00:00.000Z")) {
+    server.script("GET", "/sync/pull",
+                  {StandinResponse::json(200, QJsonObject{{"records", records},
+                                                          {"server_time", serverTime},
+                                                          {"has_more", hasMore},
+                                                          {"next_cursor", cursor}})});
+  }
+  static QJsonObject envelope(const QString& entity, const QJsonObject& payload) {
+    return {{"entity", entity}, {"id", payload.value("id")}, {"payload", payload}, {"version", 1}};
+  }
+  static QJsonObject workshop(const QString& id, const QString& projectId) {
+    return {{"id", id}, {"project_id", projectId}, {"name", "ورشة"}, {"category", "كهرباء"}};
+  }
+};
+
+TEST_F(PullTest, TheFirstPullAsksFromTheStartOfTimeWithPagesOf200) {
+  cycle();
+  const auto queries = pullQueries();
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(queries[0].queryItemValue("since", QUrl::FullyDecoded), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(queries[0].queryItemValue("limit"), "200");
+  EXPECT_FALSE(queries[0].hasQueryItem("cursor"));
+}
+
+TEST_F(PullTest, PaginationFollowsTheCursorWithOneSinceAndSavesTheServerTimeOnce) {
+  for (int i = 0; i < 450; ++i) {
+    const QString id = QStringLiteral("r%1").arg(i, 3, 10, QLatin1Char('0'));
+    remote().put("projects", id.toStdString(), projectPayload(id, QStringLiteral("مشروع %1").arg(i)));
+  }
+
+  const SyncCycleReport report = cycle();
+
+  EXPECT_EQ(report.pulled, 450);
+  const auto queries = pullQueries();
+  ASSERT_EQ(queries.size(), 3u);
+  EXPECT_FALSE(queries[0].hasQueryItem("cursor"));
+  EXPECT_TRUE(queries[1].hasQueryItem("cursor"));
+  EXPECT_NE(queries[1].queryItemValue("cursor"), queries[2].queryItemValue("cursor"));
+  for (const auto& query : queries)
+    EXPECT_EQ(query.queryItemValue("since", QUrl::FullyDecoded), "1970-01-01T00:00:00.000Z");
+  const auto saved = state->lastSync();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(project("r449")->name, "مشروع 449");
+  EXPECT_EQ(project("r449")->serverId, QString::fromStdString(remote().find("projects", "r449")->serverId));
+
+  server.clearLog();
+  EXPECT_EQ(cycle().pulled, 0);
+  EXPECT_EQ(pullQueries().at(0).queryItemValue("since", QUrl::FullyDecoded),
+            RemoteRecordCodec::toWireTimestamp(*saved));
+}
+
+TEST_F(PullTest, ARecordWithOutboxWorkIsLeftAloneAndTheSinceStillMoves) {
+  createProject("p1", "محلي");
+  remote().scriptResult("projects", "p1", {"rejected", "VALIDATION", "", "مرفوض"});
+  cycle();
+  remote().put("projects", "p1", projectPayload("p1", "من الخادم"));
+  remote().put("projects", "p2", projectPayload("p2", "آخر"));
+
+  const SyncCycleReport report = cycle();
+
+  EXPECT_EQ(report.pulled, 1);
+  EXPECT_EQ(project("p1")->name, "محلي");
+  EXPECT_EQ(project("p2")->name, "آخر");
+  EXPECT_TRUE(state->lastSync().has_value());
+}
+
+TEST_F(PullTest, APageInMixedOrderWritesParentsFirstAndUnknownEntitiesFailLast) {
+  scriptPage(QJsonArray{envelope("workshops", workshop("w1", "p1")), envelope("users", {{"id", "u1"}}),
+                        envelope("projects", projectPayload("p1", "مشروع"))},
+             false, QJsonValue::Null);
+
+  const SyncCycleReport report = cycle();
+
+  EXPECT_EQ(report.pulled, 2);
+  EXPECT_EQ(report.failures, QStringList{"users/u1:سجل وارد غير صالح: users"});
+  EXPECT_FALSE(state->lastSync().has_value());
+}
+
+TEST_F(PullTest, APageThatWouldLeaveADanglingReferenceIsRolledBackAndTheLaterPagesStillCome) {
+  scriptPage(
+      QJsonArray{envelope("projects", projectPayload("p1", "مشروع")), envelope("workshops", workshop("w1", "ghost"))},
+      true, "c1");
+  scriptPage(QJsonArray{envelope("projects", projectPayload("p2", "الثاني"))}, false, QJsonValue::Null);
+
+  const SyncCycleReport report = cycle();
+
+  EXPECT_EQ(report.pulled, 1);
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_TRUE(report.failures[0].startsWith("workshops")) << report.failures[0].toStdString();
+  EXPECT_FALSE(project("p1").has_value());
+  EXPECT_TRUE(project("p2").has_value());
+  EXPECT_FALSE(state->lastSync().has_value());
+  // Foreign keys are back on after the page.
+  EXPECT_THROW(
+      write([](Tx& tx) {
+        const QDateTime now = QDateTime::currentDateTime();
+        tx.insert(WorkshopsTableCompanion{
+            .id = "w9", .projectId = "nowhere", .name = "و", .category = "", .createdAt = now, .updatedAt = now});
+      }),
+      std::exception);
+}
+
+TEST_F(PullTest, OneBadRecordCostsOnlyItselfAndKeepsTheSince) {
+  QJsonArray first;
+  for (int i = 0; i < 9; ++i) {
+    first.append(envelope("projects", projectPayload(QStringLiteral("p%1").arg(i), QStringLiteral("م%1").arg(i))));
+  }
+  QJsonObject bad = envelope("projects", projectPayload("bad", "م"));
+  bad.insert("is_deleted", 1);
+  first.append(bad);
+  scriptPage(first, true, "c1");
+  scriptPage(QJsonArray{envelope("projects", projectPayload("later", "لاحق"))}, false, QJsonValue::Null);
+
+  const SyncCycleReport report = cycle();
+
+  EXPECT_EQ(report.pulled, 10);
+  ASSERT_EQ(report.failures.size(), 1);
+  EXPECT_TRUE(report.failures[0].startsWith("projects/bad:"));
+  EXPECT_TRUE(project("later").has_value());
+  EXPECT_FALSE(state->lastSync().has_value());
+  EXPECT_EQ(pullQueries().at(1).queryItemValue("cursor"), "c1");
+}
+
+TEST_F(PullTest, MoreWithoutACursorEndsThePullWithoutSavingTheSince) {
+  scriptPage(QJsonArray{envelope("projects", projectPayload("p1", "م"))}, true, QJsonValue::Null);
+  const SyncCycleReport report = cycle();
+  EXPECT_EQ(report.pulled, 1);
+  EXPECT_EQ(pullQueries().size(), 1u);
+  EXPECT_FALSE(state->lastSync().has_value());
+}
+
+TEST_F(PullTest, ACursorThatIsNoTextEndsTheCycleWithTheInternalError) {
+  scriptPage(QJsonArray{}, true, 7);
+  const SyncCycleReport report = cycle();
+  EXPECT_EQ(report.errorCode, "sync_internal");
+  EXPECT_EQ(report.error, "خطأ داخلي في المزامنة");
+}
+
+TEST_F(PullTest, AnAnswerThatIsNoObjectEndsThePullQuietly) {
+  server.script("GET", "/sync/pull", {StandinResponse::json(200, QJsonArray{})});
+  const SyncCycleReport report = cycle();
+  EXPECT_EQ(report.error, std::nullopt);
+  EXPECT_FALSE(state->lastSync().has_value());
+}
+
+TEST_F(PullTest, WhetherARecordHasOutboxWorkIsReadInsideThePageTransaction) {
+  // A change saved just before the page's own work, in the same transaction,
+  // protects its record: the check cannot be older than the page.
+  const AppliedPage page = await(db->withoutForeignKeys([this](Tx& tx) {
+    outboxDao().enqueueOperation(tx, EntityTable::projects, "p1", OperationType::update, "{}");
+    return RemoteRecordsApplier::applyPage(tx, {envelope("projects", projectPayload("p1", "من الخادم"))},
+                                           QDateTime::currentDateTime());
+  }));
+  EXPECT_EQ(page.applied, 0);
+  EXPECT_FALSE(project("p1").has_value());
+}
+
+TEST_F(PullTest, ADeletedRecordIsStoredDeleted) {
+  remote().put("projects", "p1", projectPayload("p1", "م"), true);
+  cycle();
+  EXPECT_TRUE(project("p1")->isDeleted);
+}
+
+}  // namespace
+}  // namespace korvane::test
