@@ -6,22 +6,34 @@
 #include "shared_providers/database_providers.h"
 #include "shared_providers/meta_providers.h"
 #include "shared_providers/platform_providers.h"
+#include "shared_providers/sync_engine_providers.h"
 
 namespace korvane {
 
 namespace {
 
-// Stands in while the application has no sync engine: no cycle, no report.
-class IdleSyncCycleRunner final : public SyncCycleRunner {
+// The engine behind the scheduler, the sync state and the problems sheet.
+class EngineSyncRunner final : public SyncCycleRunner {
  public:
-  QCoro::Task<> runCycle() override { co_return; }
-  Stream<SyncCycleReport> reports() override {
-    return Stream<SyncCycleReport>([](const StreamSink<SyncCycleReport>&) { return std::function<void()>(); });
+  explicit EngineSyncRunner(SyncEngine& engine) : m_engine(engine) {}
+  QCoro::Task<> runCycle() override {
+    auto cycle = m_engine.runCycle();
+    co_await cycle;
   }
-  QCoro::Task<> retryFailedOperation(qint64) override { co_return; }
-  QCoro::Task<SyncRollbackOutcome> rollbackFailedOperation(QString, QString, qint64, QString) override {
-    co_return SyncRollbackOutcome::unsupported;
+  Stream<SyncCycleReport> reports() override { return m_engine.reports(); }
+  QCoro::Task<> retryFailedOperation(qint64 outboxId) override {
+    auto retry = m_engine.retryFailedOperation(outboxId);
+    co_await retry;
   }
+  QCoro::Task<SyncRollbackOutcome> rollbackFailedOperation(QString rowId, QString table, qint64 outboxId,
+                                                           QString action) override {
+    auto rollback = m_engine.rollbackFailedOperation(rowId, table, outboxId, action);
+    const SyncRollbackOutcome outcome = co_await rollback;
+    co_return outcome;
+  }
+
+ private:
+  SyncEngine& m_engine;
 };
 
 template <typename T>
@@ -49,7 +61,8 @@ void followSignIn(ProviderScope& scope, SyncScheduler& scheduler, AuthNotifier& 
 }  // namespace
 
 const Provider<SyncCycleRunner> syncCycleRunnerProvider{
-    "syncCycleRunnerProvider", [](ProviderRef&) { return std::make_unique<IdleSyncCycleRunner>(); }};
+    "syncCycleRunnerProvider",
+    [](ProviderRef& ref) { return std::make_unique<EngineSyncRunner>(ref.scope().read(syncEngineProvider)); }};
 
 const Provider<PeriodicTimerFactory> periodicTimerFactoryProvider{
     "periodicTimerFactoryProvider",

@@ -11,7 +11,7 @@
 
 #include "core/state/stream.h"
 #include "core/sync/sync_cycle_report.h"
-#include "core/sync/sync_rollback_outcome.h"
+#include "core/sync/sync_engine.h"
 
 namespace korvane {
 
