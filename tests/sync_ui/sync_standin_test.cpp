@@ -139,7 +139,8 @@ TEST_F(StandinSync, ARefusedChangeIsSentAgainFromTheSheetAndThenGivenUp) {
   ASSERT_TRUE(waitUntil([&] { return problems.state().hasValue() && problems.state().value()->size() == 2; }));
   EXPECT_EQ(problems.state().value()->front().message, refused);
 
-  SyncProblemsSheet::show(w.get(), *scope);
+  SyncProblemsSheet::show(w.get(), {scope->read(syncProblemsProvider), scope->read(syncCycleRunnerProvider),
+                                    scope->read(syncSchedulerProvider)});
   settle();
   auto* sheet = w->findChild<SyncProblemsSheet*>();
   ASSERT_NE(sheet, nullptr);

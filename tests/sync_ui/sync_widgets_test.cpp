@@ -172,7 +172,8 @@ struct SheetTest : ::testing::Test {
 
   void SetUp() override { w->show(); }
   SyncProblemsSheet* open() {
-    SyncProblemsSheet::show(w.get(), *s.scope);
+    SyncProblemsSheet::show(w.get(), {s.scope->read(syncProblemsProvider), s.scope->read(syncCycleRunnerProvider),
+                                      s.scope->read(syncSchedulerProvider)});
     settle();
     return w->findChild<SyncProblemsSheet*>();
   }

@@ -66,7 +66,10 @@ AppShell::AppShell(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_s
                   m_scope.read(connectionMonitorProvider));
   connect(m_banner, &SyncStatusBanner::syncNowRequested, this,
           [this] { runDetached(m_scope.read(syncSchedulerProvider).syncNow(), "SyncStatusBanner tap"); });
-  connect(m_banner, &SyncStatusBanner::problemsRequested, this, [this] { SyncProblemsSheet::show(this, m_scope); });
+  connect(m_banner, &SyncStatusBanner::problemsRequested, this, [this] {
+    SyncProblemsSheet::show(this, {m_scope.read(syncProblemsProvider), m_scope.read(syncCycleRunnerProvider),
+                                   m_scope.read(syncSchedulerProvider)});
+  });
   column->addWidget(m_banner);
   m_pageArea = new QWidget(m_content);
   m_pageArea->setObjectName(QStringLiteral("shellPageArea"));

@@ -15,7 +15,6 @@
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/discard_widget.h"
-#include "shared_providers/sync_providers.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -198,19 +197,18 @@ QString SyncProblemCard::attemptsText() const {
   return QStringLiteral("محاولات: ") + QString::number(m_problem.attempts);
 }
 
-SyncProblemsSheet::SyncProblemsSheet(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_scope(scope) {
+SyncProblemsSheet::SyncProblemsSheet(Services services, QWidget* parent) : QWidget(parent), m_services(services) {
   setObjectName(QStringLiteral("SyncProblemsSheet"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(kCardGap);
-  connect(&m_scope.read(syncProblemsProvider), &NotifierBase::changed, this, &SyncProblemsSheet::rebuild);
+  connect(&m_services.problems, &NotifierBase::changed, this, &SyncProblemsSheet::rebuild);
   rebuild();
 }
 
-QFuture<std::optional<bool>> SyncProblemsSheet::show(QWidget* context, ProviderScope& scope) {
-  ProviderScope* owner = &scope;
+QFuture<std::optional<bool>> SyncProblemsSheet::show(QWidget* context, Services services) {
   return AppModal::show<bool>(context, title(),
-                              [owner](QWidget* parent) { return new SyncProblemsSheet(*owner, parent); });
+                              [services](QWidget* parent) { return new SyncProblemsSheet(services, parent); });
 }
 
 QList<SyncProblemCard*> SyncProblemsSheet::cards() const {
@@ -231,7 +229,7 @@ void SyncProblemsSheet::rebuild() {
   }
   m_shown.clear();
   m_statusText.clear();
-  const auto& state = m_scope.read(syncProblemsProvider).state();
+  const auto& state = m_services.problems.state();
   m_loading = state.isLoading() && !state.hasValue();
   if (m_loading) {
     auto* busy = new QProgressBar(this);
@@ -269,22 +267,23 @@ namespace {
 
 // The sheet may close while a flow waits (the user, or the list running
 // empty); after each wait the flow looks again before touching it.
-QCoro::Task<> retryFlow(QPointer<SyncProblemsSheet> sheet, ProviderScope* scope, SyncProblem problem, int listSize) {
+QCoro::Task<> retryFlow(QPointer<SyncProblemsSheet> sheet, SyncCycleRunner* runner, SyncScheduler* scheduler,
+                        SyncProblem problem, int listSize) {
   auto asked = ConfirmDialogService::confirm(sheet, kRetryQuestion, kRetryLabel);
   const bool confirmed = co_await asked;
   if (!confirmed || !sheet) co_return;
-  auto retried = scope->read(syncCycleRunnerProvider).retryFailedOperation(problem.outboxId);
+  auto retried = runner->retryFailedOperation(problem.outboxId);
   co_await retried;
-  runDetached(scope->read(syncSchedulerProvider).syncNow(), "SyncProblemsSheet retry");
+  runDetached(scheduler->syncNow(), "SyncProblemsSheet retry");
   if (sheet && listSize == 1) AppModal::close(sheet, true);
 }
 
-QCoro::Task<> removeFlow(QPointer<SyncProblemsSheet> sheet, ProviderScope* scope, SyncProblem problem, int listSize) {
+QCoro::Task<> removeFlow(QPointer<SyncProblemsSheet> sheet, SyncCycleRunner* runner, SyncProblem problem,
+                         int listSize) {
   auto asked = ConfirmDialogService::confirm(sheet, kRemoveQuestion, kRemoveLabel);
   const bool confirmed = co_await asked;
   if (!confirmed || !sheet) co_return;
-  auto rollback = scope->read(syncCycleRunnerProvider)
-                      .rollbackFailedOperation(problem.rowId, problem.table, problem.outboxId, problem.action);
+  auto rollback = runner->rollbackFailedOperation(problem.rowId, problem.table, problem.outboxId, problem.action);
   const SyncRollbackOutcome outcome = co_await rollback;
   if (!sheet) co_return;
   switch (outcome) {
@@ -304,11 +303,14 @@ QCoro::Task<> removeFlow(QPointer<SyncProblemsSheet> sheet, ProviderScope* scope
 }  // namespace
 
 void SyncProblemsSheet::retry(const SyncProblem& problem, int listSize) {
-  runDetached(retryFlow(QPointer<SyncProblemsSheet>(this), &m_scope, problem, listSize), "SyncProblemsSheet retry");
+  runDetached(
+      retryFlow(QPointer<SyncProblemsSheet>(this), &m_services.runner, &m_services.scheduler, problem, listSize),
+      "SyncProblemsSheet retry");
 }
 
 void SyncProblemsSheet::remove(const SyncProblem& problem, int listSize) {
-  runDetached(removeFlow(QPointer<SyncProblemsSheet>(this), &m_scope, problem, listSize), "SyncProblemsSheet remove");
+  runDetached(removeFlow(QPointer<SyncProblemsSheet>(this), &m_services.runner, problem, listSize),
+              "SyncProblemsSheet remove");
 }
 
 }  // namespace korvane

@@ -5,7 +5,8 @@
 // give it up (the local row is put back as the server has it); both ask
 // first. The list follows the outbox while the sheet is open.
 //
-//   SyncProblemsSheet::show(this, scope);
+//   SyncProblemsSheet::show(this, {scope.read(syncProblemsProvider), scope.read(syncCycleRunnerProvider),
+//                                  scope.read(syncSchedulerProvider)});
 
 #include <QFuture>
 #include <QPointer>
@@ -14,8 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/state/provider_scope.h"
+#include "core/sync/sync_cycle_runner.h"
 #include "core/sync/sync_pending.h"
+#include "core/sync/sync_scheduler.h"
+#include "core/sync/sync_status.h"
 
 class QVBoxLayout;
 
@@ -53,13 +56,20 @@ class SyncProblemsSheet : public QWidget {
   Q_OBJECT
 
  public:
+  // What the sheet watches and calls; all outlive it.
+  struct Services {
+    ListNotifier<SyncProblem>& problems;
+    SyncCycleRunner& runner;
+    SyncScheduler& scheduler;
+  };
+
   static constexpr int kCardGap = 12;
   static QString title() { return QStringLiteral("المشاكل"); }
 
-  SyncProblemsSheet(ProviderScope& scope, QWidget* parent = nullptr);
+  SyncProblemsSheet(Services services, QWidget* parent = nullptr);
 
   // Opens the sheet over `context`'s window; completes when it closes.
-  static QFuture<std::optional<bool>> show(QWidget* context, ProviderScope& scope);
+  static QFuture<std::optional<bool>> show(QWidget* context, Services services);
 
   QList<SyncProblemCard*> cards() const;
   // The text shown in place of the list (loading, failed or empty), or none.
@@ -71,7 +81,7 @@ class SyncProblemsSheet : public QWidget {
   void retry(const SyncProblem& problem, int listSize);
   void remove(const SyncProblem& problem, int listSize);
 
-  ProviderScope& m_scope;
+  Services m_services;
   QVBoxLayout* m_column = nullptr;
   QList<QPointer<QWidget>> m_shown;
   QString m_statusText;
