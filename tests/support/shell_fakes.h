@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "core/state/provider_scope.h"
+#include "core/sync/sync_scheduler.h"
 #include "features/suppliers/domain/supplier.h"
-#include "features/sync/domain/sync_scheduler.h"
 #include "features/workshops/domain/workshop.h"
 #include "support/in_memory_auth.h"
 #include "support/in_memory_records.h"

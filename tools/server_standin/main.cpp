@@ -10,13 +10,14 @@
 
 #include <pthread.h>
 
+#include "server_standin/demo_data.h"
 #include "server_standin/standin_endpoints.h"
 #include "server_standin/standin_server.h"
 
 namespace {
 
 const char* kUsage =
-    "Usage: korvane-server-standin [--port N] [--user NAME:PASSWORD[:ID[:ROLE]]]...\n"
+    "Usage: korvane-server-standin [--port N] [--user NAME:PASSWORD[:ID[:ROLE]]]... [--demo]\n"
     "\n"
     "Serves the Korvane server API in memory on http://127.0.0.1:N/api/v1 until it is\n"
     "stopped (Ctrl+C). Nothing is kept after it stops.\n"
@@ -26,6 +27,8 @@ const char* kUsage =
     "               is made with a random password, printed at start.\n"
     "  --test-users also the two test users (rana, omar) with their known passwords,\n"
     "               for trying a change of user on one machine. Never on a real network.\n"
+    "  --demo       starts with a little demonstration data (a project with funder\n"
+    "               payments, a workshop, a supplier with an invoice) for the first pull.\n"
     "  --help       this text.\n"
     "\n"
     "Build the application against it with -DKORVANE_SERVER_URL=http://127.0.0.1:N\n";
@@ -60,12 +63,17 @@ bool parseUser(const std::string& text, korvane::standin::StandinUser& user, int
 
 int main(int argc, char** argv) {
   int port = 0;
+  bool demo = false;
   std::vector<korvane::standin::StandinUser> users;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (argument == "--demo") {
+      demo = true;
+      continue;
     }
     if (argument == "--port" && i + 1 < argc) {
       try {
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
   for (auto& user : users) server.addUser(user);
   // Empty until pushed records reach the stand-in; the project pages fall back to local figures.
   const auto projectBook = korvane::standin::installProjectReadModels(server);
+  if (demo) korvane::standin::seedDemonstrationData(server);
   // Method, path and status only: bodies and headers hold passwords and tokens.
   std::mutex printing;
   server.onRequest([&printing](const korvane::standin::LoggedRequest& request) {

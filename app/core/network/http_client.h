@@ -91,6 +91,9 @@ class HttpInterceptor {
 class HttpClient {
  public:
   HttpClient(BaseOptions options, HttpTransport& transport);
+  ~HttpClient() { *m_alive = false; }
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
 
   void setInterceptor(HttpInterceptor* interceptor) { m_interceptor = interceptor; }
   const BaseOptions& options() const { return m_options; }

@@ -17,6 +17,7 @@
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/presentation/sync_problems_sheet.h"
 #include "features/sync/presentation/sync_status_banner.h"
 #include "shared_providers/auth_providers.h"
 #include "shared_providers/sync_providers.h"
@@ -61,6 +62,14 @@ AppShell::AppShell(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_s
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   m_banner = new SyncStatusBanner(m_content);
+  m_banner->watch(m_scope.read(pendingSyncCountProvider), m_scope.read(syncProblemsCountProvider),
+                  m_scope.read(connectionMonitorProvider));
+  connect(m_banner, &SyncStatusBanner::syncNowRequested, this,
+          [this] { runDetached(m_scope.read(syncSchedulerProvider).syncNow(), "SyncStatusBanner tap"); });
+  connect(m_banner, &SyncStatusBanner::problemsRequested, this, [this] {
+    SyncProblemsSheet::show(this, {m_scope.read(syncProblemsProvider), m_scope.read(syncCycleRunnerProvider),
+                                   m_scope.read(syncSchedulerProvider)});
+  });
   column->addWidget(m_banner);
   m_pageArea = new QWidget(m_content);
   m_pageArea->setObjectName(QStringLiteral("shellPageArea"));

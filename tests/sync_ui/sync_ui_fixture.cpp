@@ -1,0 +1,1 @@
+#include "sync_ui_fixture.h"
