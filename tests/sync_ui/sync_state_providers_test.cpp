@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared_providers/server_figures_refresh_provider.h"
 #include "support/stream_events.h"
 #include "sync_ui_fixture.h"
 
@@ -126,6 +127,17 @@ TEST(ServerFigureRefreshTest, OnlyCyclesWithoutErrorThatWroteSomething) {
   sub.cancel();
   s.runner->report(reportOf(0, 0, 1, 0));
   EXPECT_EQ(refreshed, 4);
+}
+
+// The server figures' trigger is fed by the same rule.
+TEST(ServerFigureRefreshTest, TheFiguresTriggerFiresAfterACycleThatChangedSomething) {
+  SyncScope s;
+  int fired = 0;
+  QObject::connect(&s.scope->read(serverFiguresRefreshProvider), &RefreshTrigger::refreshNow, [&] { ++fired; });
+  s.runner->report(reportOf(0, 0, 0, 0));
+  EXPECT_EQ(fired, 0);
+  s.runner->report(reportOf(0, 0, 1, 0));
+  EXPECT_EQ(fired, 1);
 }
 
 }  // namespace
