@@ -315,16 +315,24 @@ TEST_P(SimulationSeeds, ConvergesWithoutLosingALocalChange) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SimulationSeeds, ::testing::Range(quint32(1), quint32(31)));
 
-class SimulationMore : public Simulation {};
+// More seeds on demand (scripts/simulate): registered only when asked for,
+// so that an ordinary run lists nothing as skipped.
+class SimulationMore : public Simulation {
+ public:
+  void TestBody() override {
+    const char* replay = std::getenv("KORVANE_SIMULATION_SEED");
+    const quint32 seed = replay ? quint32(std::strtoul(replay, nullptr, 10)) : QRandomGenerator::system()->generate();
+    simulate(seed);
+    std::printf("simulation %s for seed %u\n", HasFailure() ? "FAILED" : "passed", seed);
+  }
+};
 
-TEST_F(SimulationMore, RandomSeedsFromTheEnvironment) {
-  const char* runs = std::getenv("KORVANE_SIMULATION_RUNS");
-  const char* replay = std::getenv("KORVANE_SIMULATION_SEED");
-  if (!runs && !replay) GTEST_SKIP() << "set KORVANE_SIMULATION_RUNS or KORVANE_SIMULATION_SEED (scripts/simulate)";
-  const quint32 seed = replay ? quint32(std::strtoul(replay, nullptr, 10)) : QRandomGenerator::system()->generate();
-  simulate(seed);
-  std::printf("simulation %s for seed %u\n", HasFailure() ? "FAILED" : "passed", seed);
-}
+const bool kMoreSeedsRegistered = [] {
+  if (!std::getenv("KORVANE_SIMULATION_RUNS") && !std::getenv("KORVANE_SIMULATION_SEED")) return false;
+  ::testing::RegisterTest("SimulationMore", "RandomSeedsFromTheEnvironment", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> Simulation* { return new SimulationMore(); });
+  return true;
+}();
 
 }  // namespace
 }  // namespace korvane::test
