@@ -91,7 +91,6 @@ class HttpInterceptor {
 class HttpClient {
  public:
   HttpClient(BaseOptions options, HttpTransport& transport);
-  ~HttpClient() { *m_alive = false; }
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
