@@ -65,9 +65,10 @@ TEST(NumberFieldFormatter, TypingRegroupsAndKeepsTheCaretAfterTheSameDigits) {
       // Arabic-Indic and Extended Arabic-Indic digits become ASCII digits.
       {TextEditValue::collapsed("", 0), "١٢", TextEditValue::collapsed("12", 2)},
       {TextEditValue::collapsed("", 0), "۱۲۳۴", TextEditValue::collapsed("1,234", 5)},
-      // A second point is ignored; the Arabic decimal separator is not a point here.
+      // A second point is ignored; the Arabic decimal separator is a point.
       {TextEditValue::collapsed("", 0), "5.5.", TextEditValue::collapsed("5.5", 3)},
-      {TextEditValue::collapsed("", 0), "5٫5", TextEditValue::collapsed("55", 2)},
+      {TextEditValue::collapsed("", 0), "5٫5", TextEditValue::collapsed("5.5", 3)},
+      {TextEditValue::collapsed("", 0), "١٢٣٤٫٥٫", TextEditValue::collapsed("1,234.5", 7)},
       // A point and a trailing point stay as typed, the fraction is not grouped.
       {TextEditValue::collapsed("", 0), ".5", TextEditValue::collapsed(".5", 2)},
       {TextEditValue::collapsed("", 0), "5.", TextEditValue::collapsed("5.", 2)},

@@ -44,7 +44,9 @@ TextEditValue ThousandsSeparatorFormatter::formatEditUpdate(const TextEditValue&
       clean.append(QLatin1Char(static_cast<char>('0' + (u - 0x0660))));
     } else if (u >= 0x06F0 && u <= 0x06F9) {
       clean.append(QLatin1Char(static_cast<char>('0' + (u - 0x06F0))));
-    } else if (u == u'.' && !hasPoint) {
+    } else if ((u == u'.' || u == 0x066B) && !hasPoint) {
+      // The Arabic decimal separator is a point too: dropping it would turn
+      // 5٫5 into 55, an amount ten times what was typed.
       hasPoint = true;
       clean.append(QLatin1Char('.'));
     } else if (u == u'-' && i == 0 && keepLeadingMinus) {
