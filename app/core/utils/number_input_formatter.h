@@ -3,8 +3,8 @@
 // The edit rule of a number field: on every edit the text is cleaned
 // (Arabic-Indic digits become ASCII, one decimal point, typed as "." or
 // "٫", no other characters) and its thousands regrouped, and the caret or
-// selection is moved so that it stays after the same digits. A pure function of the edit, so that the
-// field widget only applies the result.
+// selection is moved so that it stays after the same digits. A pure
+// function of the edit, so that the field widget only applies the result.
 
 #include <QString>
 
