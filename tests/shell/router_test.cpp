@@ -398,6 +398,11 @@ TEST(ShellButtonsTest, NavigationItemsAreKeyboardButtonsWithNames) {
   ASSERT_NE(frame, nullptr);
   const QList<CrumbLink*> links = frame->crumbs()->links();
   ASSERT_EQ(links.size(), 4);
+  // Home, then the project's name and the list, both leading to the list.
+  QStringList targets;
+  for (CrumbLink* link : links) targets << link->accessibleName() + u'>' + link->location();
+  EXPECT_EQ(targets, (QStringList{"الرئيسية>/", u"برج الياسمين>/project/P/workshops"_qs, "الورشات>/project/P/workshops",
+                                  "ورشة الحدادة>"}));
   EXPECT_FALSE(links.last()->hasAction());
   EXPECT_EQ(links.last()->focusPolicy(), Qt::NoFocus);
   CrumbLink* list = links[2];

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/navigation/route_paths.h"
 #include "core/theme/app_theme.h"
 
 namespace korvane {
@@ -40,8 +39,9 @@ AppTab PartyFrame::tab(const QString& label, bool active, const QString& locatio
 
 void PartyFrame::showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
                            const QString& partyName, const QList<AppTab>& tabs) {
-  m_crumbs->setItems({{QStringLiteral("كل المشاريع"), QStringLiteral("/")},
-                      {projectName, RoutePaths::projectOverviewPath(m_projectId)},
+  // Inside a party's pages the project's name leads back to the party list.
+  m_crumbs->setItems({{QStringLiteral("الرئيسية"), QStringLiteral("/")},
+                      {projectName, listPath},
                       {listLabel, listPath},
                       {partyName, {}}});
   m_title->setText(partyName);
