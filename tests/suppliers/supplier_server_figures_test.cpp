@@ -64,13 +64,13 @@ TEST_F(SupplierServerFiguresTest, RefetchesOnlyAfterACycleThatChangedSomethingAn
   const SupplierSummaries first = *summaries->state().value();
   EXPECT_EQ(first.keys(), QStringList{"s1"});
 
-  reports.send(reportOf(0, 0, 0, 2, QStringLiteral("NETWORK_ERROR")));
-  reports.send(reportOf(3, 0, 3, 0));
+  reports.send(reportOf(0, 0, 2, 0, 0, QStringLiteral("NETWORK_ERROR")));
+  reports.send(reportOf(0, 0, 0, 0, 3, std::nullopt, 3));
   QTest::qWait(100);
   EXPECT_EQ(requests(kPath), 1u);
 
   scriptFailure(kPath);
-  reports.send(reportOf(0, 0, 0, 1));
+  reports.send(reportOf(0, 0, 1, 0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return summaries->state().hasError(); }));
   EXPECT_EQ(requests(kPath), 2u);
   // The cards go on showing the server's figures.

@@ -6,14 +6,11 @@
 
 #include <array>
 
-#include "core/network/network_providers.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/proj_item_card.h"
 #include "features/suppliers/presentation/suppliers_list_screen.h"
-#include "network/network_test_support.h"
-#include "server_standin/sync_records.h"
-#include "shared_providers/channel_registry_provider.h"
 #include "supplier_ui_fixture.h"
+#include "support/standin_session.h"
 
 namespace korvane::test {
 namespace {
@@ -25,16 +22,10 @@ class SupplierCardsServerTest : public SupplierUiTest {
     server.start();
   }
   void startOnServer() {
-    start({1280, 720}, [this](ProviderScope& scope) {
-      scope.overrideWithValue(channelRegistryProvider, nullptr);
-      scope.overrideWithValue(appSupportFolderProvider, h->folder.path());
-      scope.overrideWithValue(apiConfigProvider, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
-      run(scope.read(sessionStorageProvider).saveAccessToken(QString::fromStdString(server.issueToken("u-7"))));
-    });
+    start({1280, 720}, [this](ProviderScope& scope) { signInToStandin(scope, server, h->folder.path()); });
   }
   void putOnServer(const char* entity, const QString& id, QJsonObject payload) {
-    payload.insert(QStringLiteral("id"), id);
-    server.syncRecords().put(entity, id.toStdString(), payload);
+    putPushedRecord(server, entity, id, std::move(payload));
   }
   // (due USD, due SYP, paid USD, paid SYP) as the card shows them.
   std::array<double, 4> figuresOn(const QString& id) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/state/provider_scope.h"
@@ -14,6 +15,21 @@
 #include "shared_providers/sync_providers.h"
 
 namespace korvane::test {
+
+// A report with these counts; with a code it is a failed cycle.
+inline SyncCycleReport reportOf(int applied, int stale, int pulled, int recalculated, int rejected = 0,
+                                std::optional<QString> code = std::nullopt, int pushed = 0) {
+  SyncCycleReport r;
+  r.pushed = pushed;
+  r.applied = applied;
+  r.stale = stale;
+  r.pulled = pulled;
+  r.recalculated = recalculated;
+  r.rejected = rejected;
+  r.errorCode = code;
+  if (code) r.error = *code;
+  return r;
+}
 
 class ReportingSyncRunner final : public SyncCycleRunner {
  public:

@@ -11,26 +11,21 @@
 #include <QTest>
 
 #include "core/database/app_database.h"
-#include "core/network/network_providers.h"
 #include "database/database_test_util.h"
 #include "network/network_test_support.h"
-#include "server_standin/sync_records.h"
-#include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
 #include "support/event_loop.h"
 #include "support/reporting_sync_runner.h"
+#include "support/standin_session.h"
 
 namespace korvane::test {
 
 class ServerFiguresTest : public StandinTest {
  protected:
   ServerFiguresTest() {
-    scope.overrideWithValue(channelRegistryProvider, nullptr);
-    scope.overrideWithValue(appSupportFolderProvider, folder.path());
-    scope.overrideWithValue(apiConfigProvider, config());
+    signInToStandin(scope, server, folder.path());
     scope.overrideWithValue(databaseFilePathProvider, folder.filePath("korvane.sqlite"));
     reports.install(scope);
-    run(scope.read(sessionStorageProvider).saveAccessToken(QString::fromStdString(server.issueToken("u-7"))));
     await(db().transaction([](Tx& tx) { tx.insert(projectInsert(QStringLiteral("p1"))); }));
   }
   ~ServerFiguresTest() override {
@@ -48,19 +43,7 @@ class ServerFiguresTest : public StandinTest {
   }
   // A record another device has pushed.
   void putOnServer(const char* entity, const QString& id, QJsonObject payload, bool deleted = false) {
-    payload.insert(QStringLiteral("id"), id);
-    server.syncRecords().put(entity, id.toStdString(), payload, deleted);
-  }
-  static SyncCycleReport reportOf(int pushed, int applied, int rejected, int pulled,
-                                  std::optional<QString> code = std::nullopt) {
-    SyncCycleReport r;
-    r.pushed = pushed;
-    r.applied = applied;
-    r.rejected = rejected;
-    r.pulled = pulled;
-    r.errorCode = code;
-    r.error = code;
-    return r;
+    putPushedRecord(server, entity, id, std::move(payload), deleted);
   }
   template <typename N>
   static bool waitSettled(const N& notifier) {

@@ -252,7 +252,7 @@ TEST_F(WorkshopServerFiguresTest, TheTabShowsTheLocalSettlementUntilTheServerHas
       {"paid", QJsonValue::Null},
       {"remaining", 70}};
   script("/workshops/w1/settlement", answer);
-  reports.send(reportOf(0, 0, 0, 1));
+  reports.send(reportOf(0, 0, 1, 0));
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return adopted->state().value() && adopted->state().value()->hasItems() &&
            adopted->state().value()->totalDue == DualAmount{70, 0};
@@ -267,10 +267,10 @@ TEST_F(WorkshopServerFiguresTest, TheTabShowsTheLocalSettlementUntilTheServerHas
 
   // A failed refetch, then one that cannot be read: the server's settlement stays.
   scriptFailure("/workshops/w1/settlement");
-  reports.send(reportOf(0, 1, 0, 0));
+  reports.send(reportOf(1, 0, 0, 0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return server->state().hasError() && requests("/workshops/w1/settlement") == 2; }));
   script("/workshops/w1/settlement", QJsonArray{});
-  reports.send(reportOf(0, 1, 0, 0));
+  reports.send(reportOf(1, 0, 0, 0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return server->state().hasError() && requests("/workshops/w1/settlement") == 3; }));
   EXPECT_EQ(*adopted->state().value(), shown);
 }
@@ -298,11 +298,11 @@ TEST_F(WorkshopServerFiguresTest, OnlyACycleWithoutErrorThatChangedSomethingFetc
     bool fetches;
   };
   const std::vector<Case> cases = {
-      {"an error, with pulled records", reportOf(0, 0, 0, 3, QStringLiteral("SERVER_ERROR")), false},
-      {"only pushed and rejected", reportOf(2, 0, 2, 0), false},
+      {"an error, with pulled records", reportOf(0, 0, 3, 0, 0, QStringLiteral("SERVER_ERROR")), false},
+      {"only pushed and rejected", reportOf(0, 0, 0, 0, 2, std::nullopt, 2), false},
       {"nothing at all", reportOf(0, 0, 0, 0), false},
-      {"one pulled", reportOf(0, 0, 0, 1), true},
-      {"one applied", reportOf(1, 1, 0, 0), true},
+      {"one pulled", reportOf(0, 0, 1, 0), true},
+      {"one applied", reportOf(1, 0, 0, 0, 0, std::nullopt, 1), true},
   };
   std::size_t expected = 1;
   for (const Case& c : cases) {
@@ -318,7 +318,7 @@ TEST_F(WorkshopServerFiguresTest, OnlyACycleWithoutErrorThatChangedSomethingFetc
 
   // A failed refetch keeps the last map.
   scriptFailure("/projects/p1/workshops");
-  reports.send(reportOf(0, 0, 0, 1));
+  reports.send(reportOf(0, 0, 1, 0));
   ASSERT_TRUE(QTest::qWaitFor([&] { return summaries->state().hasError(); }));
   EXPECT_EQ(summaries->state().value()->keys(), QStringList{"w1"});
 }

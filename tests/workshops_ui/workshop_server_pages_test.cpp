@@ -6,15 +6,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "core/network/network_providers.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/stamp_row.h"
 #include "features/workshops/presentation/workshop_screens.h"
-#include "network/network_test_support.h"
-#include "server_standin/sync_records.h"
-#include "shared_providers/channel_registry_provider.h"
+#include "support/standin_session.h"
 #include "workshop_ui_fixture.h"
 
 namespace korvane::test {
@@ -28,16 +25,10 @@ class WorkshopServerPagesTest : public WorkshopUiTest {
   }
   // The shell with its API client on the stand-in, signed in.
   void startOnServer() {
-    start({1280, 720}, [this](ProviderScope& scope) {
-      scope.overrideWithValue(channelRegistryProvider, nullptr);
-      scope.overrideWithValue(appSupportFolderProvider, h->folder.path());
-      scope.overrideWithValue(apiConfigProvider, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
-      run(scope.read(sessionStorageProvider).saveAccessToken(QString::fromStdString(server.issueToken("u-7"))));
-    });
+    start({1280, 720}, [this](ProviderScope& scope) { signInToStandin(scope, server, h->folder.path()); });
   }
   void putOnServer(const char* entity, const QString& id, QJsonObject payload) {
-    payload.insert(QStringLiteral("id"), id);
-    server.syncRecords().put(entity, id.toStdString(), payload);
+    putPushedRecord(server, entity, id, std::move(payload));
   }
   ProjItemCard* card(const QString& id) { return h->window->findChild<ProjItemCard*>("workshopCard:" + id); }
   bool cardSays(const QString& id, const QString& text) {
