@@ -17,15 +17,8 @@ namespace {
 
 class SupplierCardsServerTest : public SupplierUiTest {
  protected:
-  SupplierCardsServerTest() {
-    server.addUser({"u-7", "rana", "kalimat-sirr", "رنا", "admin"});
-    server.start();
-  }
   void startOnServer() {
     start({1280, 720}, [this](ProviderScope& scope) { signInToStandin(scope, server, h->folder.path()); });
-  }
-  void putOnServer(const char* entity, const QString& id, QJsonObject payload) {
-    putPushedRecord(server, entity, id, std::move(payload));
   }
   // (due USD, due SYP, paid USD, paid SYP) as the card shows them.
   std::array<double, 4> figuresOn(const QString& id) {
@@ -36,7 +29,8 @@ class SupplierCardsServerTest : public SupplierUiTest {
             duals[1]->sypLine()->value()};
   }
 
-  standin::StandinServer server;
+  RunningStandin running;
+  standin::StandinServer& server = running.server;
 };
 
 TEST_F(SupplierCardsServerTest, AListedSupplierShowsTheServersFiguresTheOthersTheirOwn) {
@@ -48,10 +42,12 @@ TEST_F(SupplierCardsServerTest, AListedSupplierShowsTheServersFiguresTheOthersTh
   addItem(invoice, QStringLiteral("قضبان"), 2, 150);
   addPayment(120, AppCurrency::usd);
   // The server has S1 with invoices and payments of other devices too; S2 not at all.
-  putOnServer("suppliers", kSupplier, {{"project_id", kProject}, {"name", "مؤسسة الحديد"}});
-  putOnServer("invoices", "si1", {{"supplier_id", kSupplier}, {"total_amount", 800}, {"currency", "USD"}});
-  putOnServer("invoices", "si2", {{"supplier_id", kSupplier}, {"total_amount", 2500000}, {"currency", "SYP"}});
-  putOnServer("supplier_payments", "sp1", {{"supplier_id", kSupplier}, {"amount", 500}, {"currency", "USD"}});
+  putPushedRecord(server, "suppliers", kSupplier, {{"project_id", kProject}, {"name", "مؤسسة الحديد"}});
+  putPushedRecord(server, "invoices", "si1", {{"supplier_id", kSupplier}, {"total_amount", 800}, {"currency", "USD"}});
+  putPushedRecord(server, "invoices", "si2",
+                  {{"supplier_id", kSupplier}, {"total_amount", 2500000}, {"currency", "SYP"}});
+  putPushedRecord(server, "supplier_payments", "sp1",
+                  {{"supplier_id", kSupplier}, {"amount", 500}, {"currency", "USD"}});
 
   go(QStringLiteral("/project/P1/suppliers"));
   ASSERT_TRUE(waitFor([&] { return figuresOn(kSupplier) == std::array<double, 4>{800, 2500000, 500, 0}; }));

@@ -21,6 +21,15 @@
 
 namespace korvane::test {
 
+// A stand-in on a free port of 127.0.0.1 that knows the user "u-7".
+struct RunningStandin {
+  RunningStandin() {
+    server.addUser({"u-7", "rana", "kalimat-sirr", "رنا", "admin"});
+    server.start();
+  }
+  standin::StandinServer server;
+};
+
 // The session lives in memory (no secure store); `userId` must be a user of the server.
 inline void signInToStandin(ProviderScope& scope, standin::StandinServer& server, const QString& supportFolder,
                             const std::string& userId = "u-7") {

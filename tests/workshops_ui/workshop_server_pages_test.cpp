@@ -19,16 +19,9 @@ namespace {
 
 class WorkshopServerPagesTest : public WorkshopUiTest {
  protected:
-  WorkshopServerPagesTest() {
-    server.addUser({"u-7", "rana", "kalimat-sirr", "رنا", "admin"});
-    server.start();
-  }
   // The shell with its API client on the stand-in, signed in.
   void startOnServer() {
     start({1280, 720}, [this](ProviderScope& scope) { signInToStandin(scope, server, h->folder.path()); });
-  }
-  void putOnServer(const char* entity, const QString& id, QJsonObject payload) {
-    putPushedRecord(server, entity, id, std::move(payload));
   }
   ProjItemCard* card(const QString& id) { return h->window->findChild<ProjItemCard*>("workshopCard:" + id); }
   bool cardSays(const QString& id, const QString& text) {
@@ -59,7 +52,8 @@ class WorkshopServerPagesTest : public WorkshopUiTest {
     return seedItem("i1", "سقف", "م2", 10, AppCurrency::usd, 2, 1);
   }
 
-  standin::StandinServer server;
+  RunningStandin running;
+  standin::StandinServer& server = running.server;
 };
 
 TEST_F(WorkshopServerPagesTest, AListedWorkshopShowsTheServersFiguresTheOthersTheirOwn) {
@@ -71,10 +65,11 @@ TEST_F(WorkshopServerPagesTest, AListedWorkshopShowsTheServersFiguresTheOthersTh
   seedItem("i2", "جدران", "م2", 5, AppCurrency::usd, 0, 0, "w2");
   seedPayment("pay1", 250, AppCurrency::usd, QDate(2024, 3, 1));
   // The server knows more of w1 than this device: another device's items and payments.
-  putOnServer("workshops", "w1", {{"project_id", kProject}, {"name", "أبو سمير"}});
-  for (const char* item : {"s1", "s2", "s3"}) putOnServer("contract_items", item, {{"workshop_id", "w1"}});
-  putOnServer("workshop_payments", "sp1", {{"workshop_id", "w1"}, {"amount", 900}, {"currency", "USD"}});
-  putOnServer("workshop_payments", "sp2", {{"workshop_id", "w1"}, {"amount", 1500000}, {"currency", "SYP"}});
+  putPushedRecord(server, "workshops", "w1", {{"project_id", kProject}, {"name", "أبو سمير"}});
+  for (const char* item : {"s1", "s2", "s3"}) putPushedRecord(server, "contract_items", item, {{"workshop_id", "w1"}});
+  putPushedRecord(server, "workshop_payments", "sp1", {{"workshop_id", "w1"}, {"amount", 900}, {"currency", "USD"}});
+  putPushedRecord(server, "workshop_payments", "sp2",
+                  {{"workshop_id", "w1"}, {"amount", 1500000}, {"currency", "SYP"}});
 
   go(QStringLiteral("/project/p1/workshops"));
   ASSERT_NE(waitFor<WorkshopsListScreen>(), nullptr);
@@ -119,10 +114,10 @@ TEST_F(WorkshopServerPagesTest, TheSettlementTabShowsTheServersSettlementElseThe
     startOnServer();
     const ContractItem local = seedPushedWorkshop();
     // Another device measured 5 units and paid 30 $.
-    putOnServer("workshops", "w1", {{"project_id", kProject}, {"name", "أبو سمير"}});
-    putOnServer("contract_items", "i1",
-                {{"workshop_id", "w1"}, {"unit_price", 10}, {"settled_quantity", 5}, {"currency", "USD"}});
-    putOnServer("workshop_payments", "sp1", {{"workshop_id", "w1"}, {"amount", 30}, {"currency", "USD"}});
+    putPushedRecord(server, "workshops", "w1", {{"project_id", kProject}, {"name", "أبو سمير"}});
+    putPushedRecord(server, "contract_items", "i1",
+                    {{"workshop_id", "w1"}, {"unit_price", 10}, {"settled_quantity", 5}, {"currency", "USD"}});
+    putPushedRecord(server, "workshop_payments", "sp1", {{"workshop_id", "w1"}, {"amount", 30}, {"currency", "USD"}});
     if (!c.readable) {
       server.script("GET", "/workshops/w1/settlement",
                     standin::ScriptedAnswer{standin::StandinResponse::json(200, QJsonArray{1})});
