@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
+
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/widgets/app_button.h"
@@ -59,8 +61,10 @@ class SupplierUiTest : public ::testing::Test {
   }
 
   // A shell of the given size with the application's key layer, signed in.
-  void start(QSize size = {1280, 720}) {
+  // `prepare` overrides providers of the scope before the sign-in reads them.
+  void start(QSize size = {1280, 720}, const std::function<void(ProviderScope&)>& prepare = {}) {
     h = std::make_unique<test_shell::ShellHarness>(size);
+    if (prepare) prepare(*h->scope);
     auto* stack = new QStackedWidget;
     auto* keys = new AppKeyboardShortcuts(stack);
     h->window->layout()->removeWidget(h->view);

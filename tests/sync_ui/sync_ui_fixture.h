@@ -24,22 +24,9 @@
 #include "support/event_loop.h"
 #include "support/fake_channels.h"
 #include "support/in_memory_auth.h"
+#include "support/reporting_sync_runner.h"
 
 namespace korvane::test {
-
-// A report with these counts; with a code it is a failed cycle.
-inline SyncCycleReport reportOf(int applied, int stale, int pulled, int recalculated, int rejected = 0,
-                                std::optional<QString> code = std::nullopt) {
-  SyncCycleReport r;
-  r.applied = applied;
-  r.stale = stale;
-  r.pulled = pulled;
-  r.recalculated = recalculated;
-  r.rejected = rejected;
-  r.errorCode = code;
-  if (code) r.error = *code;
-  return r;
-}
 
 // Delivers events until `ready` holds (live queries answer from the worker).
 template <typename F>

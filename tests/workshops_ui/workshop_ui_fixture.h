@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 #include "core/database/app_database.h"
@@ -44,8 +45,10 @@ class WorkshopUiTest : public ::testing::Test {
 
   // Signed in and unlocked, with the key layer around the router view as the
   // application places it.
-  void start(QSize size = {1280, 720}) {
+  // `prepare` overrides providers of the scope before the sign-in reads them.
+  void start(QSize size = {1280, 720}, const std::function<void(ProviderScope&)>& prepare = {}) {
     h = std::make_unique<test_shell::ShellHarness>(size);
+    if (prepare) prepare(*h->scope);
     h->signInUnlocked();
     auto* stack = new QStackedWidget;
     auto* keys = new AppKeyboardShortcuts(stack);

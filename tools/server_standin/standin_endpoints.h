@@ -32,6 +32,10 @@ void addTestUsers(StandinServer& server);
 // POST "/sync/push", GET "/sync/pull", GET "/<collection>/<id>" of the synced tables.
 void installSyncEndpoints(StandinServer& server);
 
+// GET "/projects/{id}/workshops", GET "/workshops/{id}/settlement" and GET
+// "/projects/{id}/suppliers", computed from the synced records.
+void installPartyReadModels(StandinServer& server);
+
 // GET "/projects" with summaries and GET "/projects/{id}/expense-breakdown",
 // computed from the records of the returned book (project_read_models.h).
 // Not among the standard endpoints: whoever installs it keeps the book.

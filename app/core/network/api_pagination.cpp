@@ -18,6 +18,25 @@ QList<QJsonObject> ApiPagination::rows(const QJsonValue& body) {
   return result;
 }
 
+QList<QJsonObject> ApiPagination::listOrRows(const QJsonValue& body) {
+  if (!body.isArray()) return rows(body);
+  QList<QJsonObject> result;
+  for (const QJsonValue& row : body.toArray()) {
+    if (row.isObject()) result.append(row.toObject());
+  }
+  return result;
+}
+
+QList<std::pair<QString, QJsonObject>> ApiPagination::summaryRows(const QList<QJsonObject>& rows) {
+  QList<std::pair<QString, QJsonObject>> result;
+  for (const QJsonObject& row : rows) {
+    const QJsonValue id = row.value(QStringLiteral("id"));
+    const QJsonValue summary = row.value(QStringLiteral("summary"));
+    if (id.isString() && summary.isObject()) result.append({id.toString(), summary.toObject()});
+  }
+  return result;
+}
+
 std::optional<int> ApiPagination::_metaInt(const QJsonValue& body) {
   if (!body.isObject()) return std::nullopt;
   const QJsonValue meta = body.toObject().value(QStringLiteral("meta"));

@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -94,5 +95,21 @@ class ServerFigure : public Notifier<AsyncValue<T>> {
   ServerFigureFailure m_onFailure;
   int m_generation = 0;
 };
+
+// The choice rule of a figure listed per record (the cards): the server's
+// entry for `id` once the server has answered with one (kept through later
+// failures), else the local entry, else a zero figure. Both maps are keyed by
+// record id (QMap or std::map).
+template <typename Figure, typename ServerMap, typename LocalMap, typename FromServer>
+Figure preferServerEntry(const AsyncValue<ServerMap>& server, const AsyncValue<LocalMap>& local, const QString& id,
+                         FromServer fromServer) {
+  if (const auto& listed = server.value()) {
+    if (const auto found = listed->find(id); found != listed->end()) return fromServer(*found);
+  }
+  if (const auto& figures = local.value()) {
+    if (const auto found = figures->find(id); found != figures->end()) return found->second;
+  }
+  return Figure{};
+}
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace korvane {
@@ -227,6 +228,13 @@ double coerceNumber(const QJsonValue& value) {
       // true, false, arrays and objects have no numeric text.
       return 0.0;
   }
+}
+
+int coerceCount(const QJsonValue& value) {
+  const double whole = std::trunc(coerceNumber(value));
+  if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(whole);
 }
 
 DualWireAmount parseDualWireAmount(const QJsonValue& value) {

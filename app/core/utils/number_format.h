@@ -44,6 +44,10 @@ std::optional<double> parseNumber(const QString& text);
 // else and for a non-finite result.
 double coerceNumber(const QJsonValue& value);
 
+// A count from a server value: coerceNumber truncated toward zero and held
+// within the int range (a server's 1e30 must not become an undefined cast).
+int coerceCount(const QJsonValue& value);
+
 // A server amount that may carry both currencies: an object's "usd" and
 // "syp", null as (0, 0), anything else as a dollar figure.
 DualWireAmount parseDualWireAmount(const QJsonValue& value);

@@ -55,15 +55,11 @@ QCoro::Task<ServerProjectTotalsMap> ProjectsRemoteDataSource::fetchSummaries() {
     auto request = m_client._guard(summariesPage(page));
     const QJsonValue answer = co_await request;
     bool broughtNewId = false;
-    for (const QJsonObject& row : ApiPagination::rows(answer)) {
-      const QJsonValue id = row.value(QStringLiteral("id"));
-      const QJsonValue summary = row.value(QStringLiteral("summary"));
-      if (!id.isString() || !summary.isObject()) continue;
-      const QJsonObject figures = summary.toObject();
-      broughtNewId = broughtNewId || !totals.contains(id.toString());
-      totals.insert(id.toString(), ProjectTotals{DualAmount::fromWire(figures.value(QStringLiteral("received"))),
-                                                 DualAmount::fromWire(figures.value(QStringLiteral("paid"))),
-                                                 DualAmount::fromWire(figures.value(QStringLiteral("balance")))});
+    for (const auto& [id, figures] : ApiPagination::summaryRows(ApiPagination::rows(answer))) {
+      broughtNewId = broughtNewId || !totals.contains(id);
+      totals.insert(id, ProjectTotals{DualAmount::fromWire(figures.value(QStringLiteral("received"))),
+                                      DualAmount::fromWire(figures.value(QStringLiteral("paid"))),
+                                      DualAmount::fromWire(figures.value(QStringLiteral("balance")))});
     }
     if (!hasNextLink(answer) || !broughtNewId) break;
     const std::optional<int> lastPage = ApiPagination::_metaInt(answer);

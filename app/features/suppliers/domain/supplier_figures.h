@@ -3,6 +3,7 @@
 // What is due to a supplier (the sum of its invoice totals) and what has been
 // paid to it, each per currency and never converted.
 
+#include <QMap>
 #include <QString>
 
 #include <map>
@@ -21,5 +22,15 @@ struct SupplierCardFigure {
 // By supplier id: every supplier of the project that has a live invoice or
 // payment. A supplier with neither has no entry.
 using SupplierCardFigures = std::map<QString, SupplierCardFigure>;
+
+// The server's figures of one supplier.
+struct SupplierSummary {
+  DualAmount due{};
+  DualAmount paid{};
+  bool operator==(const SupplierSummary&) const = default;
+};
+
+// Supplier id -> the server's summary, for every supplier the server listed.
+using SupplierSummaries = QMap<QString, SupplierSummary>;
 
 }  // namespace korvane

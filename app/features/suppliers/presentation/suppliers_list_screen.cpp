@@ -41,7 +41,8 @@ SuppliersListScreen::SuppliersListScreen(ProviderScope& scope, const QString& pr
       m_projectId(projectId),
       m_suppliers(scope.get(projectSuppliersProvider, projectId)),
       m_project(scope.get(projectByIdProvider, projectId)),
-      m_figures(scope.get(supplierCardsDataProvider, projectId)) {
+      m_figures(scope.get(supplierCardsDataProvider, projectId)),
+      m_serverFigures(scope.get(serverSupplierSummariesProvider, projectId)) {
   setObjectName(QStringLiteral("SuppliersListScreen"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +62,12 @@ SuppliersListScreen::SuppliersListScreen(ProviderScope& scope, const QString& pr
 
   connect(m_suppliers.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_figures.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  // A refetch that brings the same figures redraws nothing.
+  connect(m_serverFigures.get(), &NotifierBase::changed, this, [this] {
+    if (m_serverFigures->state().value() == m_shownServerFigures) return;
+    m_shownServerFigures = m_serverFigures->state().value();
+    rebuild();
+  });
   connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   rebuild();
 }
@@ -141,10 +148,7 @@ void SuppliersListScreen::rebuild() {
 }
 
 QWidget* SuppliersListScreen::buildCard(const Supplier& supplier, bool editable) {
-  SupplierCardFigure figure;
-  if (const auto& figures = m_figures->state().value()) {
-    if (auto it = figures->find(supplier.id); it != figures->end()) figure = it->second;
-  }
+  const SupplierCardFigure figure = supplierCardFigureOf(m_serverFigures->state(), m_figures->state(), supplier.id);
   ProjItemCardConfig config;
   config.title = supplier.name;
   config.subtitle = supplier.material.isEmpty() ? QStringLiteral("—") : supplier.material;

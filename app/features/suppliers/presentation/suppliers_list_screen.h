@@ -8,10 +8,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "features/projects/data/project_data_providers.h"
 #include "features/suppliers/data/supplier_providers.h"
+#include "features/suppliers/data/supplier_server_figures.h"
 
 class QVBoxLayout;
 
@@ -57,6 +59,9 @@ class SuppliersListScreen : public QWidget {
   std::shared_ptr<ProjectSuppliers> m_suppliers;
   std::shared_ptr<ProjectById> m_project;
   std::shared_ptr<SupplierCardsData> m_figures;
+  // Preferred over m_figures for every supplier it lists.
+  std::shared_ptr<ServerSupplierSummaries> m_serverFigures;
+  std::optional<SupplierSummaries> m_shownServerFigures;
   QString m_searchText;
   Crumbs* m_crumbs = nullptr;
   PageTopBar* m_topBar = nullptr;

@@ -19,6 +19,7 @@
 #include "core/widgets/search_box.h"
 #include "features/projects/data/project_data_providers.h"
 #include "features/workshops/data/workshop_providers.h"
+#include "features/workshops/data/workshop_server_figures.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 
 class QVBoxLayout;
@@ -60,13 +61,16 @@ class WorkshopsListScreen : public QWidget {
   void rebuild();
   void rebuildTopBar();
   void setContent(QWidget* content);
-  QWidget* buildCard(const Workshop& workshop, const WorkshopCardFigures& figures, bool editable);
+  QWidget* buildCard(const Workshop& workshop, bool editable);
 
   ProviderScope& m_scope;
   QString m_projectId;
   std::shared_ptr<ProjectWorkshops> m_workshops;
   std::shared_ptr<ProjectById> m_project;
   std::shared_ptr<WorkshopCardsData> m_figures;
+  // Preferred over m_figures for every workshop it lists.
+  std::shared_ptr<ServerWorkshopSummaries> m_serverFigures;
+  std::optional<WorkshopSummaries> m_shownServerFigures;
   QString m_searchText;
   Crumbs* m_crumbs = nullptr;
   PageTopBar* m_topBar = nullptr;
@@ -138,7 +142,8 @@ class WorkshopSettlementScreen : public QWidget {
   ProviderScope& m_scope;
   QString m_projectId;
   QString m_workshopId;
-  std::shared_ptr<WorkshopSettlementValue> m_settlement;
+  // What the stamps and the table show (and a print prints).
+  std::shared_ptr<AdoptedWorkshopSettlement> m_settlement;
   std::shared_ptr<WorkshopContractItems> m_items;
   std::shared_ptr<ProjectById> m_project;
   TableQuery* m_query;

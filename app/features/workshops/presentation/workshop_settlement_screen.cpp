@@ -61,7 +61,7 @@ WorkshopSettlementScreen::WorkshopSettlementScreen(ProviderScope& scope, const Q
       m_scope(scope),
       m_projectId(projectId),
       m_workshopId(workshopId),
-      m_settlement(scope.get(workshopSettlementProvider, workshopId)),
+      m_settlement(scope.get(adoptedWorkshopSettlementProvider, workshopId)),
       m_items(scope.get(workshopContractItemsProvider, workshopId)),
       m_project(scope.get(projectByIdProvider, projectId)),
       m_query(new TableQuery(this)) {

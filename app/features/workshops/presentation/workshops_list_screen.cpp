@@ -34,7 +34,8 @@ WorkshopsListScreen::WorkshopsListScreen(ProviderScope& scope, const QString& pr
       m_projectId(projectId),
       m_workshops(scope.get(projectWorkshopsProvider, projectId)),
       m_project(scope.get(projectByIdProvider, projectId)),
-      m_figures(scope.get(workshopCardsDataProvider, projectId)) {
+      m_figures(scope.get(workshopCardsDataProvider, projectId)),
+      m_serverFigures(scope.get(serverWorkshopSummariesProvider, projectId)) {
   setObjectName(QStringLiteral("WorkshopsListScreen"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
@@ -64,6 +65,12 @@ WorkshopsListScreen::WorkshopsListScreen(ProviderScope& scope, const QString& pr
     rebuild();
   });
   connect(m_figures.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  // A refetch that brings the same figures redraws nothing.
+  connect(m_serverFigures.get(), &NotifierBase::changed, this, [this] {
+    if (m_serverFigures->state().value() == m_shownServerFigures) return;
+    m_shownServerFigures = m_serverFigures->state().value();
+    rebuild();
+  });
   rebuildTopBar();
   rebuild();
 }
@@ -148,19 +155,16 @@ void WorkshopsListScreen::rebuild() {
     setContent(empty);
     return;
   }
-  const auto& figures = m_figures->state().value();
-  const WorkshopCardFigures none;
   const bool editable = isEditable();
   QList<QWidget*> cards;
-  for (const Workshop& workshop : shown) cards << buildCard(workshop, figures ? *figures : none, editable);
+  for (const Workshop& workshop : shown) cards << buildCard(workshop, editable);
   auto* grid = new CardGrid(cards, kGap, kCardWidth);
   grid->setObjectName(QStringLiteral("workshopGrid"));
   setContent(grid);
 }
 
-QWidget* WorkshopsListScreen::buildCard(const Workshop& workshop, const WorkshopCardFigures& figures, bool editable) {
-  const auto found = figures.find(workshop.id);
-  const WorkshopCardFigure figure = found != figures.end() ? found->second : WorkshopCardFigure{};
+QWidget* WorkshopsListScreen::buildCard(const Workshop& workshop, bool editable) {
+  const WorkshopCardFigure figure = workshopCardFigureOf(m_serverFigures->state(), m_figures->state(), workshop.id);
   ProjItemCardConfig config;
   config.title = workshop.name;
   config.subtitle = (workshop.category.isEmpty() ? QStringLiteral("—") : workshop.category) + QStringLiteral(" · ") +
