@@ -7,6 +7,7 @@ void installStandardEndpoints(StandinServer& server) {
   installMetaEndpoints(server);
   installSyncEndpoints(server);
   installPaymentsEndpoints(server);
+  installStatementsEndpoints(server);
 }
 
 }  // namespace korvane::standin
