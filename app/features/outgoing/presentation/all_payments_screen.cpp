@@ -9,9 +9,11 @@
 #include "core/navigation/app_navigator.h"
 #include "core/navigation/route_paths.h"
 #include "core/services/confirm_delete.h"
+#include "core/services/toast_service.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/date_format.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/crumbs.h"
@@ -110,6 +112,22 @@ QWidget* buildCell(const OutgoingPayment& payment, int column) {
     default:
       return AppTable::textCell(payment.note.value_or(kNoNote));
   }
+}
+
+// Calls `open` with the payment once it is read, while the page is shown;
+// nothing when it is gone, and a failed read as an error toast.
+template <typename Payment, typename Open>
+void whenStored(QWidget* page, const QFuture<std::optional<Payment>>& read, Open open) {
+  whenFinished(page, read, [page, open](QFuture<std::optional<Payment>> done) {
+    std::optional<Payment> stored;
+    try {
+      stored = done.result();
+    } catch (...) {
+      ToastService::error(page, exceptionText(std::current_exception()));
+      return;
+    }
+    if (stored) open(*stored);
+  });
 }
 
 }  // namespace
@@ -303,17 +321,15 @@ void AllPaymentsScreen::editPayment(const OutgoingPayment& payment) {
   // The row may be older than the stored payment (or the payment gone): the
   // form gets what the database holds now.
   if (payment.party == OutgoingParty::workshop) {
-    whenFinished(this, m_scope.read(workshopPaymentRepositoryProvider).getById(payment.id),
-                 [this, payment](QFuture<std::optional<WorkshopPayment>> read) {
-                   const std::optional<WorkshopPayment> stored = read.result();
-                   if (stored) WorkshopPaymentModalForm::open(this, m_scope, m_projectId, payment.partyId, stored);
-                 });
+    whenStored(this, m_scope.read(workshopPaymentRepositoryProvider).getById(payment.id),
+               [this, partyId = payment.partyId](const WorkshopPayment& stored) {
+                 WorkshopPaymentModalForm::open(this, m_scope, m_projectId, partyId, stored);
+               });
   } else {
-    whenFinished(this, m_scope.read(supplierPaymentRepositoryProvider).getById(payment.id),
-                 [this, payment](QFuture<std::optional<SupplierPayment>> read) {
-                   const std::optional<SupplierPayment> stored = read.result();
-                   if (stored) SupplierPaymentModalForm::open(this, m_scope, m_projectId, payment.partyId, stored);
-                 });
+    whenStored(this, m_scope.read(supplierPaymentRepositoryProvider).getById(payment.id),
+               [this, partyId = payment.partyId](const SupplierPayment& stored) {
+                 SupplierPaymentModalForm::open(this, m_scope, m_projectId, partyId, stored);
+               });
   }
 }
 
