@@ -39,42 +39,15 @@ Pair paymentOf(const SyncRecord& payment) {
   return field(payment, "currency") == QStringLiteral("SYP") ? Pair{0, amount} : Pair{amount, 0};
 }
 
-// The live records of the synced tables, each table in the order the
-// records were first received.
-class LiveRecords {
- public:
-  explicit LiveRecords(const std::vector<SyncRecord>& all) {
-    for (const SyncRecord& record : all)
-      if (!record.isDeleted) m_tables[record.entity].push_back(record);
-    for (auto& [table, records] : m_tables) {
-      std::stable_sort(records.begin(), records.end(),
-                       [](const SyncRecord& a, const SyncRecord& b) { return a.createdAtMs < b.createdAtMs; });
-    }
-  }
-
-  // Those whose `key` field is `value`.
-  std::vector<SyncRecord> where(const std::string& table, const char* key, const QString& value) const {
-    std::vector<SyncRecord> result;
-    const auto it = m_tables.find(table);
-    if (it == m_tables.end()) return result;
-    for (const SyncRecord& record : it->second)
-      if (field(record, key) == value) result.push_back(record);
-    return result;
-  }
-
- private:
-  std::map<std::string, std::vector<SyncRecord>> m_tables;
-};
-
 // The expense lines of the live parties (workshops or suppliers) that were
 // paid something; adds their totals to `expenses` and their names to `names`.
-void addPartyRows(const LiveRecords& live, const QString& projectId, const char* parties, const char* payments,
+void addPartyRows(const SyncRecordStore& records, const QString& projectId, const char* parties, const char* payments,
                   const char* partyKey, const QString& prefix, QJsonArray& rows, Pair& expenses,
                   std::set<QString>& names) {
   std::map<QString, Pair> paid;
-  for (const SyncRecord& payment : live.where(payments, "project_id", projectId))
+  for (const SyncRecord& payment : records.liveWhere(payments, "project_id", projectId))
     paid[field(payment, partyKey)] = paid[field(payment, partyKey)] + paymentOf(payment);
-  for (const SyncRecord& party : live.where(parties, "project_id", projectId)) {
+  for (const SyncRecord& party : records.liveWhere(parties, "project_id", projectId)) {
     const QString name = field(party, "name");
     names.insert(name);
     const Pair total = paid[QString::fromStdString(party.id)];
@@ -86,16 +59,17 @@ void addPartyRows(const LiveRecords& live, const QString& projectId, const char*
   }
 }
 
-QJsonObject summaryOf(const LiveRecords& live, const SyncRecord& statement) {
+QJsonObject summaryOf(const SyncRecordStore& records, const SyncRecord& statement) {
   const QString projectId = field(statement, "project_id");
   QJsonArray expenseRows;
   Pair expenses;
   std::set<QString> partyNames;
-  addPartyRows(live, projectId, "workshops", "workshop_payments", "workshop_id", QStringLiteral("ورشة: "), expenseRows,
-               expenses, partyNames);
-  addPartyRows(live, projectId, "suppliers", "supplier_payments", "supplier_id", QStringLiteral("مورد: "), expenseRows,
-               expenses, partyNames);
-  for (const SyncRecord& item : live.where("statement_items", "statement_id", QString::fromStdString(statement.id))) {
+  addPartyRows(records, projectId, "workshops", "workshop_payments", "workshop_id", QStringLiteral("ورشة: "),
+               expenseRows, expenses, partyNames);
+  addPartyRows(records, projectId, "suppliers", "supplier_payments", "supplier_id", QStringLiteral("مورد: "),
+               expenseRows, expenses, partyNames);
+  for (const SyncRecord& item :
+       records.liveWhere("statement_items", "statement_id", QString::fromStdString(statement.id))) {
     const QString description = field(item, "description");
     if (partyNames.count(description) > 0) continue;
     const Pair amount{number(item, "amount_usd"), number(item, "amount_syp")};
@@ -105,7 +79,7 @@ QJsonObject summaryOf(const LiveRecords& live, const SyncRecord& statement) {
                                    {QStringLiteral("item_id"), QString::fromStdString(item.id)}});
   }
 
-  std::vector<SyncRecord> conversions = live.where("conversions", "project_id", projectId);
+  std::vector<SyncRecord> conversions = records.liveWhere("conversions", "project_id", projectId);
   std::stable_sort(conversions.begin(), conversions.end(),
                    [](const SyncRecord& a, const SyncRecord& b) { return field(a, "date") > field(b, "date"); });
   QJsonArray conversionRows;
@@ -122,7 +96,7 @@ QJsonObject summaryOf(const LiveRecords& live, const SyncRecord& statement) {
   }
 
   Pair received;
-  for (const SyncRecord& payment : live.where("funder_payments", "project_id", projectId))
+  for (const SyncRecord& payment : records.liveWhere("funder_payments", "project_id", projectId))
     received = received + paymentOf(payment);
   const double percent = number(statement, "execution_fee_percent");
   const Pair fee{expenses.usd * percent / 100, expenses.syp * percent / 100};
@@ -149,7 +123,7 @@ void installStatementsEndpoints(StandinServer& server) {
   server.route("GET", "/statements/{id}/summary", [&records](const StandinRequest& request) {
     const auto statement = records.find("statements", request.params.at("id"));
     if (!statement || statement->isDeleted) return StandinResponse::error(404, "NOT_FOUND", "العنصر غير موجود");
-    return StandinResponse::json(200, summaryOf(LiveRecords(records.all()), *statement));
+    return StandinResponse::json(200, summaryOf(records, *statement));
   });
 }
 
