@@ -11,6 +11,7 @@
 #include "features/outgoing/data/outgoing_payments_merge.h"
 #include "features/outgoing/data/outgoing_payments_providers.h"
 #include "outgoing/outgoing_fixture.h"
+#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 
@@ -174,6 +175,8 @@ struct AnswerCase {
   std::optional<DualAmount> total;  // none: the server total is none
 };
 
+QJsonObject totalOf(const QJsonValue& value) { return QJsonObject{{QStringLiteral("total"), value}}; }
+
 class ServerOutgoingTotalTest : public OutgoingScopeTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ServerOutgoingTotalTest, ReadsThePairOrGivesNone) {
@@ -187,8 +190,6 @@ TEST_P(ServerOutgoingTotalTest, ReadsThePairOrGivesNone) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests.front().query, "project_id=p1");
 }
-
-QJsonObject totalOf(const QJsonValue& value) { return QJsonObject{{QStringLiteral("total"), value}}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ServerOutgoingTotalTest,
@@ -213,6 +214,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutgoingScopeTest, TheStandinAnswersAZeroTotalForAProject) {
   auto total = scope->get(serverOutgoingTotalProvider, kOutgoingProject);
+  EXPECT_EQ(settledState(*total).value().value_or(std::nullopt), DualAmount{});
+}
+
+TEST_F(OutgoingScopeTest, EachRefreshAfterASyncCycleFetchesTheTotalAgain) {
+  server.script("GET", "/payments/outgoing", {standin::StandinResponse::json(200, totalOf(10)), {}, 1});
+  server.script("GET", "/payments/outgoing", {standin::StandinResponse::error(500, "INTERNAL", "boom"), {}, 1});
+  auto total = scope->get(serverOutgoingTotalProvider, kOutgoingProject);
+  EXPECT_EQ(settledState(*total).value().value_or(std::nullopt), (DualAmount{10, 0}));
+
+  // A failed refetch gives none (the page falls back to the local total).
+  RefreshTrigger& refresh = scope->read(serverFiguresRefreshProvider);
+  refresh.fire();
+  EXPECT_TRUE(total->state().isLoading());
+  EXPECT_EQ(ServerOutgoingTotal::shownTotal(total->state(), AsyncValue<DualAmount>::data({1, 2})), (DualAmount{1, 2}));
+  auto state = settledState(*total);
+  EXPECT_FALSE(state.hasError());
+  EXPECT_EQ(state.value().value_or(DualAmount{1, 1}), std::nullopt);
+
+  refresh.fire();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsTo("GET", "/payments/outgoing").size() == 3u; }, 10000));
   EXPECT_EQ(settledState(*total).value().value_or(std::nullopt), DualAmount{});
 }
 

@@ -13,6 +13,9 @@
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_fields.h"
+#include "core/widgets/app_keyboard_shortcuts.h"
+#include "core/widgets/app_modal.h"
 #include "core/widgets/crumbs.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/money_displays.h"
@@ -20,9 +23,14 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
+#include "export/export_test_support.h"
 #include "features/outgoing/presentation/all_payments_screen.h"
+#include "features/suppliers/presentation/supplier_payment_modal_form.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "outgoing/outgoing_fixture.h"
 #include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/server_figures_refresh_provider.h"
 #include "support/ui/shell_harness.h"
 #include "support/ui/test_images.h"
 
@@ -46,7 +54,7 @@ class AllPaymentsScreenTest : public ::testing::Test {
                                      const QString& status = QStringLiteral("نشط")) {
     auto h = std::make_unique<ShellHarness>(size);
     ProviderScope& scope = *h->scope;
-    scope.overrideWithValue(channelRegistryProvider, nullptr);
+    scope.overrideWithValue(channelRegistryProvider, &saveDialog.registry);
     scope.overrideWithValue(appSupportFolderProvider, h->folder.path());
     scope.overrideWithValue(apiConfigProvider, ApiConfig::forServer(QString::fromStdString(server.serverAddress())));
     run(scope.read(sessionStorageProvider).saveAccessToken(QString::fromStdString(server.issueToken("u-7"))));
@@ -108,6 +116,46 @@ class AllPaymentsScreenTest : public ::testing::Test {
     server.script("GET", "/payments/outgoing", {standin::StandinResponse::error(503, "DOWN", "down"), {}, -1});
   }
 
+  static QStringList topBarLabels(AllPaymentsScreen* screen) {
+    QStringList labels;
+    for (auto* button : screen->topBar()->findChildren<AppButton*>()) labels << button->label();
+    return labels;
+  }
+
+  // The open modal's title ("" when none is open).
+  static QString modalTitle(ShellHarness& h) {
+    auto* frame = h.window->findChild<ModalFrame*>();
+    if (!frame) return {};
+    auto* title = frame->findChild<QLabel*>();
+    return title ? title->text() : QString();
+  }
+
+  template <typename Form>
+  static Form* waitForForm(ShellHarness& h) {
+    Form* form = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (form = h.window->findChild<Form*>()) != nullptr; }, 5000));
+    return form;
+  }
+
+  static void closeModal(ShellHarness& h, QWidget* form) {
+    AppModal::close(form, QVariant());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.window->findChild<ModalFrame*>() == nullptr; }, 5000));
+  }
+
+  // Chooses the row action on a fresh set of the row's actions, as a tap does.
+  static void chooseRowAction(AllPaymentsScreen* screen, int row, RowAction action) {
+    std::unique_ptr<QWidget> actions(screen->table()->config().rowActionsBuilder(row));
+    emit qobject_cast<RowActions*>(actions.get())->actionChosen(action);
+  }
+
+  static QStringList pendingBadgeStates(AllPaymentsScreen* screen) {
+    QStringList states;
+    for (auto* badge : screen->table()->findChildren<SyncPendingBadge*>())
+      if (badge->state()) states << syncPendingLabel(*badge->state());
+    return states;
+  }
+
+  FakeSaveDialog saveDialog;
   standin::StandinServer server;
 };
 
@@ -155,8 +203,12 @@ TEST_F(AllPaymentsScreenTest, WideAndNarrowShowEveryPaymentWithItsBadgesAndTheLo
     QStringList crumbs;
     for (auto* link : screen->crumbs()->links()) crumbs << link->text();
     EXPECT_TRUE(crumbs.contains(QStringLiteral("برج الياسمين"))) << crumbs.join(u'|').toStdString();
-    // Payments are recorded from the workshop and supplier pages.
-    EXPECT_TRUE(screen->topBar()->findChildren<AppButton*>().isEmpty());
+    // An active project: the two add buttons; the export only on a wide window.
+    const QStringList adds{QStringLiteral("+ دفعة لورشة"), QStringLiteral("+ دفعة لمورد")};
+    EXPECT_EQ(topBarLabels(screen), size.width() >= 820 ? QStringList{QStringLiteral("تصدير Excel")} + adds : adds);
+    // Seeded rows have nothing waiting to be sent.
+    EXPECT_FALSE(screen->table()->findChildren<SyncPendingBadge*>().isEmpty());
+    EXPECT_TRUE(pendingBadgeStates(screen).isEmpty());
 
     const QImage image =
         shot(h->window.get(), QStringLiteral("all_payments_%1x%2").arg(size.width()).arg(size.height()));
@@ -258,6 +310,16 @@ TEST_F(AllPaymentsScreenTest, TheServerTotalStaysUntilFetchedAgain) {
   total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
   EXPECT_EQ(total->usdText(), QStringLiteral("999 $"));
   EXPECT_EQ(server.requestsTo("GET", "/payments/outgoing").size(), 1u);
+
+  // A sync cycle that changed something: the server's new total replaces it.
+  h->scope->read(serverFiguresRefreshProvider).fire();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+        return server.requestsTo("GET", "/payments/outgoing").size() == 2u && total &&
+               total->usdText() == QStringLiteral("0 $");
+      },
+      10000));
 }
 
 TEST_F(AllPaymentsScreenTest, DeleteAsksThenRemovesTheRowThroughItsPartysNotifier) {
@@ -299,6 +361,7 @@ TEST_F(AllPaymentsScreenTest, AReadOnlyProjectOffersNoRowActionsButKeepsSearchAn
   ASSERT_NE(waitForTable(screen, 3), nullptr);
   EXPECT_FALSE(screen->table()->config().rowActionsBuilder);
   EXPECT_TRUE(screen->table()->findChildren<RowActions*>().isEmpty());
+  EXPECT_EQ(topBarLabels(screen), QStringList{QStringLiteral("تصدير Excel")});
 
   // The amount column: ascending, then descending on a second tap.
   emit screen->table()->sortRequested(3);
@@ -313,6 +376,103 @@ TEST_F(AllPaymentsScreenTest, AReadOnlyProjectOffersNoRowActionsButKeepsSearchAn
   typeSearch(screen, QStringLiteral("الإسمنت"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return screen->shownRows().size() == 2; }, 3000));
   shot(h->window.get(), QStringLiteral("all_payments_read_only"));
+}
+
+TEST_F(AllPaymentsScreenTest, AddButtonsAndAltNOpenTheEmptyFormsAndEditOpensTheStoredPayment) {
+  failServerTotals();
+  auto h = open({1280, 720});
+  AllPaymentsScreen* screen = screenOf(*h);
+  ASSERT_NE(waitForTable(screen, 3), nullptr);
+  new AppKeyboardShortcuts(nullptr, h->window.get());
+
+  // Alt+N: the workshop form, with the project's newest workshop chosen.
+  h->window->activateWindow();
+  QTest::keyClick(screen, Qt::Key_N, Qt::AltModifier);
+  auto* workshopForm = waitForForm<WorkshopPaymentModalForm>(*h);
+  ASSERT_NE(workshopForm, nullptr);
+  EXPECT_EQ(modalTitle(*h), QStringLiteral("تسجيل دفعة لورشة"));
+  EXPECT_FALSE(workshopForm->isEditMode());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return workshopForm->chosenWorkshopId().has_value(); }, 5000));
+  EXPECT_EQ(*workshopForm->chosenWorkshopId(), QStringLiteral("w1"));
+  shot(h->window.get(), QStringLiteral("all_payments_add_workshop_payment"));
+  closeModal(*h, workshopForm);
+
+  QTest::mouseClick(screen->addSupplierPaymentButton(), Qt::LeftButton);
+  auto* supplierForm = waitForForm<SupplierPaymentModalForm>(*h);
+  ASSERT_NE(supplierForm, nullptr);
+  EXPECT_EQ(modalTitle(*h), QStringLiteral("تسجيل دفعة لمورد"));
+  EXPECT_TRUE(supplierForm->amountField() == nullptr || supplierForm->amountField()->text().isEmpty());
+  closeModal(*h, supplierForm);
+
+  // Edit of the workshop row: its form, filled from the stored payment.
+  ASSERT_EQ(screen->shownRows().at(0).id, QStringLiteral("wp1"));
+  chooseRowAction(screen, 0, RowAction::edit);
+  workshopForm = waitForForm<WorkshopPaymentModalForm>(*h);
+  ASSERT_NE(workshopForm, nullptr);
+  EXPECT_EQ(modalTitle(*h), QStringLiteral("تعديل دفعة الورشة"));
+  EXPECT_TRUE(workshopForm->isEditMode());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return workshopForm->amountField() != nullptr; }, 5000));
+  EXPECT_EQ(workshopForm->amountField()->value(), 1500);
+  EXPECT_EQ(workshopForm->dateField()->text(), QStringLiteral("2024-06-01"));
+  EXPECT_EQ(workshopForm->chosenWorkshopId(), QStringLiteral("w1"));
+  closeModal(*h, workshopForm);
+
+  // Edit of a supplier row, saved: the row changes and is marked as waiting
+  // to be sent.
+  ASSERT_EQ(screen->shownRows().at(2).id, QStringLiteral("sp2"));
+  chooseRowAction(screen, 2, RowAction::edit);
+  supplierForm = waitForForm<SupplierPaymentModalForm>(*h);
+  ASSERT_NE(supplierForm, nullptr);
+  EXPECT_EQ(modalTitle(*h), QStringLiteral("تعديل دفعة المورد"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return supplierForm->amountField() != nullptr; }, 5000));
+  EXPECT_EQ(supplierForm->amountField()->value(), 2500000);
+  EXPECT_EQ(supplierForm->chosenSupplier(), QStringLiteral("s1"));
+  EXPECT_EQ(supplierForm->currencyField()->value(), std::optional<AppCurrency>(AppCurrency::syp));
+  supplierForm->amountField()->setText(QStringLiteral("2600000"));
+  supplierForm->submit();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return screen->shownRows().size() == 3 && screen->shownRows().at(2).amount == 2600000; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pendingBadgeStates(screen).size() == 1; }, 5000));
+  EXPECT_EQ(pendingBadgeStates(screen), QStringList{QStringLiteral("بانتظار الإرسال")});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return h->window->findChild<ModalFrame*>() == nullptr; }, 5000));
+  shot(h->window.get(), QStringLiteral("all_payments_edited_row_pending"));
+
+  // A payment another device deleted a moment before opens nothing.
+  const OutgoingPayment stale = screen->shownRows().at(0);
+  await(h->scope->read(databaseProvider).transaction([](Tx& tx) {
+    tx.execute("UPDATE \"workshop_payments\" SET \"is_deleted\" = 1 WHERE \"id\" = 'wp1'");
+  }));
+  screen->editPayment(stale);
+  QTest::qWait(300);
+  EXPECT_EQ(h->window->findChild<WorkshopPaymentModalForm*>(), nullptr);
+}
+
+TEST_F(AllPaymentsScreenTest, AltEExportsEveryPaymentInListOrderWhateverTheSearch) {
+  failServerTotals();
+  auto h = open({1280, 720});
+  AllPaymentsScreen* screen = screenOf(*h);
+  ASSERT_NE(waitForTable(screen, 3), nullptr);
+  new AppKeyboardShortcuts(nullptr, h->window.get());
+  saveDialog.path = h->folder.filePath(QStringLiteral("payments.csv"));
+
+  typeSearch(screen, QStringLiteral("الحدادة"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shownRows().size() == 1; }, 3000));
+  // Shortcuts wait while a text field is being edited.
+  screen->searchBox()->field()->clearFocus();
+  h->window->activateWindow();
+  QTest::keyClick(screen, Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return ShownScreen::toastTexts().contains(QStringLiteral("تم تحميل الملف بنجاح")); }, 10000));
+  EXPECT_EQ(saveDialog.suggestedName(), QStringLiteral("جميع المدفوعات للمشروع برج الياسمين.csv"));
+  QFile file(saveDialog.path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
+            QStringLiteral("\"التاريخ\",\"الجهة (ورشة/مورد)\",\"العملة\",\"المبلغ المدفوع\",\"ملاحظة\"\n"
+                           "\"2024-06-01\",\"ورشة ورشة الحدادة\",\"دولار\",\"1,500\",\"—\"\n"
+                           "\"2024-06-01\",\"مورد مؤسسة الإسمنت\",\"دولار\",\"1,500\",\"—\"\n"
+                           "\"2024-05-12\",\"مورد مؤسسة الإسمنت\",\"سوري\",\"2,500,000\",\"—\""));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "core/navigation/app_navigator.h"
 #include "core/network/channel_registry_provider.h"
+#include "core/network/network_providers.h"
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
@@ -57,6 +58,9 @@ class StatementScreensTest : public StatementTest {
     scope = std::make_unique<ProviderScope>();
     scope->overrideWithInstance(databaseProvider, db());
     scope->overrideWithInstance(appNavigatorProvider, navigator);
+    // The statement page asks for the server's figures of pushed statements;
+    // the session and sync files it reads stay in the test's folder.
+    scope->overrideWithValue(appSupportFolderProvider, path("support"));
   }
   void TearDown() override {
     window.reset();

@@ -35,21 +35,10 @@ std::string textOf(const SyncRecord& record, const char* key) {
   return record.payload.value(QLatin1String(key)).toString().toStdString();
 }
 
-// The live records of one table whose `key` is `value`, oldest first.
-std::vector<SyncRecord> liveWhere(const SyncRecordStore& records, const std::string& entity, const char* key,
-                                  const std::string& value) {
-  std::vector<SyncRecord> found;
-  for (const SyncRecord& record : records.all()) {
-    if (record.entity == entity && !record.isDeleted && textOf(record, key) == value) found.push_back(record);
-  }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const SyncRecord& a, const SyncRecord& b) { return a.createdAtMs < b.createdAtMs; });
-  return found;
-}
-
 Amounts paidTo(const SyncRecordStore& records, const char* payments, const char* key, const std::string& id) {
   Amounts paid;
-  for (const SyncRecord& payment : liveWhere(records, payments, key, id)) paid.add(payment.payload, "amount");
+  for (const SyncRecord& payment : records.liveWhere(payments, key, QString::fromStdString(id)))
+    paid.add(payment.payload, "amount");
   return paid;
 }
 
@@ -59,8 +48,8 @@ QJsonObject summaryRow(const SyncRecord& party, const QJsonObject& summary) {
 
 QJsonObject workshopSummaries(const SyncRecordStore& records, const std::string& projectId) {
   QJsonArray rows;
-  for (const SyncRecord& workshop : liveWhere(records, "workshops", "project_id", projectId)) {
-    const auto items = liveWhere(records, "contract_items", "workshop_id", workshop.id);
+  for (const SyncRecord& workshop : records.liveWhere("workshops", "project_id", QString::fromStdString(projectId))) {
+    const auto items = records.liveWhere("contract_items", "workshop_id", QString::fromStdString(workshop.id));
     rows.append(summaryRow(
         workshop,
         QJsonObject{{QStringLiteral("paid"), paidTo(records, "workshop_payments", "workshop_id", workshop.id).json()},
@@ -74,7 +63,8 @@ std::optional<QJsonObject> settlementOf(const SyncRecordStore& records, const st
   if (!workshop || workshop->isDeleted) return std::nullopt;
   QJsonArray lines;
   Amounts due;
-  for (const SyncRecord& item : liveWhere(records, "contract_items", "workshop_id", workshopId)) {
+  for (const SyncRecord& item :
+       records.liveWhere("contract_items", "workshop_id", QString::fromStdString(workshopId))) {
     QJsonObject json = item.payload;
     json.insert(QStringLiteral("id"), QString::fromStdString(item.id));
     json.insert(QStringLiteral("created_at"), SyncRecordStore::wireTime(item.createdAtMs));
@@ -96,9 +86,9 @@ std::optional<QJsonObject> settlementOf(const SyncRecordStore& records, const st
 
 QJsonObject supplierSummaries(const SyncRecordStore& records, const std::string& projectId) {
   QJsonArray rows;
-  for (const SyncRecord& supplier : liveWhere(records, "suppliers", "project_id", projectId)) {
+  for (const SyncRecord& supplier : records.liveWhere("suppliers", "project_id", QString::fromStdString(projectId))) {
     Amounts due;
-    for (const SyncRecord& invoice : liveWhere(records, "invoices", "supplier_id", supplier.id))
+    for (const SyncRecord& invoice : records.liveWhere("invoices", "supplier_id", QString::fromStdString(supplier.id)))
       due.add(invoice.payload, "total_amount");
     const Amounts paid = paidTo(records, "supplier_payments", "supplier_id", supplier.id);
     rows.append(summaryRow(supplier, QJsonObject{{QStringLiteral("due"), due.json()},

@@ -8,6 +8,7 @@ void installStandardEndpoints(StandinServer& server) {
   installSyncEndpoints(server);
   installPaymentsEndpoints(server);
   installPartyReadModels(server);
+  installStatementsEndpoints(server);
 }
 
 }  // namespace korvane::standin

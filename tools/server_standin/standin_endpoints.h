@@ -26,6 +26,9 @@ QJsonObject standardEnums();
 // GET "/payments/outgoing" answering a zero total.
 void installPaymentsEndpoints(StandinServer& server);
 
+// GET "/statements/{id}/summary", computed from the synced records.
+void installStatementsEndpoints(StandinServer& server);
+
 // Two users of one office (test_users.cpp), added by addTestUsers.
 const std::vector<StandinUser>& testUsers();
 void addTestUsers(StandinServer& server);

@@ -36,6 +36,19 @@ std::vector<SyncRecord> SyncRecordStore::all() const {
   return records;
 }
 
+std::vector<SyncRecord> SyncRecordStore::liveWhere(const std::string& entity, const char* key,
+                                                   const QString& value) const {
+  std::lock_guard lock(m_mutex);
+  std::vector<SyncRecord> found;
+  for (const auto& [id, record] : m_records) {
+    if (record.entity == entity && !record.isDeleted && record.payload.value(QLatin1String(key)).toString() == value)
+      found.push_back(record);
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const SyncRecord& a, const SyncRecord& b) { return a.createdAtMs < b.createdAtMs; });
+  return found;
+}
+
 void SyncRecordStore::write(SyncRecord& record, const QJsonObject& payload, bool isDeleted) {
   record.payload = payload;
   record.isDeleted = isDeleted;

@@ -61,6 +61,9 @@ class SyncRecordStore {
   // ---- records ----
   std::optional<SyncRecord> find(const std::string& entity, const std::string& id) const;
   std::vector<SyncRecord> all() const;
+  // The records of one table that are not deleted and whose payload's `key`
+  // is the text `value`, oldest first: what the read models compute from.
+  std::vector<SyncRecord> liveWhere(const std::string& entity, const char* key, const QString& value) const;
   // A change made on the server by someone else (a new version, a new change time).
   void put(const std::string& entity, const std::string& id, QJsonObject payload, bool isDeleted = false);
   void clear();

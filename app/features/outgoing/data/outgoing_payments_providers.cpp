@@ -1,38 +1,40 @@
 #include "features/outgoing/data/outgoing_payments_providers.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include "core/network/api_exception.h"
 #include "core/network/network_providers.h"
 #include "core/state/stream_map.h"
 #include "features/outgoing/data/outgoing_payments_merge.h"
 #include "shared_providers/database_providers.h"
+#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 
-ServerOutgoingTotal::ServerOutgoingTotal(OutgoingRemoteDataSource& source, QString projectId)
-    : m_source(source), m_projectId(std::move(projectId)) {
-  _fetch();
-}
+namespace {
 
-QCoro::Task<> ServerOutgoingTotal::_fetch() {
-  const QPointer<ServerOutgoingTotal> self(this);
-  std::optional<DualAmount> total;
+// The server's pair, or none when the server could not give one; any other
+// failure is a fault of the program and goes on to the figure.
+QCoro::Task<std::optional<DualAmount>> _fetch(OutgoingRemoteDataSource& source, QString projectId) {
   try {
-    auto request = m_source.fetchTotal(QString(m_projectId));
-    total = co_await request;
+    auto request = source.fetchTotal(projectId);
+    co_return co_await request;
   } catch (const ApiException& e) {
     // The page shows the local total instead; nothing reaches the user.
     qDebug() << "the server's outgoing total could not be read:" << e.what();
   } catch (const OutgoingFormatException& e) {
     qDebug() << "the server's outgoing total could not be read:" << e.what();
-  } catch (...) {
-    if (self) setState(AsyncValue<std::optional<DualAmount>>::error(std::current_exception()));
-    co_return;
   }
-  if (self) setState(AsyncValue<std::optional<DualAmount>>::data(total));
+  co_return std::nullopt;
 }
+
+}  // namespace
+
+ServerOutgoingTotal::ServerOutgoingTotal(RefreshTrigger* trigger, OutgoingRemoteDataSource& source,
+                                         const QString& projectId)
+    : ServerFigure(
+          trigger, [&source, projectId] { return _fetch(source, projectId); }, nullptr,
+          ServerFigureFailure::dropValue) {}
 
 std::optional<DualAmount> ServerOutgoingTotal::shownTotal(const AsyncValue<std::optional<DualAmount>>& server,
                                                           const AsyncValue<DualAmount>& local) {
@@ -60,7 +62,9 @@ const ProviderFamily<OutgoingPaymentsTotal, QString> outgoingPaymentsTotalProvid
 
 const ProviderFamily<ServerOutgoingTotal, QString> serverOutgoingTotalProvider{
     "serverOutgoingTotalProvider", [](ProviderRef& ref, const QString& projectId) {
-      return std::make_unique<ServerOutgoingTotal>(ref.scope().read(outgoingRemoteDataSourceProvider), projectId);
+      ProviderScope& scope = ref.scope();
+      return std::make_unique<ServerOutgoingTotal>(&scope.read(serverFiguresRefreshProvider),
+                                                   scope.read(outgoingRemoteDataSourceProvider), projectId);
     }};
 
 }  // namespace korvane

@@ -18,6 +18,7 @@
 #include "core/state/async_value.h"
 #include "core/state/notifier.h"
 #include "core/state/provider_scope.h"
+#include "core/state/server_figure.h"
 #include "features/outgoing/data/outgoing_remote_data_source.h"
 #include "features/outgoing/domain/outgoing_payment.h"
 #include "shared_providers/stream_value.h"
@@ -27,23 +28,19 @@ namespace korvane {
 using OutgoingPayments = StreamValue<std::vector<OutgoingPayment>>;
 using OutgoingPaymentsTotal = StreamValue<DualAmount>;
 
-// The server's total of one project, fetched once when built: the pair the
-// server gave, or none when the request failed or the answer was not an
-// object. A fault of the program itself becomes the error of the value.
-class ServerOutgoingTotal : public Notifier<AsyncValue<std::optional<DualAmount>>> {
+// The server's total of one project, fetched when built and again after
+// every sync cycle that changed something (serverFiguresRefreshProvider): the
+// pair the server gave, or none when the request failed or the answer was
+// not an object. While a fetch runs the value counts as none. A fault of the
+// program itself becomes the error of the value.
+class ServerOutgoingTotal : public ServerFigure<std::optional<DualAmount>> {
  public:
-  ServerOutgoingTotal(OutgoingRemoteDataSource& source, QString projectId);
+  ServerOutgoingTotal(RefreshTrigger* trigger, OutgoingRemoteDataSource& source, const QString& projectId);
 
   // The server total when it holds a pair, else the local one; none while the
   // local total has no value. Both currencies always come from one source.
   static std::optional<DualAmount> shownTotal(const AsyncValue<std::optional<DualAmount>>& server,
                                               const AsyncValue<DualAmount>& local);
-
- private:
-  QCoro::Task<> _fetch();
-
-  OutgoingRemoteDataSource& m_source;
-  QString m_projectId;
 };
 
 extern const Provider<OutgoingRemoteDataSource> outgoingRemoteDataSourceProvider;

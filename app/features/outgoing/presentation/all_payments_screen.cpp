@@ -5,13 +5,17 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/export/csv_export_service.h"
 #include "core/navigation/app_navigator.h"
 #include "core/navigation/route_paths.h"
 #include "core/services/confirm_delete.h"
+#include "core/services/toast_service.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/date_format.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/number_format.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/crumbs.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
@@ -21,8 +25,13 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
-#include "features/suppliers/data/supplier_providers.h"
-#include "features/workshops/data/workshop_providers.h"
+#include "core/widgets/when_finished.h"
+#include "core/widgets/window_breakpoint.h"
+#include "features/suppliers/presentation/supplier_payment_modal_form.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "features/workshops/presentation/workshop_payment_modal_form.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -105,13 +114,30 @@ QWidget* buildCell(const OutgoingPayment& payment, int column) {
   }
 }
 
+// Calls `open` with the payment once it is read, while the page is shown;
+// nothing when it is gone, and a failed read as an error toast.
+template <typename Payment, typename Open>
+void whenStored(QWidget* page, const QFuture<std::optional<Payment>>& read, Open open) {
+  whenFinished(page, read, [page, open](QFuture<std::optional<Payment>> done) {
+    std::optional<Payment> stored;
+    try {
+      stored = done.result();
+    } catch (...) {
+      ToastService::error(page, exceptionText(std::current_exception()));
+      return;
+    }
+    if (stored) open(*stored);
+  });
+}
+
 }  // namespace
 
-QString AllPaymentsScreen::searchTextOf(const OutgoingPayment& payment) {
-  return QStringList{formatDate(payment.date), partyText(payment), payment.currency.label(),
-                     formatNumber(payment.amount), payment.note.value_or(kNoNote)}
-      .join(u' ');
+QStringList AllPaymentsScreen::csvRowOf(const OutgoingPayment& payment) {
+  return {formatDate(payment.date), partyText(payment), payment.currency.label(), formatNumber(payment.amount),
+          payment.note.value_or(kNoNote)};
 }
+
+QString AllPaymentsScreen::searchTextOf(const OutgoingPayment& payment) { return csvRowOf(payment).join(u' '); }
 
 AllPaymentsScreen::AllPaymentsScreen(ProviderScope& scope, const QString& projectId, QWidget* parent)
     : QWidget(parent),
@@ -120,7 +146,8 @@ AllPaymentsScreen::AllPaymentsScreen(ProviderScope& scope, const QString& projec
       m_rows(scope.get(outgoingPaymentsProvider, projectId)),
       m_total(scope.get(outgoingPaymentsTotalProvider, projectId)),
       m_serverTotal(scope.get(serverOutgoingTotalProvider, projectId)),
-      m_project(scope.get(projectByIdProvider, projectId)) {
+      m_project(scope.get(projectByIdProvider, projectId)),
+      m_breakpoint(new BreakpointWatcher(this)) {
   setObjectName(QStringLiteral("AllPaymentsScreen"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +199,7 @@ AllPaymentsScreen::AllPaymentsScreen(ProviderScope& scope, const QString& projec
     rebuildCrumbs();
     rebuild();
   });
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, &AllPaymentsScreen::rebuild);
   rebuildCrumbs();
   rebuild();
 }
@@ -189,6 +217,7 @@ void AllPaymentsScreen::rebuildCrumbs() {
 void AllPaymentsScreen::rebuild() {
   const auto& project = m_project->state().value();
   const bool editable = project && *project && (*project)->isEditable();
+  rebuildActions(editable);
   const AsyncValue<std::vector<OutgoingPayment>>& rows = m_rows->state();
   if (rows.hasError()) {
     // A failed read shows no table, not the rows from before it.
@@ -212,6 +241,29 @@ void AllPaymentsScreen::rebuild() {
   m_table->setConfig(std::move(config));
 }
 
+void AllPaymentsScreen::rebuildActions(bool editable) {
+  const std::pair<bool, bool> shown{m_breakpoint->isWide(), editable};
+  if (m_shownActions == shown) return;
+  m_shownActions = shown;
+  QList<QWidget*> actions;
+  m_excel = m_addWorkshop = m_addSupplier = nullptr;
+  if (shown.first) {
+    m_excel = new AppButton(
+        QStringLiteral("تصدير Excel"), [this] { exportCsv(); }, AppButtonVariant::secondary);
+    m_excel->setObjectName(QStringLiteral("excelButton"));
+    actions << m_excel;
+  }
+  if (editable) {
+    // The workshop button comes first: it is the page's main action (Alt+N).
+    m_addWorkshop = new AppButton(QStringLiteral("+ دفعة لورشة"), [this] { addWorkshopPayment(); });
+    m_addWorkshop->setObjectName(QStringLiteral("addWorkshopPaymentButton"));
+    m_addSupplier = new AppButton(QStringLiteral("+ دفعة لمورد"), [this] { addSupplierPayment(); });
+    m_addSupplier->setObjectName(QStringLiteral("addSupplierPaymentButton"));
+    actions << m_addWorkshop << m_addSupplier;
+  }
+  m_topBar->setActions(actions);
+}
+
 AppTableConfig AllPaymentsScreen::tableConfig(bool editable) {
   AppTableConfig config;
   config.columns = columns();
@@ -221,13 +273,22 @@ AppTableConfig AllPaymentsScreen::tableConfig(bool editable) {
   config.sortAscending = m_query.ascending();
   const QList<OutgoingPayment> shown = m_shown;
   config.cellBuilder = [shown](int row, int column) { return buildCell(shown.at(row), column); };
+  PendingSyncIndexNotifier* pending = &m_scope.read(pendingSyncIndexProvider);
+  config.leadingBuilder = [pending, shown](int row) -> QWidget* {
+    const OutgoingPayment& payment = shown.at(row);
+    const bool workshop = payment.party == OutgoingParty::workshop;
+    return new SyncPendingBadge(
+        *pending, workshop ? QStringLiteral("workshop_payments") : QStringLiteral("supplier_payments"), payment.id);
+  };
   if (editable) {
-    // Payments are recorded and corrected from the workshop and supplier
-    // pages; this list offers the delete.
     config.rowActionsBuilder = [this, shown](int row) {
-      auto* actions = new RowActions(RowAction::remove);
+      auto* actions = new RowActions(RowAction::edit | RowAction::remove);
       connect(actions, &RowActions::actionChosen, this, [this, payment = shown.at(row)](RowAction action) {
-        if (action == RowAction::remove) deletePayment(payment);
+        if (action == RowAction::edit) {
+          editPayment(payment);
+        } else {
+          deletePayment(payment);
+        }
       });
       return actions;
     };
@@ -246,6 +307,43 @@ AppTableConfig AllPaymentsScreen::tableConfig(bool editable) {
                            return badge;
                          }}};
   return config;
+}
+
+void AllPaymentsScreen::addWorkshopPayment() {
+  WorkshopPaymentModalForm::open(this, m_scope, m_projectId, std::nullopt, std::nullopt);
+}
+
+void AllPaymentsScreen::addSupplierPayment() {
+  SupplierPaymentModalForm::open(this, m_scope, m_projectId, std::nullopt, std::nullopt);
+}
+
+void AllPaymentsScreen::editPayment(const OutgoingPayment& payment) {
+  // The row may be older than the stored payment (or the payment gone): the
+  // form gets what the database holds now.
+  if (payment.party == OutgoingParty::workshop) {
+    whenStored(this, m_scope.read(workshopPaymentRepositoryProvider).getById(payment.id),
+               [this, partyId = payment.partyId](const WorkshopPayment& stored) {
+                 WorkshopPaymentModalForm::open(this, m_scope, m_projectId, partyId, stored);
+               });
+  } else {
+    whenStored(this, m_scope.read(supplierPaymentRepositoryProvider).getById(payment.id),
+               [this, partyId = payment.partyId](const SupplierPayment& stored) {
+                 SupplierPaymentModalForm::open(this, m_scope, m_projectId, partyId, stored);
+               });
+  }
+}
+
+void AllPaymentsScreen::exportCsv() {
+  const AsyncValue<std::vector<OutgoingPayment>>& state = m_rows->state();
+  if (state.isLoading() || state.hasError() || !state.value()) return;
+  QStringList headers;
+  for (const AppTableColumn& column : columns()) headers << column.label;
+  QList<QStringList> rows;
+  for (const OutgoingPayment& payment : *state.value()) rows << csvRowOf(payment);
+  const auto& project = m_project->state().value();
+  const QString name = project && *project ? (*project)->name : QString();
+  CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
+                                     QStringLiteral("جميع المدفوعات للمشروع") + u' ' + name, headers, rows);
 }
 
 void AllPaymentsScreen::deletePayment(const OutgoingPayment& payment) {

@@ -1,9 +1,13 @@
 #include "features/statements/presentation/statement_providers.h"
 
+#include <qcoro/qcorofuture.h>
+
+#include "core/network/network_providers.h"
 #include "features/statements/data/statement_repository_impl.h"
 #include "features/statements/data/statement_summary_adoption.h"
 #include "features/statements/domain/usecases/compute_statement_usecase.h"
 #include "shared_providers/database_providers.h"
+#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 
@@ -66,6 +70,13 @@ std::unique_ptr<RecomputedValue<T>> onProjectRevision(ProviderScope& scope, cons
   return std::make_unique<RecomputedValue<T>>(std::move(revision), [&db, compute] { return compute(db); });
 }
 
+// The server has a statement's figures only once this device has seen the
+// statement acknowledged (a server id).
+QCoro::Task<void> requirePushedStatement(QFuture<bool> pushed) {
+  const bool isPushed = co_await pushed;
+  if (!isPushed) throw ServerFigureGateClosed{std::make_exception_ptr(StatementNotPushedYet())};
+}
+
 template <typename U>
 Provider<U> usecaseProvider(const char* name) {
   return {name, [](ProviderRef& ref) { return std::make_unique<U>(ref.scope().read(statementRepositoryProvider)); }};
@@ -123,9 +134,26 @@ const ProviderFamily<StatementListRowsValue, QString> statementListRowsProvider{
       });
     }};
 
+const Provider<StatementsRemoteDataSource> statementsRemoteDataSourceProvider{
+    "statementsRemoteDataSourceProvider",
+    [](ProviderRef& ref) { return std::make_unique<StatementsRemoteDataSource>(ref.scope().read(apiClientProvider)); }};
+
+const ProviderFamily<ServerStatementSummaryFigure, QString> serverStatementSummaryProvider{
+    "serverStatementSummaryProvider", [](ProviderRef& ref, const QString& statementId) {
+      ProviderScope& scope = ref.scope();
+      StatementsRemoteDataSource& source = scope.read(statementsRemoteDataSourceProvider);
+      StatementRepository& repository = scope.read(statementRepositoryProvider);
+      return std::make_unique<ServerStatementSummaryFigure>(
+          &scope.read(serverFiguresRefreshProvider),
+          [&source, statementId] { return source.fetchSummary(statementId); },
+          [&repository, statementId] { return requirePushedStatement(repository.isPushed(statementId)); });
+    }};
+
 const ProviderFamily<AdoptedStatementComputation, StatementKey> adoptedStatementComputationProvider{
     "adoptedStatementComputationProvider", [](ProviderRef& ref, const StatementKey& key) {
-      return std::make_unique<AdoptedStatementComputation>(ref.scope().get(statementComputationProvider, key));
+      ProviderScope& scope = ref.scope();
+      return std::make_unique<AdoptedStatementComputation>(scope.get(statementComputationProvider, key),
+                                                           scope.get(serverStatementSummaryProvider, key.second));
     }};
 
 const ProviderFamily<StatementFormNotifier, std::monostate> statementFormProvider{

@@ -23,7 +23,9 @@
 #include "core/state/form_submit_notifier.h"
 #include "core/state/provider_scope.h"
 #include "core/state/recomputed_value.h"
+#include "core/state/server_figure.h"
 #include "features/statements/data/server_statement_summary.h"
+#include "features/statements/data/statements_remote_data_source.h"
 #include "features/statements/domain/statement.h"
 #include "features/statements/domain/statement_computation.h"
 #include "features/statements/domain/statement_repository.h"
@@ -73,6 +75,14 @@ using StatementItems = StreamValue<std::vector<StatementItem>>;
 using StatementComputationValue = RecomputedValue<StatementComputation>;
 using StatementListRowsValue = RecomputedValue<StatementListRows>;
 
+// The server's summary of one statement. It keeps its last answer while it
+// fetches again and after a later fetch fails; a statement without a server
+// id fails with StatementNotPushedYet and sends nothing.
+class ServerStatementSummaryFigure : public ServerFigure<ServerStatementSummary> {
+ public:
+  using ServerFigure::ServerFigure;
+};
+
 // The figures a statement page shows: the local ones, with the server's
 // last answer laid over them once there is one.
 class AdoptedStatementComputation : public Notifier<AsyncValue<StatementComputation>> {
@@ -110,6 +120,9 @@ extern const ProviderFamily<StatementItems, QString> statementItemsProvider;
 // The local figures, computed again on every revision of the project's movements.
 extern const ProviderFamily<StatementComputationValue, StatementKey> statementComputationProvider;
 extern const ProviderFamily<StatementListRowsValue, QString> statementListRowsProvider;
+extern const Provider<StatementsRemoteDataSource> statementsRemoteDataSourceProvider;
+// By statement id.
+extern const ProviderFamily<ServerStatementSummaryFigure, QString> serverStatementSummaryProvider;
 extern const ProviderFamily<AdoptedStatementComputation, StatementKey> adoptedStatementComputationProvider;
 
 extern const ProviderFamily<StatementFormNotifier, std::monostate> statementFormProvider;
