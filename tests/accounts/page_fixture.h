@@ -22,6 +22,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_format.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_keyboard_shortcuts.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/elided_label.h"
@@ -30,6 +31,7 @@
 #include "core/widgets/status_badge.h"
 #include "database/database_test_util.h"
 #include "export/export_test_support.h"
+#include "export/pdf_report_check.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
 #include "support/ui/test_images.h"
@@ -79,6 +81,10 @@ class PageTest : public TempDirTest {
       tx.insert(c);
     }));
   }
+  void setClientName(const QString& name) {
+    await(
+        db().transaction([name](Tx& tx) { tx.execute("UPDATE projects SET client_name = ? WHERE id = 'p1'", name); }));
+  }
   void setProjectStatus(const QString& status) {
     await(db().transaction([status](Tx& tx) { tx.execute("UPDATE projects SET status = ? WHERE id = 'p1'", status); }));
   }
@@ -95,6 +101,25 @@ class PageTest : public TempDirTest {
     layout->setContentsMargins(24, 24, 24, 24);
     auto* screen = new Screen(*scope, QStringLiteral("p1"));
     layout->addWidget(screen);
+    window->resize(size);
+    window->show();
+    settle();
+    return screen;
+  }
+  // Shows the page under the keyboard layer, as the shell does, so that
+  // Alt+N, Alt+P and Alt+E reach its buttons.
+  template <typename Screen>
+  Screen* openWithShortcuts(QSize size = {1280, 720}) {
+    window = std::make_unique<QWidget>();
+    window->setLayoutDirection(Qt::RightToLeft);
+    AppTheme::apply(window.get());
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(window.get());
+    auto* stack = new QWidget;
+    auto* inner = new QVBoxLayout(stack);
+    auto* screen = new Screen(*scope, QStringLiteral("p1"));
+    inner->addWidget(screen);
+    layout->addWidget(new AppKeyboardShortcuts(stack));
     window->resize(size);
     window->show();
     settle();
