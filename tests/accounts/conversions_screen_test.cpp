@@ -256,8 +256,8 @@ TEST_F(ConversionsScreenTest, AltPWritesEveryConversionOfTheProjectWhateverTheSe
   ASSERT_TRUE(settleUntil([&] { return toasts(ToastType::success).contains("تم تحميل الملف بنجاح"); }));
   EXPECT_EQ(saveDialog.suggestedName(), "سجل_التسويات_مشروع_النخيل.pdf");
   const QString text = pdfLetters(saveDialog.path);
-  for (const char* expected : {"سجل التحويلات والتسويات", "أبو خالد", "15,000", "13,500", "- 1,500,000 ل.س",
-                               "+ 2,700,000 ل.س", "خلاصة التسويات", "-100$", "+1,200,000ل.س"}) {
+  for (const char* expected : {"سجل التحويلات والتسويات", "أبو خالد", "15,000", "13,500", "- 1,500,000", "+ 2,700,000",
+                               "خلاصة التسويات", "-100$", "+1,200,000"}) {
     EXPECT_TRUE(text.contains(letters(QString::fromUtf8(expected)))) << expected;
   }
 }

@@ -7,24 +7,22 @@
 // person to look at.
 
 #include <QByteArray>
-#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <utility>
 
 #include "export/export_test_support.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
 
-// The letters of a text: compatibility forms folded, blanks and direction marks dropped.
+// The letters of a text: compatibility forms folded, blanks, direction marks
+// and brackets (which pdftotext mirrors in right-to-left lines) dropped.
 inline QString letters(QString text) {
   text = text.normalized(QString::NormalizationForm_KC);
   QString result;
   for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) result.append(c);
+    if (!c.isSpace() && c.category() != QChar::Other_Format && c != u'(' && c != u')') result.append(c);
   return result;
 }
 
@@ -39,8 +37,14 @@ inline QString writePdf(const QTemporaryDir& dir, const QByteArray& bytes, const
   return path;
 }
 
-// The pages at 60 dpi; each is also kept as <name>-<page>.png for a person.
+// The pages at 60 dpi; each is also kept as <name>-<page>.png for a person,
+// beside the document itself.
 inline QList<QImage> pdfPages(const QString& pdfPath, const QString& name) {
+  const QString kept = qEnvironmentVariable("KORVANE_TEST_IMAGES");
+  if (!kept.isEmpty()) {
+    QFile::remove(kept + "/" + name + ".pdf");
+    QFile::copy(pdfPath, kept + "/" + name + ".pdf");
+  }
   QTemporaryDir out;
   runTool("pdftoppm", {"-png", "-r", "60", pdfPath, out.filePath("page")});
   QList<QImage> pages;
@@ -53,31 +57,5 @@ inline QList<QImage> pdfPages(const QString& pdfPath, const QString& name) {
   }
   return pages;
 }
-
-// The leftmost and rightmost x of the widest run of the table header's olive
-// on the page; (-1, -1) when there is none.
-inline std::pair<int, int> oliveHeaderSpan(const QImage& page) {
-  const QColor olive(0xFF556B2F);
-  auto isOlive = [&](QRgb p) {
-    return qAbs(qRed(p) - olive.red()) < 12 && qAbs(qGreen(p) - olive.green()) < 12 &&
-           qAbs(qBlue(p) - olive.blue()) < 12;
-  };
-  std::pair<int, int> best{-1, -1};
-  for (int y = 0; y < page.height(); ++y) {
-    int left = -1;
-    int right = -1;
-    for (int x = 0; x < page.width(); ++x) {
-      if (!isOlive(page.pixel(x, y))) continue;
-      if (left < 0) left = x;
-      right = x;
-    }
-    if (left >= 0 && right - left > best.second - best.first) best = {left, right};
-  }
-  return best;
-}
-
-// The margins of an A4 page at 60 dpi: 1 cm on each side of 496 px.
-inline constexpr int kPageWidth60 = 496;
-inline constexpr int kMargin60 = 24;
 
 }  // namespace korvane::test

@@ -12,18 +12,6 @@ namespace {
 
 constexpr qreal kCellSize = 9;
 
-// The six columns' widths (25, 70, 80, 70, 140, 100) add up to 485 of the
-// page's 800: scaled so that the table keeps their proportions at full width.
-QList<PdfColumn> columns() {
-  constexpr qreal scale = 800.0 / 485.0;
-  return {{QStringLiteral("#"), 25 * scale},
-          {QStringLiteral("التاريخ"), 70 * scale},
-          {QStringLiteral("العملية"), 80 * scale},
-          {QStringLiteral("سعر الصرف"), 70 * scale},
-          {QStringLiteral("التأثير على السوري"), 140 * scale},
-          {QStringLiteral("التأثير على الدولار"), 100 * scale}};
-}
-
 QRgb effectColour(double signedValue) {
   return displayedSign(signedValue) == AmountSign::positive ? ReportColors::positive : ReportColors::negative;
 }
@@ -39,6 +27,19 @@ QString signedSumText(double sum) {
 }
 
 }  // namespace
+
+// The six columns' widths (25, 70, 80, 70, 140, 100) add up to 485 of the
+// page's 800, and a table of fixed columns only would give the whole rest to
+// its last one: scaled, they keep their proportions at full width.
+QList<PdfColumn> conversionsReportColumns() {
+  constexpr qreal scale = 800.0 / 485.0;
+  return {{QStringLiteral("#"), 25 * scale},
+          {QStringLiteral("التاريخ"), 70 * scale},
+          {QStringLiteral("العملية"), 80 * scale},
+          {QStringLiteral("سعر الصرف"), 70 * scale},
+          {QStringLiteral("التأثير على السوري"), 140 * scale},
+          {QStringLiteral("التأثير على الدولار"), 100 * scale}};
+}
 
 PdfReportFrame conversionsReportFrame(const std::optional<QString>& clientName, const QString& projectName) {
   return {.fileName = QStringLiteral("سجل_التسويات_") + PdfExportService::fileSafe(projectName),
@@ -72,7 +73,7 @@ PdfNode conversionsReportContent(const QList<Conversion>& conversions) {
                  effectCell(conversionRows::usdEffectText(c), effect.usd)});
   }
   return pdfStack({
-      {pdfTable(columns(), QStringLiteral("لا يوجد حركات تصريف مسجلة"), rows), 0, 25},
+      {pdfTable(conversionsReportColumns(), QStringLiteral("لا يوجد حركات تصريف مسجلة"), rows), 0, 25},
       {pdfSummary({conversionsSummaryLine(conversions)}, QStringLiteral("الإجمالي المتبقي من التسويات (ل.س)"),
                   QStringLiteral("الإجمالي المتبقي من التسويات ($)")),
        20, 0},

@@ -18,6 +18,9 @@ namespace korvane {
 // "سجل_التسويات_" + the project's name; signed by the client ("—" when none).
 PdfReportFrame conversionsReportFrame(const std::optional<QString>& clientName, const QString& projectName);
 
+// "#", "التاريخ", "العملية", "سعر الصرف", "التأثير على السوري", "التأثير على الدولار".
+QList<PdfColumn> conversionsReportColumns();
+
 // "خلاصة التسويات": the signed sums per currency, green above 0, red otherwise.
 PdfSummaryRow conversionsSummaryLine(const QList<Conversion>& conversions);
 

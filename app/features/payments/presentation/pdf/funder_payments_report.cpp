@@ -3,6 +3,7 @@
 #include "core/pdf/pdf_report_parts.h"
 #include "core/utils/date_format.h"
 #include "core/utils/number_format.h"
+#include "features/projects/domain/dual_amount.h"
 
 namespace korvane {
 
