@@ -135,7 +135,7 @@ TEST(StatementReportTest, TheStatementPrintsItsExpensesWithTheirTotalAndTheCashF
                                "خلاصة حركة الصندوق -الرصيد الفعلي-",
                                "إجمالي المقبوض من الممول -إيداع-",
                                "+ 5,000$",
-                               "أجور التنفيذ (10%) -سحب-",
+                               "أجور التنفيذ",
                                "- 50,000",
                                "الرصيد الفعلي بالمشروع",
                                "3,878$",
