@@ -260,6 +260,12 @@ TEST_F(ConversionsScreenTest, AltPWritesEveryConversionOfTheProjectWhateverTheSe
                                "خلاصة التسويات", "-100$", "+1,200,000"}) {
     EXPECT_TRUE(text.contains(letters(QString::fromUtf8(expected)))) << expected;
   }
+
+  // Alt+E asks for the CSV file.
+  saveDialog.answer = FakeSaveDialog::Answer::cancel;
+  QTest::keyClick(screen, Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return saveDialog.calls.size() == 2; }));
+  EXPECT_EQ(saveDialog.suggestedName(1), "سجل_التصريف.csv");
 }
 
 TEST_F(ConversionsScreenTest, NoPdfIsMadeBeforeTheProjectIsKnown) {

@@ -336,6 +336,12 @@ TEST_F(FunderPaymentsScreenTest, AltPWritesEveryPaymentAsTheReceiptsReportWithTh
         QStringLiteral("إجمالي المقبوضات"), line.usd + u'$'}) {
     EXPECT_TRUE(text.contains(letters(expected))) << expected.toStdString();
   }
+
+  // Alt+E asks for the CSV file.
+  saveDialog.answer = FakeSaveDialog::Answer::cancel;
+  QTest::keyClick(screen, Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return saveDialog.calls.size() == 2; }));
+  EXPECT_EQ(saveDialog.suggestedName(1), "مقبوضات المشروع مشروع النخيل.csv");
 }
 
 TEST_F(FunderPaymentsScreenTest, NoPdfIsMadeBeforeTheProjectIsKnown) {

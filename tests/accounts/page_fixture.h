@@ -22,7 +22,6 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/date_format.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/app_keyboard_shortcuts.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/elided_label.h"
@@ -34,6 +33,7 @@
 #include "export/pdf_report_check.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
+#include "support/ui/page_window.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
@@ -106,23 +106,11 @@ class PageTest : public TempDirTest {
     settle();
     return screen;
   }
-  // Shows the page under the keyboard layer, as the shell does, so that
-  // Alt+N, Alt+P and Alt+E reach its buttons.
+  // Shows the page under the keyboard layer, as the shell does.
   template <typename Screen>
   Screen* openWithShortcuts(QSize size = {1280, 720}) {
-    window = std::make_unique<QWidget>();
-    window->setLayoutDirection(Qt::RightToLeft);
-    AppTheme::apply(window.get());
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    auto* layout = new QVBoxLayout(window.get());
-    auto* stack = new QWidget;
-    auto* inner = new QVBoxLayout(stack);
     auto* screen = new Screen(*scope, QStringLiteral("p1"));
-    inner->addWidget(screen);
-    layout->addWidget(new AppKeyboardShortcuts(stack));
-    window->resize(size);
-    window->show();
-    settle();
+    window = showPageWithShortcuts(screen, size);
     return screen;
   }
   void settle() {

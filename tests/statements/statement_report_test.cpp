@@ -6,13 +6,10 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "core/pdf/pdf_report_parts.h"
 #include "core/services/toast_service.h"
-#include "core/theme/app_theme.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/app_keyboard_shortcuts.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/page_top_bar.h"
@@ -25,6 +22,7 @@
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
 #include "statements/statement_fixture.h"
+#include "support/ui/page_window.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
@@ -173,34 +171,10 @@ class StatementReportPageTest : public StatementTest {
     StatementTest::TearDown();
   }
 
-  // The page under the keyboard layer, as the shell shows it.
   void openDetail(const QString& statementId, QSize size = {1280, 1000}) {
-    window = std::make_unique<QWidget>();
-    window->setLayoutDirection(Qt::RightToLeft);
-    AppTheme::apply(window.get());
-    window->setAutoFillBackground(true);
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    auto* layout = new QVBoxLayout(window.get());
-    auto* stack = new QWidget;
-    auto* inner = new QVBoxLayout(stack);
+    window.reset();
     detail = new StatementDetailScreen(*scope, QStringLiteral("p1"), statementId);
-    inner->addWidget(detail);
-    layout->addWidget(new AppKeyboardShortcuts(stack));
-    window->resize(size);
-    window->show();
-    settle();
-  }
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
-  bool settleUntil(const std::function<bool()>& done) {
-    return QTest::qWaitFor([&] {
-      settle();
-      return done();
-    });
+    window = showPageWithShortcuts(detail, size);
   }
   bool written() {
     for (ToastBubble* b : ToastService::bubbles()) {
