@@ -17,6 +17,7 @@
 #include "features/payments/presentation/funder_payment_modal_form.h"
 #include "features/payments/presentation/funder_payments_screen.h"
 #include "features/payments/presentation/pdf/funder_payments_report.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 
 namespace korvane::test {
 namespace {
@@ -211,6 +212,11 @@ TEST_F(FunderPaymentsScreenTest, AddingAsksForTheCurrencyAndReadsArabicIndicDigi
   EXPECT_EQ(stored[0].date.time(), QTime(12, 0));
   ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 1; }));
   ASSERT_TRUE(settleUntil([&] { return footerTotal() == "0 $|1,500 ل.س"; }));
+  // The new row waits to be sent: its badge says so.
+  ASSERT_TRUE(settleUntil([&] {
+    auto* badge = screen->table()->findChild<SyncPendingBadge*>();
+    return badge != nullptr && badge->state() == SyncPendingState::pending;
+  }));
 }
 
 TEST_F(FunderPaymentsScreenTest, AmountErrorsShowUnderTheFieldAndClearWhenTyping) {
