@@ -13,6 +13,7 @@
 #include "core/widgets/row_actions.h"
 #include "features/conversions/presentation/conversion_modal_form.h"
 #include "features/conversions/presentation/conversions_screen.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 
 namespace korvane::test {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(ConversionsScreenTest, RowsShowSignedEffectsInTheirColours) {
   seedTwo();
   openPage();
   EXPECT_EQ(screen->topBar()->title(), "سجل التحويلات والتسويات");
-  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "+ تسوية رصيد (تصريف/شراء)"}));
+  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "تصدير PDF", "+ تسوية رصيد (تصريف/شراء)"}));
   AppTable* table = screen->table();
   ASSERT_EQ(table->config().rowCount, 2);
   EXPECT_EQ(rowTexts(table, 0), (QStringList{"2024-04-08", "تصريف دولار", "+ 2,700,000 ل.س", "13,500", "- 200 $"}));
@@ -95,7 +96,7 @@ TEST_F(ConversionsScreenTest, AFinishedProjectShowsTheListWithoutAddOrRowActions
   seedProject(QStringLiteral("منتهي"));
   seedTwo();
   openPage();
-  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel"}));
+  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "تصدير PDF"}));
   EXPECT_FALSE(static_cast<bool>(screen->table()->config().rowActionsBuilder));
   EXPECT_TRUE(screen->table()->findChildren<RowActions*>().isEmpty());
   shot(window.get(), "conversions_finished_1280x720");
@@ -238,6 +239,65 @@ TEST_F(ConversionsScreenTest, DeleteAsksThenReportsSuccess) {
   screen->deleteConversion("buy");
   answer(true);
   ASSERT_TRUE(settleUntil([&] { return !toasts(ToastType::error).isEmpty(); }));
+}
+
+TEST_F(ConversionsScreenTest, AltPWritesEveryConversionOfTheProjectWhateverTheSearch) {
+  seedProject();
+  setClientName(QStringLiteral("أبو خالد"));
+  seedTwo();
+  screen = openWithShortcuts<ConversionsScreen>();
+  ASSERT_TRUE(settleUntil([&] { return screen->pdfButton() != nullptr && screen->table()->config().rowCount == 2; }));
+  typeText(screen->searchBox()->field(), "13,500");
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 1; }));
+
+  saveDialog.path = path("conversions.pdf");
+  window->activateWindow();
+  QTest::keyClick(screen, Qt::Key_P, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return toasts(ToastType::success).contains("تم تحميل الملف بنجاح"); }));
+  EXPECT_EQ(saveDialog.suggestedName(), "سجل_التسويات_مشروع_النخيل.pdf");
+  const QString text = pdfLetters(saveDialog.path);
+  for (const char* expected : {"سجل التحويلات والتسويات", "أبو خالد", "15,000", "13,500", "- 1,500,000", "+ 2,700,000",
+                               "خلاصة التسويات", "-100$", "+1,200,000"}) {
+    EXPECT_TRUE(text.contains(letters(QString::fromUtf8(expected)))) << expected;
+  }
+
+  // Alt+E asks for the CSV file.
+  saveDialog.answer = FakeSaveDialog::Answer::cancel;
+  QTest::keyClick(screen, Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return saveDialog.calls.size() == 2; }));
+  EXPECT_EQ(saveDialog.suggestedName(1), "سجل_التصريف.csv");
+}
+
+TEST_F(ConversionsScreenTest, NoPdfIsMadeBeforeTheProjectIsKnown) {
+  screen = open<ConversionsScreen>();
+  settle();
+  screen->exportPdf();
+  settle();
+  EXPECT_TRUE(saveDialog.calls.isEmpty());
+  EXPECT_TRUE(toasts(ToastType::success).isEmpty());
+}
+
+TEST_F(ConversionsScreenTest, ARowWaitingToBeSentShowsItsPendingBadge) {
+  seedProject();
+  seedTwo();
+  openPage();
+  QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+  settle();
+  ASSERT_NE(conversionForm(), nullptr);
+  typeText(conversionForm()->rateField()->lineEdit(), "10000");
+  typeText(conversionForm()->usdField()->lineEdit(), "5");
+  save();
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 3; }));
+  auto pendingIds = [&] {
+    QStringList ids;
+    for (auto* badge : screen->table()->findChildren<SyncPendingBadge*>()) {
+      if (badge->state()) ids << badge->accessibleName();
+    }
+    return ids;
+  };
+  ASSERT_TRUE(settleUntil([&] { return pendingIds().size() == 1; }));
+  EXPECT_EQ(pendingIds(), QStringList{"بانتظار الإرسال"});
+  shot(window.get(), "conversions_pending_badge");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "core/widgets/search_box.h"
 #include "features/payments/presentation/funder_payment_modal_form.h"
 #include "features/payments/presentation/funder_payments_screen.h"
+#include "features/payments/presentation/pdf/funder_payments_report.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 
 namespace korvane::test {
 namespace {
@@ -77,7 +79,7 @@ TEST_F(FunderPaymentsScreenTest, AnActiveProjectListsItsPaymentsWithTheirTotal) 
   for (CrumbLink* link : screen->crumbs()->links()) crumbs << link->text();
   EXPECT_EQ(crumbs, (QStringList{"الرئيسية", "مشروع النخيل", "سجل المقبوضات"}));
   EXPECT_EQ(screen->topBar()->title(), "سجل المقبوضات  ");
-  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "+ دفعة جديدة"}));
+  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "تصدير PDF", "+ دفعة جديدة"}));
 
   AppTable* table = screen->table();
   ASSERT_EQ(table->mode(), AppTable::Mode::wide);
@@ -94,7 +96,7 @@ TEST_F(FunderPaymentsScreenTest, APausedProjectShowsTheListAndExportsButNoAddOrR
   seedProject(QStringLiteral("متوقف"));
   seedThree();
   openPage();
-  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel"}));
+  EXPECT_EQ(topBarButtons(), (QStringList{"تصدير Excel", "تصدير PDF"}));
   EXPECT_EQ(screen->addButton(), nullptr);
   EXPECT_FALSE(static_cast<bool>(screen->table()->config().rowActionsBuilder));
   EXPECT_TRUE(screen->table()->findChildren<RowActions*>().isEmpty());
@@ -115,7 +117,7 @@ TEST_F(FunderPaymentsScreenTest, ANarrowWindowHasNoExportButtonsButKeepsTheAddBu
   EXPECT_EQ(screen->table()->mode(), AppTable::Mode::narrow);
   shot(window.get(), "funder_payments_600x900");
   window->resize(1280, 720);
-  ASSERT_TRUE(settleUntil([&] { return topBarButtons().size() == 2; }));
+  ASSERT_TRUE(settleUntil([&] { return topBarButtons().size() == 3; }));
 }
 
 TEST_F(FunderPaymentsScreenTest, TheSearchFiltersRowsButNotTheTotalOrTheExport) {
@@ -210,6 +212,11 @@ TEST_F(FunderPaymentsScreenTest, AddingAsksForTheCurrencyAndReadsArabicIndicDigi
   EXPECT_EQ(stored[0].date.time(), QTime(12, 0));
   ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 1; }));
   ASSERT_TRUE(settleUntil([&] { return footerTotal() == "0 $|1,500 ل.س"; }));
+  // The new row waits to be sent: its badge says so.
+  ASSERT_TRUE(settleUntil([&] {
+    auto* badge = screen->table()->findChild<SyncPendingBadge*>();
+    return badge != nullptr && badge->state() == SyncPendingState::pending;
+  }));
 }
 
 TEST_F(FunderPaymentsScreenTest, AmountErrorsShowUnderTheFieldAndClearWhenTyping) {
@@ -299,23 +306,57 @@ TEST_F(FunderPaymentsScreenTest, RowActionsOpenTheFormAndTheConfirmation) {
 TEST_F(FunderPaymentsScreenTest, AltNOpensTheAddFormAndNeverAnExport) {
   seedProject();
   seedThree();
-  window = std::make_unique<QWidget>();
-  window->setLayoutDirection(Qt::RightToLeft);
-  AppTheme::apply(window.get());
-  window->setAttribute(Qt::WA_DontShowOnScreen);
-  auto* layout = new QVBoxLayout(window.get());
-  auto* stack = new QWidget;
-  auto* inner = new QVBoxLayout(stack);
-  screen = new FunderPaymentsScreen(*scope, QStringLiteral("p1"));
-  inner->addWidget(screen);
-  layout->addWidget(new AppKeyboardShortcuts(stack));
-  window->resize(1280, 720);
-  window->show();
+  screen = openWithShortcuts<FunderPaymentsScreen>();
   ASSERT_TRUE(settleUntil([&] { return screen->addButton() != nullptr; }));
   window->activateWindow();
   QTest::keyClick(screen, Qt::Key_N, Qt::AltModifier);
   ASSERT_TRUE(settleUntil([&] { return paymentForm() != nullptr; }));
   EXPECT_EQ(saveDialog.calls.size(), 0);
+}
+
+TEST_F(FunderPaymentsScreenTest, AltPWritesEveryPaymentAsTheReceiptsReportWithThePagesTotal) {
+  seedProject();
+  setClientName(QStringLiteral("أبو خالد"));
+  seedThree();
+  screen = openWithShortcuts<FunderPaymentsScreen>();
+  ASSERT_TRUE(settleUntil([&] { return screen->pdfButton() != nullptr && !footerTotal().isEmpty(); }));
+  EXPECT_EQ(screen->pdfButton()->iconGlyph(), QString(QChar(0xe8ad)));
+  typeText(screen->searchBox()->field(), "—");
+  ASSERT_TRUE(settleUntil([&] { return screen->table()->config().rowCount == 1; }));
+
+  saveDialog.path = path("receipts.pdf");
+  window->activateWindow();
+  QTest::keyClick(screen, Qt::Key_P, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return toasts(ToastType::success).contains("تم تحميل الملف بنجاح"); }));
+  EXPECT_EQ(saveDialog.suggestedName(), "سجل_المقبوضات_مشروع_النخيل.pdf");
+
+  // The report's total line is the page's footer, and every payment is printed.
+  const std::vector<FunderPayment> all = *scope->get(funderPaymentsProvider, QStringLiteral("p1"))->state().value();
+  ASSERT_EQ(all.size(), 3u);
+  const PdfSummaryRow line = funderPaymentsTotalLine(QList<FunderPayment>(all.begin(), all.end()));
+  EXPECT_EQ(line.usd + u' ' + kUsdMark + u'|' + line.syp + u' ' + kSypMark, footerTotal());
+  const QString text = pdfLetters(saveDialog.path);
+  for (const QString& expected :
+       {QStringLiteral("سجل المقبوضات"), QStringLiteral("أبو خالد"), QStringLiteral("دفعة أولى"),
+        QStringLiteral("دفعة ثانية"), QStringLiteral("1,000,000"), QStringLiteral("250.5"),
+        QStringLiteral("إجمالي المقبوضات"), line.usd + u'$'}) {
+    EXPECT_TRUE(text.contains(letters(expected))) << expected.toStdString();
+  }
+
+  // Alt+E asks for the CSV file.
+  saveDialog.answer = FakeSaveDialog::Answer::cancel;
+  QTest::keyClick(screen, Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return saveDialog.calls.size() == 2; }));
+  EXPECT_EQ(saveDialog.suggestedName(1), "مقبوضات المشروع مشروع النخيل.csv");
+}
+
+TEST_F(FunderPaymentsScreenTest, NoPdfIsMadeBeforeTheProjectIsKnown) {
+  screen = open<FunderPaymentsScreen>();
+  settle();
+  screen->exportPdf();
+  settle();
+  EXPECT_TRUE(saveDialog.calls.isEmpty());
+  EXPECT_TRUE(toasts(ToastType::success).isEmpty());
 }
 
 }  // namespace

@@ -30,8 +30,10 @@
 #include "core/widgets/status_badge.h"
 #include "database/database_test_util.h"
 #include "export/export_test_support.h"
+#include "export/pdf_report_check.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
+#include "support/ui/page_window.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
@@ -79,6 +81,10 @@ class PageTest : public TempDirTest {
       tx.insert(c);
     }));
   }
+  void setClientName(const QString& name) {
+    await(
+        db().transaction([name](Tx& tx) { tx.execute("UPDATE projects SET client_name = ? WHERE id = 'p1'", name); }));
+  }
   void setProjectStatus(const QString& status) {
     await(db().transaction([status](Tx& tx) { tx.execute("UPDATE projects SET status = ? WHERE id = 'p1'", status); }));
   }
@@ -98,6 +104,13 @@ class PageTest : public TempDirTest {
     window->resize(size);
     window->show();
     settle();
+    return screen;
+  }
+  // Shows the page under the keyboard layer, as the shell does.
+  template <typename Screen>
+  Screen* openWithShortcuts(QSize size = {1280, 720}) {
+    auto* screen = new Screen(*scope, QStringLiteral("p1"));
+    window = showPageWithShortcuts(screen, size);
     return screen;
   }
   void settle() {

@@ -14,6 +14,10 @@
 #include "core/widgets/status_badge.h"
 #include "features/conversions/presentation/conversion_modal_form.h"
 #include "features/conversions/presentation/conversion_rows.h"
+#include "features/conversions/presentation/pdf/conversions_report.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -112,6 +116,9 @@ void ConversionsScreen::refresh() {
     }
     return EmptyState::noMatches();
   };
+  c.leadingBuilder = [this, &index = scope().read(pendingSyncIndexProvider)](int row) -> QWidget* {
+    return new SyncPendingBadge(index, QStringLiteral("conversions"), m_shown.at(row).id);
+  };
   if (isEditable()) {
     c.rowActionsBuilder = [this](int row) {
       auto* actions = new RowActions(RowAction::edit | RowAction::remove);
@@ -147,6 +154,16 @@ void ConversionsScreen::exportCsv() {
   for (const Conversion& conv : *state.value()) rows << conversionRows::csvRow(conv);
   // Five columns: index 5 leaves every one in place.
   saveCsv(QStringLiteral("سجل_التصريف"), conversionRows::headers(), rows, 5);
+}
+
+void ConversionsScreen::exportPdf() {
+  const auto& state = m_conversions->state();
+  const std::optional<Project> shownProject = project();
+  if (state.isLoading() || state.hasError() || !state.value() || !shownProject) return;
+  // Every conversion of the project, whatever the search and sort.
+  const QList<Conversion> all(state.value()->begin(), state.value()->end());
+  exportConversionsPdf({this, scope().read(channelRegistryProvider)}, all, shownProject->clientName,
+                       shownProject->name);
 }
 
 }  // namespace korvane

@@ -2,7 +2,7 @@
 
 // The conversions of a project ("/project/:id/conversions"): each change of
 // dollars into pounds or back with its effect on both balances, searched and
-// sorted, exported as CSV, and added, edited and deleted through a modal form
+// sorted, exported as CSV or PDF, and added, edited and deleted through a modal form
 // with a rate calculator while the project is active.
 
 #include <QList>
@@ -29,6 +29,8 @@ class ConversionsScreen : public ProjectRegisterPage {
   void editConversion(const Conversion& conversion);
   void deleteConversion(const QString& conversionId);
   void exportCsv() override;
+  bool offersPdf() const override { return true; }
+  void exportPdf() override;
 
  protected:
   void refresh() override;

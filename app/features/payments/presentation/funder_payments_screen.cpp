@@ -12,6 +12,10 @@
 #include "core/widgets/status_badge.h"
 #include "features/payments/presentation/funder_payment_modal_form.h"
 #include "features/payments/presentation/funder_payment_rows.h"
+#include "features/payments/presentation/pdf/funder_payments_report.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -94,6 +98,9 @@ void FunderPaymentsScreen::refresh() {
     }
     return new EmptyState(KitIcons::search, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."));
   };
+  c.leadingBuilder = [this, &index = scope().read(pendingSyncIndexProvider)](int row) -> QWidget* {
+    return new SyncPendingBadge(index, QStringLiteral("funder_payments"), m_shown.at(row).id);
+  };
   if (isEditable()) {
     c.rowActionsBuilder = [this](int row) {
       auto* actions = new RowActions(RowAction::edit | RowAction::remove);
@@ -137,6 +144,15 @@ void FunderPaymentsScreen::exportCsv() {
   QList<QStringList> rows;
   for (const FunderPayment& p : *state.value()) rows << funderPaymentRows::csvRow(p);
   saveCsv(QStringLiteral("مقبوضات المشروع") + u' ' + projectName(), funderPaymentRows::headers(), rows, 4);
+}
+
+void FunderPaymentsScreen::exportPdf() {
+  const auto& state = m_payments->state();
+  const std::optional<Project> shownProject = project();
+  if (state.isLoading() || state.hasError() || !state.value() || !shownProject) return;
+  // Every payment of the project, whatever the search and sort.
+  const QList<FunderPayment> all(state.value()->begin(), state.value()->end());
+  exportFunderPaymentsPdf({this, scope().read(channelRegistryProvider)}, all, *shownProject);
 }
 
 }  // namespace korvane

@@ -2,7 +2,7 @@
 
 // The register of all money the project owner paid in ("/project/:id/
 // funder-payments"): the project's funder payments in a table with their
-// total, searched and sorted, exported as CSV, and added, edited and deleted
+// total, searched and sorted, exported as CSV or PDF, and added, edited and deleted
 // through a modal form while the project is active.
 
 #include <QList>
@@ -29,6 +29,8 @@ class FunderPaymentsScreen : public ProjectRegisterPage {
   void editPayment(const FunderPayment& payment);
   void deletePayment(const QString& paymentId);
   void exportCsv() override;
+  bool offersPdf() const override { return true; }
+  void exportPdf() override;
 
  protected:
   void refresh() override;

@@ -27,13 +27,20 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/when_finished.h"
+#include "core/widgets/window_breakpoint.h"
+#include "features/statements/presentation/pdf/statement_report.h"
 #include "features/statements/presentation/statement_delete.h"
 #include "features/statements/presentation/statement_item_modal_form.h"
 #include "features/statements/presentation/statement_meta_modal_form.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
 namespace {
+
+const QString kPrint = QString(QChar(0xe8ad));  // print
 
 QLabel* textLabel(const QString& text, qreal size = 14, AppFontWeight weight = AppFontWeight::regular,
                   QRgb colour = AppColors::ink) {
@@ -184,7 +191,12 @@ StatementDetailScreen::StatementDetailScreen(ProviderScope& scope, const QString
   auto* subtitle = textLabel(QStringLiteral("المبالغ أدناه محسوبة تلقائياً في الوقت الفعلي وتطابق حركة الصندوق"), 13.5,
                              AppFontWeight::regular, AppColors::muted);
   m_topBar->setSubtitle(subtitle);
+  m_topBar->setTitleBadge(
+      new SyncPendingBadge(scope.read(pendingSyncIndexProvider), QStringLiteral("statements"), statementId));
   m_column->addWidget(m_topBar);
+  m_breakpoint = new BreakpointWatcher(this);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuildActions(); });
+  rebuildActions();
 
   for (NotifierBase* source :
        std::initializer_list<NotifierBase*>{m_statement.get(), m_figures.get(), m_items.get(), m_project.get()}) {
@@ -194,6 +206,19 @@ StatementDetailScreen::StatementDetailScreen(ProviderScope& scope, const QString
 }
 
 StatementDetailScreen::~StatementDetailScreen() = default;
+
+void StatementDetailScreen::rebuildActions() {
+  QList<QWidget*> actions;
+  m_pdf = nullptr;
+  if (m_breakpoint->isWide()) {
+    m_pdf = new AppButton(
+        QStringLiteral("تصدير PDF"), [this] { exportPdf(); }, AppButtonVariant::secondary);
+    m_pdf->setIconGlyph(kPrint);
+    m_pdf->setObjectName(QStringLiteral("pdfButton"));
+    actions << m_pdf;
+  }
+  m_topBar->setActions(actions);
+}
 
 bool StatementDetailScreen::isEditable() const {
   const auto& project = m_project->state().value();
@@ -326,6 +351,11 @@ QWidget* StatementDetailScreen::buildExpenses() {
     return amountCell(column == 1 ? r.amount.usd : r.amount.syp, column == 1);
   };
   config.rowName = [rows](int row) { return rows.at(size_t(row)).label; };
+  // Hand-entered lines carry their item's pending badge; party lines nothing.
+  config.leadingBuilder = [rows, &index = m_scope.read(pendingSyncIndexProvider)](int row) -> QWidget* {
+    const std::optional<QString>& itemId = rows.at(size_t(row)).itemId;
+    return itemId ? new SyncPendingBadge(index, QStringLiteral("statement_items"), *itemId) : nullptr;
+  };
   config.emptyState = [] {
     return new EmptyState(AppIcons::longReceipt, QStringLiteral("لا يوجد مصاريف"),
                           QStringLiteral("لم يتم إضافة أو سحب أي مصاريف لهذا المشروع"));
@@ -448,6 +478,18 @@ void StatementDetailScreen::editItem(const QString& itemId) {
 void StatementDetailScreen::deleteItem(const QString& itemId) {
   auto form = m_itemForm;
   confirmStatementDelete(this, QStringLiteral("حذف هذا البند؟"), [form, itemId] { return form->submitDelete(itemId); });
+}
+
+void StatementDetailScreen::exportPdf() {
+  const auto& statement = m_statement->state().value();
+  const AsyncValue<StatementComputation>& figures = m_figures->state();
+  const auto& project = m_project->state().value();
+  if (!statement || !*statement || m_statement->state().hasError()) return;
+  if (!figures.hasValue() || figures.hasError()) return;
+  if (!project || !*project) return;
+  // The figures shown on the page: the server's once adopted.
+  exportStatementPdf(*figures.value(), {this, m_scope.read(channelRegistryProvider)}, (*project)->clientName,
+                     (*project)->name, **statement);
 }
 
 void StatementDetailScreen::navigate(const QString& location) { m_scope.read(appNavigatorProvider).go(location); }

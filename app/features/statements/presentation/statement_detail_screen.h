@@ -6,7 +6,7 @@
 // balance. The figures follow every change of the project's data; the
 // server's replace them once it has answered. Hand-entered lines are added,
 // edited and deleted here, and the statement's date, note and fee edited,
-// while the project is active.
+// while the project is active; the figures shown are exported as PDF.
 
 #include <QList>
 #include <QString>
@@ -24,6 +24,7 @@ namespace korvane {
 
 class AppButton;
 class AppTable;
+class BreakpointWatcher;
 class Crumbs;
 class PageTopBar;
 class ProviderScope;
@@ -45,6 +46,8 @@ class StatementDetailScreen : public QWidget {
 
   Crumbs* crumbs() const { return m_crumbs; }
   PageTopBar* topBar() const { return m_topBar; }
+  // "تصدير PDF", only on a wide window; null otherwise.
+  AppButton* pdfButton() const { return m_pdf; }
   // The scrolling column under the top bar; null while the statement has no value.
   QScrollArea* content() const { return m_content; }
   // Null while not shown.
@@ -59,9 +62,13 @@ class StatementDetailScreen : public QWidget {
   void addItem();
   void editItem(const QString& itemId);
   void deleteItem(const QString& itemId);
+  // The statement with the figures shown, once the statement, its figures
+  // and the project all have a value; nothing otherwise.
+  void exportPdf();
 
  private:
   void rebuild();
+  void rebuildActions();
   QWidget* buildStatementLine(const Statement& statement);
   QWidget* buildExpenses();
   QWidget* buildConversions(const StatementComputation& figures);
@@ -79,6 +86,8 @@ class StatementDetailScreen : public QWidget {
   std::shared_ptr<StatementItemFormNotifier> m_itemForm;
   Crumbs* m_crumbs = nullptr;
   PageTopBar* m_topBar = nullptr;
+  BreakpointWatcher* m_breakpoint = nullptr;
+  AppButton* m_pdf = nullptr;
   QVBoxLayout* m_column = nullptr;
   QScrollArea* m_content = nullptr;
 };
