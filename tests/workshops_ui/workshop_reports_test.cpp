@@ -30,17 +30,8 @@
 namespace korvane::test {
 namespace {
 
-// pdftotext gives Arabic as presentation forms with direction marks, and
-// splits words where letters do not join: compare the letters only. It also
-// puts the "ل.س" of an amount before its number and mirrors brackets.
-QString letters(QString text) {
-  text = text.normalized(QString::NormalizationForm_KC);
-  QString result;
-  for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) result.append(c);
-  return result;
-}
-
+// pdftotext also puts the "ل.س" of an amount before its number and mirrors
+// brackets: the expected texts below are written as it reads them.
 QString pdfLetters(const QString& pdf) { return letters(runTool("pdftotext", {"-layout", pdf, "-"})); }
 
 Workshop workshop(const QString& category = QStringLiteral("نجار بيتون")) {
@@ -419,18 +410,29 @@ TEST_F(WorkshopReportsTest, AltPOnTheFrameExportsTheAccountWithTheSettlementTabs
   EXPECT_LT(text.indexOf("2024-02-01"), text.indexOf("2024-01-01"));
 }
 
-TEST_F(WorkshopReportsTest, AnAccountWhosePaymentsCannotBeReadEndsInTheErrorToastAndSavesNothing) {
-  startWithDialog();
-  seedBase();
-  go("/project/p1/workshop/w1/contract");
-  auto* shell = waitFor<WorkshopShell>();
-  ASSERT_NE(shell, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return shell->exportButton() != nullptr; }));
-  await(db().transaction([](Tx& tx) { tx.execute("DROP TABLE workshop_payments"); }));
-  QFuture<void> done = shell->exportAccount();
-  ASSERT_TRUE(waitUntil([&] { return done.isFinished(); }));
-  EXPECT_EQ(toasts(ToastType::error), QStringList{"حدث خطأ أثناء التصدير"});
-  EXPECT_TRUE(dialog.calls.isEmpty());
+TEST_F(WorkshopReportsTest, AnAccountWhoseRecordsCannotBeReadEndsInTheErrorToastAndSavesNothing) {
+  // Without payments neither list can be read; without items, the settlement.
+  struct Case {
+    const char* table;
+    Sql drop;
+  } cases[] = {{"workshop_payments", "DROP TABLE workshop_payments"}, {"contract_items", "DROP TABLE contract_items"}};
+  for (const Case& c : cases) {
+    const char* table = c.table;
+    h.reset();
+    dialog.calls.clear();
+    startWithDialog();
+    seedBase();
+    go("/project/p1/workshop/w1/contract");
+    auto* shell = waitFor<WorkshopShell>();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shell->exportButton() != nullptr; }));
+    await(db().transaction([drop = c.drop](Tx& tx) { tx.execute(drop); }));
+    QFuture<void> done = shell->exportAccount();
+    ASSERT_TRUE(waitUntil([&] { return done.isFinished(); })) << table;
+    EXPECT_EQ(toasts(ToastType::error), QStringList{"حدث خطأ أثناء التصدير"}) << table;
+    EXPECT_TRUE(dialog.calls.isEmpty()) << table;
+    for (ToastBubble* b : ToastService::bubbles()) b->setCurrentTime(ToastService::kGoneAtMs);
+  }
 }
 
 TEST_F(WorkshopReportsTest, AltEOnThePaymentsTabSavesEveryPaymentWhateverTheSearch) {
