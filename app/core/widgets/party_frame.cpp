@@ -23,10 +23,15 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   QPalette titlePalette = m_title->palette();
   titlePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
   m_title->setPalette(titlePalette);
-  m_title->setContentsMargins(0, 0, 0, 14);
   m_tabs = new AppTabsBar({}, this);
   column->addWidget(m_crumbs);
-  column->addWidget(m_title);
+  // The title, its badge, then the actions at the far end.
+  m_titleRow = new QHBoxLayout;
+  m_titleRow->setContentsMargins(0, 0, 0, 14);
+  m_titleRow->setSpacing(8);
+  m_titleRow->addWidget(m_title);
+  m_titleRow->addStretch(1);
+  column->addLayout(m_titleRow);
   column->addWidget(m_tabs);
 }
 
@@ -53,10 +58,10 @@ void PartyFrame::setSubtitle(QWidget* subtitle) {
   delete m_subtitle;
   m_subtitle = subtitle;
   if (subtitle == nullptr) {
-    m_title->setContentsMargins(0, 0, 0, 14);
+    m_titleRow->setContentsMargins(0, 0, 0, 14);
     return;
   }
-  m_title->setContentsMargins(0, 0, 0, 6);
+  m_titleRow->setContentsMargins(0, 0, 0, 6);
   auto* holder = new QWidget(this);
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 14);
@@ -76,6 +81,22 @@ void PartyFrame::setHeaderExtra(QWidget* extra) {
   }
   m_extra = extra;
   if (extra != nullptr) column->insertWidget(column->indexOf(m_tabs), extra);
+}
+
+void PartyFrame::setTitleBadge(QWidget* badge) {
+  if (badge == m_titleBadge) return;
+  delete m_titleBadge;
+  m_titleBadge = badge;
+  if (badge != nullptr) m_titleRow->insertWidget(m_titleRow->indexOf(m_title) + 1, badge, 0, Qt::AlignVCenter);
+}
+
+void PartyFrame::setTitleActions(const QList<QWidget*>& actions) {
+  for (const auto& action : m_titleActions) delete action;
+  m_titleActions.clear();
+  for (QWidget* action : actions) {
+    m_titleRow->addWidget(action, 0, Qt::AlignVCenter);
+    m_titleActions.append(action);
+  }
 }
 
 void PartyFrame::setPage(QWidget* page) {

@@ -14,6 +14,7 @@
 #include "core/widgets/app_tabs_bar.h"
 #include "core/widgets/crumbs.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace korvane {
@@ -49,15 +50,24 @@ class PartyFrame : public QWidget {
   // A block between the title and the tabs (a badge, figures); replaces the
   // previous one.
   void setHeaderExtra(QWidget* extra);
+  // A small marker right after the title (the record's pending-sync badge);
+  // replaces the previous one, null removes it.
+  void setTitleBadge(QWidget* badge);
+  // Buttons at the far end of the title's line (the party's export);
+  // replaces the previous ones.
+  void setTitleActions(const QList<QWidget*>& actions);
 
  private:
   QString m_projectId;
   Crumbs* m_crumbs;
   QLabel* m_title;
+  QHBoxLayout* m_titleRow;
   AppTabsBar* m_tabs;
   QPointer<QWidget> m_subtitle;
   QPointer<QWidget> m_page;
   QPointer<QWidget> m_extra;
+  QPointer<QWidget> m_titleBadge;
+  QList<QPointer<QWidget>> m_titleActions;
 };
 
 }  // namespace korvane

@@ -6,9 +6,12 @@
 #include "core/widgets/app_table.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/table_query.h"
+#include "core/widgets/window_breakpoint.h"
 #include "features/workshops/presentation/contract_item_modal_form.h"
+#include "features/workshops/presentation/pdf/contract_report.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
+#include "shared_providers/channel_registry_provider.h"
 
 namespace korvane {
 
@@ -39,10 +42,14 @@ WorkshopContractScreen::WorkshopContractScreen(ProviderScope& scope, const QStri
       m_workshopId(workshopId),
       m_items(scope.get(workshopContractItemsProvider, workshopId)),
       m_project(scope.get(projectByIdProvider, projectId)),
-      m_query(new TableQuery(this)) {
+      m_workshop(scope.get(workshopByIdProvider, workshopId)),
+      m_query(new TableQuery(this)),
+      m_breakpoint(new BreakpointWatcher(this)) {
   setObjectName(QStringLiteral("WorkshopContractScreen"));
   QVBoxLayout* column = scrollingColumn(this);
   m_toolRow = new TabToolRow(tabHint(QStringLiteral("جدول العقد: كل بند بوصفه وسعر وحدته المتفق عليه")));
+  m_print = addPrintButton(m_toolRow, QStringLiteral("طباعة العقد"), QStringLiteral("printContractButton"),
+                           [this] { printContract(); });
   column->addWidget(m_toolRow);
   column->addSpacing(14);
   m_table = new AppTable;
@@ -53,6 +60,7 @@ WorkshopContractScreen::WorkshopContractScreen(ProviderScope& scope, const QStri
   connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
   connect(m_items.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
   rebuild();
 }
 
@@ -60,12 +68,15 @@ WorkshopContractScreen::~WorkshopContractScreen() = default;
 
 bool WorkshopContractScreen::isEditable() const { return isProjectEditable(*m_project); }
 
+AppButton* WorkshopContractScreen::printButton() const { return m_print->isHidden() ? nullptr : m_print; }
+
 void WorkshopContractScreen::rebuild() {
   const bool editable = isEditable();
   m_add = m_toolRow->showAddButton(editable, QStringLiteral("+ إضافة بند للعقد"), AppButtonVariant::secondary,
                                    QStringLiteral("addContractItemButton"), [this] { addItem(); });
 
   const AsyncValue<std::vector<ContractItem>>& state = m_items->state();
+  m_print->setVisible(m_breakpoint->isWide() && state.hasValue() && !state.value()->empty());
   if (state.hasError()) {
     m_shown.clear();
     m_table->hide();
@@ -91,6 +102,9 @@ void WorkshopContractScreen::rebuild() {
   m_shown = m_query->apply<ContractItem>(QList<ContractItem>(items.begin(), items.end()), contractSortValue);
   config.rowCount = static_cast<int>(m_shown.size());
   const QList<ContractItem> rows = m_shown;
+  QStringList ids;
+  for (const ContractItem& item : rows) ids << item.id;
+  config.leadingBuilder = pendingBadgeCells(m_scope, QStringLiteral("contract_items"), ids);
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const ContractItem& item = rows.at(row);
     switch (column) {
@@ -129,5 +143,14 @@ void WorkshopContractScreen::editItem(const ContractItem& item) {
 }
 
 void WorkshopContractScreen::deleteItem(const QString& itemId) { confirmDeleteContractItem(this, m_scope, itemId); }
+
+void WorkshopContractScreen::printContract() {
+  const auto& project = m_project->state().value();
+  const auto& workshop = m_workshop->state().value();
+  const auto& items = m_items->state().value();
+  if (!project || !*project || !workshop || !*workshop || !items) return;
+  exportContractPdf(ReportContext{this, m_scope.read(channelRegistryProvider)},
+                    QList<ContractItem>(items->begin(), items->end()), (*project)->name, **workshop);
+}
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/export/csv_export_service.h"
 #include "core/services/confirm_delete.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_typography.h"
@@ -13,10 +14,12 @@
 #include "core/widgets/search_box.h"
 #include "core/widgets/table_query.h"
 #include "core/widgets/when_finished.h"
+#include "core/widgets/window_breakpoint.h"
 #include "features/projects/domain/dual_amount.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
+#include "shared_providers/channel_registry_provider.h"
 
 namespace korvane {
 
@@ -38,12 +41,15 @@ SortValue paymentSortValue(const WorkshopPayment& payment, int column) {
   }
 }
 
-// The four cells of the payment's row as a person reads them.
-QString paymentHaystack(const WorkshopPayment& payment) {
-  return QStringList{formatDate(payment.date), payment.currency.label(), formatNumber(payment.amount),
-                     noteText(payment)}
-      .join(QLatin1Char(' '));
+const QStringList kHeaders{QStringLiteral("التاريخ"), QStringLiteral("العملة"), QStringLiteral("المبلغ المدفوع"),
+                           QStringLiteral("ملاحظة")};
+
+// The four cells of the payment's row as a person reads them (and the CSV has them).
+QStringList paymentCells(const WorkshopPayment& payment) {
+  return {formatDate(payment.date), payment.currency.label(), formatNumber(payment.amount), noteText(payment)};
 }
+
+QString paymentHaystack(const WorkshopPayment& payment) { return paymentCells(payment).join(QLatin1Char(' ')); }
 }  // namespace
 
 WorkshopPaymentsScreen::WorkshopPaymentsScreen(ProviderScope& scope, const QString& projectId,
@@ -54,7 +60,9 @@ WorkshopPaymentsScreen::WorkshopPaymentsScreen(ProviderScope& scope, const QStri
       m_workshopId(workshopId),
       m_payments(scope.get(workshopPaymentsProvider, workshopId)),
       m_project(scope.get(projectByIdProvider, projectId)),
-      m_query(new TableQuery(this)) {
+      m_workshop(scope.get(workshopByIdProvider, workshopId)),
+      m_query(new TableQuery(this)),
+      m_breakpoint(new BreakpointWatcher(this)) {
   setObjectName(QStringLiteral("WorkshopPaymentsScreen"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -63,6 +71,8 @@ WorkshopPaymentsScreen::WorkshopPaymentsScreen(ProviderScope& scope, const QStri
   connect(m_search, &SearchBox::searchChanged, m_query, &TableQuery::search);
   m_toolRow = new TabToolRow(m_search);
   m_toolRow->setObjectName(QStringLiteral("paymentsToolRow"));
+  m_excel = m_toolRow->addExportButton(QStringLiteral("تصدير Excel"), AppButtonVariant::secondary,
+                                       QStringLiteral("excelButton"), true, [this] { exportCsv(); });
   column->addWidget(m_toolRow);
   column->addSpacing(14);
   m_table = new AppTable;
@@ -72,6 +82,7 @@ WorkshopPaymentsScreen::WorkshopPaymentsScreen(ProviderScope& scope, const QStri
   connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
   connect(m_payments.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
   rebuild();
 }
 
@@ -79,10 +90,13 @@ WorkshopPaymentsScreen::~WorkshopPaymentsScreen() = default;
 
 bool WorkshopPaymentsScreen::isEditable() const { return isProjectEditable(*m_project); }
 
+AppButton* WorkshopPaymentsScreen::excelButton() const { return m_excel->isHidden() ? nullptr : m_excel; }
+
 void WorkshopPaymentsScreen::rebuild() {
   const AsyncValue<std::vector<WorkshopPayment>>& state = m_payments->state();
   // The tool row once the list has a value, also while it reloads.
   m_toolRow->setVisible(state.hasValue());
+  m_excel->setVisible(m_breakpoint->isWide());
   const bool editable = isEditable();
   m_add = m_toolRow->showAddButton(editable, QStringLiteral("+ إضافة دفعة جديدة"), AppButtonVariant::primary,
                                    QStringLiteral("addPaymentButton"), [this] { addPayment(); });
@@ -112,6 +126,9 @@ void WorkshopPaymentsScreen::rebuild() {
                                             paymentHaystack);
   config.rowCount = static_cast<int>(m_shown.size());
   const QList<WorkshopPayment> rows = m_shown;
+  QStringList ids;
+  for (const WorkshopPayment& payment : rows) ids << payment.id;
+  config.leadingBuilder = pendingBadgeCells(m_scope, QStringLiteral("workshop_payments"), ids);
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const WorkshopPayment& payment = rows.at(row);
     switch (column) {
@@ -176,6 +193,17 @@ void WorkshopPaymentsScreen::deletePayment(const QString& paymentId) {
     });
     return work;
   });
+}
+
+void WorkshopPaymentsScreen::exportCsv() {
+  const auto& payments = m_payments->state().value();
+  if (!payments) return;
+  const auto& workshop = m_workshop->state().value();
+  const QString name = workshop && *workshop ? (*workshop)->name : QString();
+  QList<QStringList> rows;
+  for (const WorkshopPayment& payment : *payments) rows << paymentCells(payment);
+  CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
+                                     QStringLiteral("دفعات الورشة ") + name, kHeaders, rows);
 }
 
 }  // namespace korvane

@@ -95,10 +95,15 @@ class WorkshopContractScreen : public QWidget {
   bool isEditable() const;
   // The items in the order of the table.
   const QList<ContractItem>& shownItems() const { return m_shown; }
+  // "طباعة العقد" while the window is wide and the contract has items, else null.
+  AppButton* printButton() const;
 
   void addItem();
   void editItem(const ContractItem& item);
   void deleteItem(const QString& itemId);
+  // The contract as a PDF, with the items in their stored order; nothing
+  // while the project, the workshop or the items are not loaded.
+  void printContract();
 
  private:
   void rebuild();
@@ -108,9 +113,12 @@ class WorkshopContractScreen : public QWidget {
   QString m_workshopId;
   std::shared_ptr<WorkshopContractItems> m_items;
   std::shared_ptr<ProjectById> m_project;
+  std::shared_ptr<WorkshopById> m_workshop;
   TableQuery* m_query;
+  BreakpointWatcher* m_breakpoint;
   TabToolRow* m_toolRow = nullptr;
   QPointer<AppButton> m_add;
+  AppButton* m_print = nullptr;
   AppTable* m_table = nullptr;
   QList<ContractItem> m_shown;
 };
@@ -131,10 +139,16 @@ class WorkshopSettlementScreen : public QWidget {
   QWidget* stamps() const { return m_stamps; }
   bool isEditable() const;
   const QList<SettlementLine>& shownLines() const { return m_shown; }
+  // "طباعة التسكير" while the window is wide and the shown settlement has
+  // lines, else null.
+  AppButton* printButton() const;
 
   void addPayment();
   void editQuantity(const SettlementLine& line);
   void deleteItem(const QString& itemId);
+  // Prints exactly the settlement the tab shows; nothing while the project,
+  // the workshop or the settlement is not loaded.
+  void printSettlement();
 
  private:
   void rebuild();
@@ -151,6 +165,9 @@ class WorkshopSettlementScreen : public QWidget {
   QPointer<QWidget> m_stamps;
   TabToolRow* m_toolRow = nullptr;
   QPointer<AppButton> m_addPayment;
+  AppButton* m_print = nullptr;
+  BreakpointWatcher* m_breakpoint = nullptr;
+  std::shared_ptr<WorkshopById> m_workshop;
   AppTable* m_table = nullptr;
   QList<SettlementLine> m_shown;
 };
@@ -171,10 +188,15 @@ class WorkshopPaymentsScreen : public QWidget {
   QWidget* toolRow() const { return m_toolRow; }
   bool isEditable() const;
   const QList<WorkshopPayment>& shownPayments() const { return m_shown; }
+  // "تصدير Excel" while the window is wide, else null.
+  AppButton* excelButton() const;
 
   void addPayment();
   void editPayment(const WorkshopPayment& payment);
   void deletePayment(const QString& paymentId);
+  // Every payment of the workshop as a CSV file, whatever the search shows;
+  // nothing while the list is not loaded.
+  void exportCsv();
 
  private:
   void rebuild();
@@ -184,10 +206,13 @@ class WorkshopPaymentsScreen : public QWidget {
   QString m_workshopId;
   std::shared_ptr<WorkshopPayments> m_payments;
   std::shared_ptr<ProjectById> m_project;
+  std::shared_ptr<WorkshopById> m_workshop;
   TableQuery* m_query;
+  BreakpointWatcher* m_breakpoint;
   TabToolRow* m_toolRow = nullptr;
   QPointer<SearchBox> m_search;
   QPointer<AppButton> m_add;
+  AppButton* m_excel = nullptr;
   AppTable* m_table = nullptr;
   QList<WorkshopPayment> m_shown;
 };

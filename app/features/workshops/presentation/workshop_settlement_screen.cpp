@@ -12,10 +12,13 @@
 #include "core/widgets/money_displays.h"
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/table_query.h"
+#include "core/widgets/window_breakpoint.h"
+#include "features/workshops/presentation/pdf/settlement_report.h"
 #include "features/workshops/presentation/settle_quantity_modal_form.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
+#include "shared_providers/channel_registry_provider.h"
 
 namespace korvane {
 
@@ -68,6 +71,11 @@ WorkshopSettlementScreen::WorkshopSettlementScreen(ProviderScope& scope, const Q
   setObjectName(QStringLiteral("WorkshopSettlementScreen"));
   m_column = scrollingColumn(this);
   m_toolRow = new TabToolRow(tabHint(QStringLiteral("أدخل هنا الكميات الفعلية (المساحات) بعد ما تنهي الورشة عملها.")));
+  m_print = addPrintButton(m_toolRow, QStringLiteral("طباعة التسكير"), QStringLiteral("printSettlementButton"),
+                           [this] { printSettlement(); });
+  m_workshop = scope.get(workshopByIdProvider, workshopId);
+  m_breakpoint = new BreakpointWatcher(this);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
   m_column->addWidget(m_toolRow);
   m_column->addSpacing(14);
   m_table = new AppTable;
@@ -106,6 +114,7 @@ void WorkshopSettlementScreen::rebuild() {
     m_column->insertWidget(0, stamps);
   }
 
+  m_print->setVisible(m_breakpoint->isWide() && state.hasValue() && state.value()->hasItems());
   if (state.hasError()) {
     m_shown.clear();
     m_table->hide();
@@ -134,6 +143,9 @@ void WorkshopSettlementScreen::rebuild() {
                                            settlementSortValue);
   config.rowCount = static_cast<int>(m_shown.size());
   const QList<SettlementLine> rows = m_shown;
+  QStringList ids;
+  for (const SettlementLine& line : rows) ids << line.item.id;
+  config.leadingBuilder = pendingBadgeCells(m_scope, QStringLiteral("contract_items"), ids);
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const SettlementLine& line = rows.at(row);
     switch (column) {
@@ -188,5 +200,17 @@ void WorkshopSettlementScreen::editQuantity(const SettlementLine& line) {
 }
 
 void WorkshopSettlementScreen::deleteItem(const QString& itemId) { confirmDeleteContractItem(this, m_scope, itemId); }
+
+AppButton* WorkshopSettlementScreen::printButton() const { return m_print->isHidden() ? nullptr : m_print; }
+
+void WorkshopSettlementScreen::printSettlement() {
+  const auto& project = m_project->state().value();
+  const auto& workshop = m_workshop->state().value();
+  // What the stamps and the table show, as it is.
+  const auto& settlement = m_settlement->state().value();
+  if (!project || !*project || !workshop || !*workshop || !settlement) return;
+  exportSettlementPdf(ReportContext{this, m_scope.read(channelRegistryProvider)}, (*project)->name, *settlement,
+                      **workshop);
+}
 
 }  // namespace korvane

@@ -10,7 +10,9 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/status_badge.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/data/workshop_providers.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -18,43 +20,41 @@ TabToolRow::TabToolRow(QWidget* leading, QWidget* parent) : QWidget(parent) {
   m_flow = new FlowLayout(this, 12, 10);
   m_flow->setLineAlignment(Qt::AlignVCenter);
   m_flow->setContentsMargins(0, 0, 0, 0);
-  if (leading) m_flow->addWidget(leading);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void TabToolRow::setButtons(const QList<QWidget*>& buttons) {
-  for (const auto& b : m_buttons) delete b;
-  m_buttons.clear();
-  for (QWidget* b : buttons) {
-    b->setParent(this);
-    m_flow->addWidget(b);
-    b->show();
-    m_buttons.append(b);
+  if (leading) {
+    m_flow->addWidget(leading);
+    m_leadingCount = 1;
   }
-  updateGeometry();
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 AppButton* TabToolRow::showAddButton(bool wanted, const QString& label, AppButtonVariant variant, const QString& name,
                                      std::function<void()> onPressed) {
   if (wanted == static_cast<bool>(m_add)) return m_add;
-  QList<QWidget*> buttons;
+  delete m_add;
   m_add = nullptr;
   if (wanted) {
     m_add = new AppButton(label, std::move(onPressed), variant);
     m_add->setObjectName(name);
     m_add->setAddShortcut(true);
-    buttons << m_add;
+    m_flow->insertWidgetAt(m_leadingCount + m_beforeAdd, m_add);
+    m_add->show();
   }
-  setButtons(buttons);
+  updateGeometry();
   return m_add;
 }
 
-QList<QWidget*> TabToolRow::buttons() const {
-  QList<QWidget*> out;
-  for (const auto& b : m_buttons) {
-    if (b) out << b;
+AppButton* TabToolRow::addExportButton(const QString& label, AppButtonVariant variant, const QString& name,
+                                       bool beforeAdd, std::function<void()> onPressed) {
+  auto* button = new AppButton(label, std::move(onPressed), variant);
+  button->setObjectName(name);
+  button->hide();
+  if (beforeAdd) {
+    m_flow->insertWidgetAt(m_leadingCount + m_beforeAdd, button);
+    ++m_beforeAdd;
+  } else {
+    m_flow->addWidget(button);
   }
-  return out;
+  return button;
 }
 
 int TabToolRow::heightForWidth(int width) const { return m_flow->heightForWidth(width); }
@@ -126,6 +126,22 @@ void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QSt
   auto form = scope.get(contractItemFormProvider, {});
   confirmDelete(context, QStringLiteral("حذف هذا البند من العقد؟"),
                 [form, itemId] { return form->submitDelete(itemId); });
+}
+
+std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
+                                                   const QStringList& rowIds) {
+  PendingSyncIndexNotifier* index = &scope.read(pendingSyncIndexProvider);
+  return [index, table, rowIds](int row) -> QWidget* {
+    if (row < 0 || row >= rowIds.size()) return nullptr;
+    return new SyncPendingBadge(*index, table, rowIds.at(row));
+  };
+}
+
+AppButton* addPrintButton(TabToolRow* row, const QString& label, const QString& name, std::function<void()> onPressed) {
+  AppButton* button = row->addExportButton(label, AppButtonVariant::primary, name, false, std::move(onPressed));
+  button->setButtonSize(AppButtonSize::small);
+  button->setIconGlyph(QString(QChar(0xe8ad)));  // print
+  return button;
 }
 
 QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -26,25 +27,30 @@ class QVBoxLayout;
 
 namespace korvane {
 
-// A wrapping row: a leading widget (a hint or the search box) and the
-// buttons of the tab, which are replaced whenever what they depend on changes.
+// A wrapping row: a leading widget (a hint or the search box), the tab's
+// add button, which comes and goes with the project's state, and the tab's
+// export buttons, made once with the tab and shown or hidden.
 class TabToolRow : public QWidget {
   Q_OBJECT
 
  public:
   explicit TabToolRow(QWidget* leading, QWidget* parent = nullptr);
-  void setButtons(const QList<QWidget*>& buttons);
   // Shows the tab's add button (it answers Alt+N) while `wanted`, and removes
   // it otherwise; returns it, or null.
   AppButton* showAddButton(bool wanted, const QString& label, AppButtonVariant variant, const QString& name,
                            std::function<void()> onPressed);
-  QList<QWidget*> buttons() const;
+  // An export button of the tab, placed before the add button when
+  // `beforeAdd`, else after it; hidden until the tab shows it. Being made
+  // with the tab, it comes before the frame's own export for Alt+P.
+  AppButton* addExportButton(const QString& label, AppButtonVariant variant, const QString& name, bool beforeAdd,
+                             std::function<void()> onPressed);
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
  private:
   FlowLayout* m_flow;
-  QList<QPointer<QWidget>> m_buttons;
+  int m_leadingCount = 0;
+  int m_beforeAdd = 0;
   QPointer<AppButton> m_add;
 };
 
@@ -69,6 +75,15 @@ QWidget* figureCell(const QString& text, bool bold = false, bool centred = false
 // Asks, then deletes the contract item (the contract and settlement tabs);
 // the row leaves with the live list, a failure shows an error toast.
 void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QString& itemId);
+
+// The pending-sync badges of a table's rows, in the rows' order: row r
+// leads with the badge of (`table`, rowIds[r]).
+std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
+                                                   const QStringList& rowIds);
+
+// The print button of a tab ("طباعة العقد", "طباعة التسكير"): small,
+// primary, with the print icon.
+AppButton* addPrintButton(TabToolRow* row, const QString& label, const QString& name, std::function<void()> onPressed);
 
 // The row actions of a table row, edit and delete, reporting the choice.
 QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete);
