@@ -123,13 +123,14 @@ inline QString runTool(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// pdftotext gives Arabic as presentation forms with direction marks, and
-// splits some words at letters that do not join: compare letters only.
+// pdftotext gives Arabic as presentation forms with direction marks, splits
+// some words at letters that do not join and mirrors brackets in right-to-left
+// lines: compare letters only, without blanks, marks and brackets.
 inline QString letters(QString text) {
   text = text.normalized(QString::NormalizationForm_KC);
   QString result;
   for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) result.append(c);
+    if (!c.isSpace() && c.category() != QChar::Other_Format && c != u'(' && c != u')') result.append(c);
   return result;
 }
 

@@ -16,16 +16,6 @@
 
 namespace korvane::test {
 
-// The letters of a text: compatibility forms folded, blanks, direction marks
-// and brackets (which pdftotext mirrors in right-to-left lines) dropped.
-inline QString letters(QString text) {
-  text = text.normalized(QString::NormalizationForm_KC);
-  QString result;
-  for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format && c != u'(' && c != u')') result.append(c);
-  return result;
-}
-
 // A PDF's text as letters (pdftotext -layout, all pages).
 inline QString pdfLetters(const QString& pdfPath) { return letters(runTool("pdftotext", {"-layout", pdfPath, "-"})); }
 
