@@ -27,7 +27,13 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   m_title->setContentsMargins(0, 0, 0, 14);
   m_tabs = new AppTabsBar({}, this);
   column->addWidget(m_crumbs);
-  column->addWidget(m_title);
+  // Title, its badge, then the actions at the far end.
+  m_titleRow = new QHBoxLayout;
+  m_titleRow->setContentsMargins(0, 0, 0, 0);
+  m_titleRow->setSpacing(8);
+  m_titleRow->addWidget(m_title);
+  m_titleRow->addStretch(1);
+  column->addLayout(m_titleRow);
   column->addWidget(m_tabs);
 }
 
@@ -76,6 +82,21 @@ void PartyFrame::setHeaderExtra(QWidget* extra) {
   }
   m_extra = extra;
   if (extra != nullptr) column->insertWidget(column->indexOf(m_tabs), extra);
+}
+
+void PartyFrame::setTitleBadge(QWidget* badge) {
+  if (badge == m_titleBadge) return;
+  delete m_titleBadge;
+  m_titleBadge = badge;
+  // Beside the name's first line, above the title's bottom margin.
+  if (badge != nullptr) m_titleRow->insertWidget(1, badge, 0, Qt::AlignTop);
+}
+
+void PartyFrame::setTitleActions(QWidget* actions) {
+  if (actions == m_titleActions) return;
+  delete m_titleActions;
+  m_titleActions = actions;
+  if (actions != nullptr) m_titleRow->addWidget(actions, 0, Qt::AlignTop);
 }
 
 void PartyFrame::setPage(QWidget* page) {

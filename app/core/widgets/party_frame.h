@@ -14,6 +14,7 @@
 #include "core/widgets/app_tabs_bar.h"
 #include "core/widgets/crumbs.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace korvane {
@@ -49,11 +50,19 @@ class PartyFrame : public QWidget {
   // A block between the title and the tabs (a badge, figures); replaces the
   // previous one.
   void setHeaderExtra(QWidget* extra);
+  // A small widget right after the party's name (its sync badge), and the
+  // page's actions at the far end of the title's line; each replaces the
+  // previous one, null removes it.
+  void setTitleBadge(QWidget* badge);
+  void setTitleActions(QWidget* actions);
 
  private:
   QString m_projectId;
   Crumbs* m_crumbs;
   QLabel* m_title;
+  QHBoxLayout* m_titleRow;
+  QPointer<QWidget> m_titleBadge;
+  QPointer<QWidget> m_titleActions;
   AppTabsBar* m_tabs;
   QPointer<QWidget> m_subtitle;
   QPointer<QWidget> m_page;
