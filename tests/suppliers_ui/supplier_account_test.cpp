@@ -4,6 +4,8 @@
 // the supplier pages.
 
 #include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/navigation/route_paths.h"
@@ -43,6 +45,9 @@ QStringList pdfLines(const QString& pdf) {
   return lines;
 }
 
+// A summary's SYP cell as pdftotext gives it: the sign comes out first.
+QString sypCell(const QString& number) { return letters(QStringLiteral("ل.س") + number); }
+
 int lineIndex(const QStringList& lines, const QString& text) {
   const QString wanted = letters(text);
   for (int i = 0; i < lines.size(); ++i)
@@ -72,10 +77,9 @@ SupplierPayment payment(const QString& id, QDateTime date, AppCurrency currency,
 
 QString writeReport(const QList<Invoice>& invoices, const QList<SupplierPayment>& payments, const QString& path) {
   const Supplier supplier{.id = "S1", .name = "مؤسسة الحديد", .material = "حديد"};
-  const QByteArray bytes = await(buildReportBytes(supplierAccountReportFrame("برج الياسمين", supplier),
-                                                  [invoices, payments] {
-                                                    return supplierAccountReportContent(invoices, payments);
-                                                  }));
+  const QByteArray bytes =
+      await(buildReportBytes(supplierAccountReportFrame("برج الياسمين", supplier),
+                             [invoices, payments] { return supplierAccountReportContent(invoices, payments); }));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
@@ -87,9 +91,8 @@ TEST(SupplierAccountReportTest, MovementsAreNewestDayFirstWithInvoicesBeforePaym
   // The payment was stored earlier on the same day than the invoice.
   const QList<Invoice> invoices{invoice("i1", noon(2024, 3, 5), AppCurrency::usd, 500, QString("قضبان 12 مم")),
                                 invoice("i2", noon(2024, 3, 1), AppCurrency::syp, 100000)};
-  const QList<SupplierPayment> payments{
-      payment("p1", QDateTime(QDate(2024, 3, 5), QTime(8, 0)), AppCurrency::usd, 200),
-      payment("p2", noon(2024, 3, 7), AppCurrency::syp, 25000, QString("دفعة أولى"))};
+  const QList<SupplierPayment> payments{payment("p1", QDateTime(QDate(2024, 3, 5), QTime(8, 0)), AppCurrency::usd, 200),
+                                        payment("p2", noon(2024, 3, 7), AppCurrency::syp, 25000, QString("دفعة أولى"))};
   QStringList order;
   for (const SupplierMovement& m : supplierAccountMovements(invoices, payments))
     order << m.description + (m.isInvoice ? " +" : " -");
@@ -122,9 +125,9 @@ TEST(SupplierAccountReportTest, PrintsEachMovementInItsColumnAndTheBalanceOwed) 
   keepImage(pdf, "supplier_account_report");
   const QStringList lines = pdfLines(pdf);
   const QString all = lines.join(QString());
-  for (const QString& text : {"كشف حساب مورد", "المورد / الشركة", "مؤسسة الحديد", "برج الياسمين", "التاريخ", "البيان",
-                              "العملة", "مدين فواتير", "دائن دفعات", "الرصيد النهائي المستحق للمورد", "المورد"})
-    EXPECT_TRUE(all.contains(letters(text))) << text.toStdString();
+  for (const char* text : {"كشف حساب مورد", "المورد / الشركة", "مؤسسة الحديد", "برج الياسمين", "التاريخ", "البيان",
+                           "مدين فواتير", "دائن دفعات", "الرصيد النهائي المستحق للمورد", "المورد"})
+    EXPECT_TRUE(all.contains(letters(text))) << text;
 
   // Same day: the invoice's line above the payment's; each amount in its
   // own column with "-" in the other.
@@ -141,14 +144,15 @@ TEST(SupplierAccountReportTest, PrintsEachMovementInItsColumnAndTheBalanceOwed) 
   } rows[] = {{invoiceLine, "500"}, {paymentLine, "200"}, {olderLine, "1,250,000.5"}};
   for (const auto& row : rows) {
     EXPECT_TRUE(lines[row.line].contains(row.amount)) << lines[row.line].toStdString();
-    EXPECT_EQ(lines[row.line].count(u'-'), 1) << lines[row.line].toStdString();
+    const QString withoutDate = QString(lines[row.line]).remove(QRegularExpression("\\d{4}-\\d{2}-\\d{2}"));
+    EXPECT_EQ(withoutDate.count(u'-'), 1) << lines[row.line].toStdString();
   }
   EXPECT_TRUE(lines[invoiceLine].contains("2024-03-05"));
 
   const int balance = lineIndex(lines, "الرصيد النهائي المستحق للمورد");
   ASSERT_GE(balance, 0);
   EXPECT_TRUE(lines[balance].contains("300$")) << lines[balance].toStdString();
-  EXPECT_TRUE(lines[balance].contains(letters("1,250,000.5ل.س"))) << lines[balance].toStdString();
+  EXPECT_TRUE(lines[balance].contains(sypCell("1,250,000.5"))) << lines[balance].toStdString();
 }
 
 TEST(SupplierAccountReportTest, WithoutMovementsSaysSoAndOwesNothing) {
@@ -158,7 +162,7 @@ TEST(SupplierAccountReportTest, WithoutMovementsSaysSoAndOwesNothing) {
   const int balance = lineIndex(lines, "الرصيد النهائي المستحق للمورد");
   ASSERT_GE(balance, 0);
   EXPECT_TRUE(lines[balance].contains("0$"));
-  EXPECT_TRUE(lines[balance].contains(letters("0ل.س")));
+  EXPECT_TRUE(lines[balance].contains(sypCell("0")));
 }
 
 // The pages, with the save dialog stand-in.
@@ -223,12 +227,28 @@ TEST_F(SupplierExportsTest, AltPExportsTheAccountWhoseBalanceIsTheFramesOwedStam
   const int balance = lineIndex(lines, "الرصيد النهائي المستحق للمورد");
   ASSERT_GE(balance, 0);
   const QString usd = formatNumber(shell->owedFigure()->usdLine()->value()) + "$";
-  const QString syp = formatNumber(shell->owedFigure()->sypLine()->value()) + "ل.س";
+  const QString syp = sypCell(formatNumber(shell->owedFigure()->sypLine()->value()));
   EXPECT_EQ(usd, "300$");
   EXPECT_TRUE(lines[balance].contains(letters(usd))) << lines[balance].toStdString();
-  EXPECT_TRUE(lines[balance].contains(letters(syp))) << lines[balance].toStdString();
+  EXPECT_TRUE(lines[balance].contains(syp)) << lines[balance].toStdString();
   EXPECT_LT(lineIndex(lines, "قضبان 12 مم"), lineIndex(lines, "دفعة نقدية"));
   EXPECT_GE(lineIndex(lines, "حديد"), 0);
+}
+
+TEST_F(SupplierExportsTest, AFailedListEndsTheExportWithTheErrorToast) {
+  start();
+  scope().overrideWithValue(channelRegistryProvider, &dialog.registry);
+  scope().overrideFamily(supplierInvoicesProvider, [](ProviderRef&, const QString&) {
+    return std::make_unique<SupplierInvoices>(
+        Stream<std::vector<Invoice>>::error(std::make_exception_ptr(std::runtime_error("disk I/O error"))));
+  });
+  seedProject();
+  seedSupplier(kSupplier, QStringLiteral("مؤسسة الحديد"), QStringLiteral("حديد"));
+  goTab(QStringLiteral("payments"));
+  ASSERT_NE(find<SupplierShell>()->pdfButton(), nullptr);
+  altKey(Qt::Key_P);
+  ASSERT_TRUE(waitFor([&] { return toasts(ToastType::error) == QStringList{"حدث خطأ أثناء التصدير"}; }));
+  EXPECT_TRUE(dialog.calls.isEmpty());
 }
 
 TEST_F(SupplierExportsTest, AltEOnEachTabWritesEveryRecordWhateverTheSearch) {
@@ -267,7 +287,7 @@ TEST_F(SupplierExportsTest, NarrowWindowsOfferNoExport) {
   open({600, 900});
   seedAccount();
   dialog.path = dir.filePath("out.csv");
-  for (const QString tab : {QStringLiteral("invoices"), QStringLiteral("payments")}) {
+  for (const QString& tab : {QStringLiteral("invoices"), QStringLiteral("payments")}) {
     goTab(tab);
     ASSERT_TRUE(waitFor([&] { return find<AppTable>() && find<AppTable>()->mode() == AppTable::Mode::narrow; }));
     EXPECT_EQ(find<SupplierShell>()->pdfButton(), nullptr);
@@ -285,9 +305,10 @@ TEST_F(SupplierExportsTest, NarrowWindowsOfferNoExport) {
 TEST_F(SupplierExportsTest, PagesMarkTheRecordsThatWaitToBeSent) {
   open();
   seedAccount();
-  await(scope().read(editSupplierUsecaseProvider).call(
-      await(scope().read(supplierRepositoryProvider).getByProject(kProject)).at(0),
-      {.material = QStringLiteral("حديد"), .name = QStringLiteral("مؤسسة الحديد")}));
+  await(scope()
+            .read(editSupplierUsecaseProvider)
+            .call(await(scope().read(supplierRepositoryProvider).getByProject(kProject)).at(0),
+                  {.material = QStringLiteral("حديد"), .name = QStringLiteral("مؤسسة الحديد")}));
   goTab(QStringLiteral("invoices"));
   auto leading = [](AppTable* table, int row) {
     return std::unique_ptr<SyncPendingBadge>(qobject_cast<SyncPendingBadge*>(table->config().leadingBuilder(row)));

@@ -24,12 +24,12 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   QPalette titlePalette = m_title->palette();
   titlePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
   m_title->setPalette(titlePalette);
-  m_title->setContentsMargins(0, 0, 0, 14);
   m_tabs = new AppTabsBar({}, this);
   column->addWidget(m_crumbs);
-  // Title, its badge, then the actions at the far end.
+  // Title, its badge, then the actions at the far end, all centred on the
+  // title's line.
   m_titleRow = new QHBoxLayout;
-  m_titleRow->setContentsMargins(0, 0, 0, 0);
+  m_titleRow->setContentsMargins(0, 0, 0, 14);
   m_titleRow->setSpacing(8);
   m_titleRow->addWidget(m_title);
   m_titleRow->addStretch(1);
@@ -59,10 +59,10 @@ void PartyFrame::setSubtitle(QWidget* subtitle) {
   delete m_subtitle;
   m_subtitle = subtitle;
   if (subtitle == nullptr) {
-    m_title->setContentsMargins(0, 0, 0, 14);
+    m_titleRow->setContentsMargins(0, 0, 0, 14);
     return;
   }
-  m_title->setContentsMargins(0, 0, 0, 6);
+  m_titleRow->setContentsMargins(0, 0, 0, 6);
   auto* holder = new QWidget(this);
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 14);
@@ -88,15 +88,14 @@ void PartyFrame::setTitleBadge(QWidget* badge) {
   if (badge == m_titleBadge) return;
   delete m_titleBadge;
   m_titleBadge = badge;
-  // Beside the name's first line, above the title's bottom margin.
-  if (badge != nullptr) m_titleRow->insertWidget(1, badge, 0, Qt::AlignTop);
+  if (badge != nullptr) m_titleRow->insertWidget(1, badge, 0, Qt::AlignVCenter);
 }
 
 void PartyFrame::setTitleActions(QWidget* actions) {
   if (actions == m_titleActions) return;
   delete m_titleActions;
   m_titleActions = actions;
-  if (actions != nullptr) m_titleRow->addWidget(actions, 0, Qt::AlignTop);
+  if (actions != nullptr) m_titleRow->addWidget(actions, 0, Qt::AlignVCenter);
 }
 
 void PartyFrame::setPage(QWidget* page) {

@@ -218,8 +218,7 @@ void SupplierInvoicesScreen::exportCsv() {
   const QString name = supplier && *supplier ? (*supplier)->name : QString();
   // Index 4 names no column: all four are written.
   CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
-                                     QStringLiteral("فواتير المورد") + u' ' + name,
-                                     columnHeaders(invoiceColumns()),
+                                     QStringLiteral("فواتير المورد") + u' ' + name, columnHeaders(invoiceColumns()),
                                      rows, 4);
 }
 

@@ -49,13 +49,13 @@ AppButton* excelButton(std::function<void()> onPressed);
 AppButton* pdfButton(std::function<void()> onPressed);
 
 // A table's leading cells: the sync badge of each row's record in `table`.
+std::function<QWidget*(int)> pendingBadgeCells(ProviderScope& scope, const QString& table, const QStringList& ids);
 template <typename Record>
 std::function<QWidget*(int)> pendingBadges(ProviderScope& scope, const QString& table, const QList<Record>& rows) {
   QStringList ids;
   for (const Record& row : rows) ids << row.id;
   return pendingBadgeCells(scope, table, ids);
 }
-std::function<QWidget*(int)> pendingBadgeCells(ProviderScope& scope, const QString& table, const QStringList& ids);
 
 // The headers of a table's columns, in order (also a CSV file's header row).
 QStringList columnHeaders(const QList<AppTableColumn>& columns);

@@ -219,8 +219,7 @@ void SupplierPaymentsScreen::exportCsv() {
   const auto& supplier = m_supplier->state().value();
   const QString name = supplier && *supplier ? (*supplier)->name : QString();
   CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
-                                     QStringLiteral("دفعات المورد") + u' ' + name,
-                                     columnHeaders(paymentColumns()),
+                                     QStringLiteral("دفعات المورد") + u' ' + name, columnHeaders(paymentColumns()),
                                      rows);
 }
 

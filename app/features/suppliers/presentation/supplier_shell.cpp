@@ -55,7 +55,7 @@ void SupplierShell::exportAccount() {
     whenCurrentValue(payments, self, [self, failed, invoiceList](std::optional<std::vector<SupplierPayment>> paid) {
       if (!paid) return failed();
       if (!self) return;
-      exportSupplierAccountPdf(ReportContext{self, self->m_scope.read(channelRegistryProvider)},
+      exportSupplierAccountPdf(ReportContext{self.data(), self->m_scope.read(channelRegistryProvider)},
                                QList<Invoice>(invoiceList->begin(), invoiceList->end()),
                                QList<SupplierPayment>(paid->begin(), paid->end()), self->m_projectName,
                                self->m_supplier);
