@@ -19,6 +19,7 @@ namespace {
 
 using test::awaitFuture;
 using test::FakeSaveDialog;
+using test::letters;
 using test::runTool;
 using test::ShownScreen;
 
@@ -68,16 +69,6 @@ PdfContentBuilder paymentsReport(QList<Payment> rows) {
          0, 0},
     });
   };
-}
-
-// pdftotext gives Arabic as presentation forms with direction marks, and
-// splits some words at letters that do not join: compare letters only.
-QString letters(QString text) {
-  text = text.normalized(QString::NormalizationForm_KC);
-  QString result;
-  for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) result.append(c);
-  return result;
 }
 
 QString extractedText(const QString& pdf, int page = 0) {

@@ -26,16 +26,7 @@
 namespace korvane::test {
 namespace {
 
-// pdftotext gives Arabic as presentation forms with direction marks: compare
-// the letters of each line only.
-QString letters(QString text) {
-  text = text.normalized(QString::NormalizationForm_KC);
-  QString result;
-  for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) result.append(c);
-  return result;
-}
-
+// The letters of each line of the document's text.
 QStringList pdfLines(const QString& pdf) {
   QStringList lines;
   for (const QString& line : runTool("pdftotext", {"-layout", pdf, "-"}).split(u'\n')) {

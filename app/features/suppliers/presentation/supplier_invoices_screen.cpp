@@ -214,12 +214,10 @@ void SupplierInvoicesScreen::exportCsv() {
   if (!listed) return;
   QList<QStringList> rows;
   for (const Invoice& invoice : *listed) rows << invoiceRowTexts(invoice);
-  const auto& supplier = m_supplier->state().value();
-  const QString name = supplier && *supplier ? (*supplier)->name : QString();
   // Index 4 names no column: all four are written.
   CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
-                                     QStringLiteral("فواتير المورد") + u' ' + name, columnHeaders(invoiceColumns()),
-                                     rows, 4);
+                                     QStringLiteral("فواتير المورد") + u' ' + supplierNameOf(*m_supplier),
+                                     columnHeaders(invoiceColumns()), rows, 4);
 }
 
 void SupplierInvoicesScreen::openInvoice(const QString& invoiceId) {

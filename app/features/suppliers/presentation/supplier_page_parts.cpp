@@ -28,6 +28,11 @@ QString projectNameOf(const ProjectById& project) {
   return value && *value ? (*value)->name : QString();
 }
 
+QString supplierNameOf(const SupplierById& supplier) {
+  const auto& value = supplier.state().value();
+  return value && *value ? (*value)->name : QString();
+}
+
 void toastOnSuccess(QWidget* context, QFuture<void> work, const QString& message) {
   whenFinished(context, work, [context, message](QFuture<void> done) {
     try {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "features/projects/data/project_data_providers.h"
+#include "features/suppliers/data/supplier_providers.h"
 #include "shared_providers/stream_value.h"
 
 class QLabel;
@@ -30,6 +31,9 @@ bool projectIsEditable(const ProjectById& project);
 
 // The project's name, or "" while it is not loaded.
 QString projectNameOf(const ProjectById& project);
+
+// The supplier's name, or "" while it is not loaded.
+QString supplierNameOf(const SupplierById& supplier);
 
 // Shows `message` as a success toast when `work` ends without a failure and
 // `context` still exists; failures are left to the caller.

@@ -216,11 +216,9 @@ void SupplierPaymentsScreen::exportCsv() {
   if (!listed) return;
   QList<QStringList> rows;
   for (const SupplierPayment& payment : *listed) rows << supplierPaymentRowTexts(payment);
-  const auto& supplier = m_supplier->state().value();
-  const QString name = supplier && *supplier ? (*supplier)->name : QString();
   CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
-                                     QStringLiteral("دفعات المورد") + u' ' + name, columnHeaders(paymentColumns()),
-                                     rows);
+                                     QStringLiteral("دفعات المورد") + u' ' + supplierNameOf(*m_supplier),
+                                     columnHeaders(paymentColumns()), rows);
 }
 
 void SupplierPaymentsScreen::deletePayment(const QString& paymentId) {
