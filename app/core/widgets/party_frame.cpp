@@ -26,8 +26,7 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   m_title->setPalette(titlePalette);
   m_tabs = new AppTabsBar({}, this);
   column->addWidget(m_crumbs);
-  // Title, its badge, then the actions at the far end, all centred on the
-  // title's line.
+  // The title, its badge, then the actions at the far end.
   m_titleRow = new QHBoxLayout;
   m_titleRow->setContentsMargins(0, 0, 0, 14);
   m_titleRow->setSpacing(8);
@@ -88,14 +87,16 @@ void PartyFrame::setTitleBadge(QWidget* badge) {
   if (badge == m_titleBadge) return;
   delete m_titleBadge;
   m_titleBadge = badge;
-  if (badge != nullptr) m_titleRow->insertWidget(1, badge, 0, Qt::AlignVCenter);
+  if (badge != nullptr) m_titleRow->insertWidget(m_titleRow->indexOf(m_title) + 1, badge, 0, Qt::AlignVCenter);
 }
 
-void PartyFrame::setTitleActions(QWidget* actions) {
-  if (actions == m_titleActions) return;
-  delete m_titleActions;
-  m_titleActions = actions;
-  if (actions != nullptr) m_titleRow->addWidget(actions, 0, Qt::AlignVCenter);
+void PartyFrame::setTitleActions(const QList<QWidget*>& actions) {
+  for (const auto& action : m_titleActions) delete action;
+  m_titleActions.clear();
+  for (QWidget* action : actions) {
+    m_titleRow->addWidget(action, 0, Qt::AlignVCenter);
+    m_titleActions.append(action);
+  }
 }
 
 void PartyFrame::setPage(QWidget* page) {

@@ -50,23 +50,24 @@ class PartyFrame : public QWidget {
   // A block between the title and the tabs (a badge, figures); replaces the
   // previous one.
   void setHeaderExtra(QWidget* extra);
-  // A small widget right after the party's name (its sync badge), and the
-  // page's actions at the far end of the title's line; each replaces the
-  // previous one, null removes it.
+  // A small marker right after the title (the record's pending-sync badge);
+  // replaces the previous one, null removes it.
   void setTitleBadge(QWidget* badge);
-  void setTitleActions(QWidget* actions);
+  // Buttons at the far end of the title's line (the party's export);
+  // replaces the previous ones.
+  void setTitleActions(const QList<QWidget*>& actions);
 
  private:
   QString m_projectId;
   Crumbs* m_crumbs;
   QLabel* m_title;
   QHBoxLayout* m_titleRow;
-  QPointer<QWidget> m_titleBadge;
-  QPointer<QWidget> m_titleActions;
   AppTabsBar* m_tabs;
   QPointer<QWidget> m_subtitle;
   QPointer<QWidget> m_page;
   QPointer<QWidget> m_extra;
+  QPointer<QWidget> m_titleBadge;
+  QList<QPointer<QWidget>> m_titleActions;
 };
 
 }  // namespace korvane

@@ -33,12 +33,12 @@ void SupplierShell::showActions() {
   // The export is offered on wide windows only; a narrow window has no
   // button for Alt+P to press either.
   if (!m_breakpoint->isWide()) {
-    setTitleActions(nullptr);
+    setTitleActions({});
     return;
   }
   if (m_pdf) return;
   m_pdf = korvane::pdfButton([this] { exportAccount(); });
-  setTitleActions(new TopBarActionsScope(m_pdf));
+  setTitleActions({m_pdf});
 }
 
 void SupplierShell::exportAccount() {
