@@ -123,16 +123,6 @@ inline QString runTool(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// pdftotext gives Arabic as presentation forms with direction marks, and
-// splits some words at letters that do not join: compare letters only.
-inline QString letters(QString text) {
-  text = text.normalized(QString::NormalizationForm_KC);
-  QString result;
-  for (const QChar c : text)
-    if (!c.isSpace() && c.category() != QChar::Other_Format) result.append(c);
-  return result;
-}
-
 // Where tests leave images for a person to look at.
 inline QString imageFolder() {
   const QString dir = QDir::temp().filePath(QStringLiteral("korvane-export-images"));

@@ -13,6 +13,7 @@
 #include "core/pdf/pdf_fonts.h"
 #include "core/utils/number_format.h"
 #include "export_test_support.h"
+#include "pdf_report_check.h"
 
 namespace korvane {
 namespace {

@@ -15,6 +15,7 @@
 #include "core/widgets/page_top_bar.h"
 #include "core/widgets/search_box.h"
 #include "export/export_test_support.h"
+#include "export/pdf_report_check.h"
 #include "features/suppliers/presentation/invoice_detail_screen.h"
 #include "features/suppliers/presentation/pdf/supplier_account_report.h"
 #include "features/suppliers/presentation/supplier_screens.h"
@@ -46,16 +47,6 @@ int lineIndex(const QStringList& lines, const QString& text) {
   return -1;
 }
 
-// Renders the first page at 60 dpi and keeps it for a person to look at.
-void keepImage(const QString& pdf, const QString& name) {
-  QTemporaryDir dir;
-  const QString prefix = dir.filePath(name);
-  runTool("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, prefix});
-  for (const QString& candidate : {prefix + "-1.png", prefix + "-01.png"}) {
-    if (QFile::exists(candidate)) saveTestImage(QImage(candidate), name);
-  }
-}
-
 Invoice invoice(const QString& id, QDateTime date, AppCurrency currency, double total,
                 std::optional<QString> description = std::nullopt) {
   return {.id = id, .date = date, .currency = currency, .totalAmount = total, .description = description};
@@ -66,16 +57,13 @@ SupplierPayment payment(const QString& id, QDateTime date, AppCurrency currency,
   return {.id = id, .amount = amount, .currency = currency, .date = date, .note = note};
 }
 
-QString writeReport(const QList<Invoice>& invoices, const QList<SupplierPayment>& payments, const QString& path) {
+QString writeReport(const QList<Invoice>& invoices, const QList<SupplierPayment>& payments, const QTemporaryDir& dir,
+                    const QString& name) {
   const Supplier supplier{.id = "S1", .name = "مؤسسة الحديد", .material = "حديد"};
   const QByteArray bytes =
       await(buildReportBytes(supplierAccountReportFrame("برج الياسمين", supplier),
                              [invoices, payments] { return supplierAccountReportContent(invoices, payments); }));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
-  return path;
+  return writePdf(dir, bytes, name);
 }
 
 TEST(SupplierAccountReportTest, MovementsAreNewestDayFirstWithInvoicesBeforePaymentsOnOneDay) {
@@ -112,8 +100,8 @@ TEST(SupplierAccountReportTest, PrintsEachMovementInItsColumnAndTheBalanceOwed) 
   const QList<Invoice> invoices{invoice("i1", noon(2024, 3, 5), AppCurrency::usd, 500, QString("قضبان 12 مم")),
                                 invoice("i2", noon(2024, 2, 1), AppCurrency::syp, 1250000.5)};
   const QList<SupplierPayment> payments{payment("p1", noon(2024, 3, 5), AppCurrency::usd, 200)};
-  const QString pdf = writeReport(invoices, payments, dir.filePath("account.pdf"));
-  keepImage(pdf, "supplier_account_report");
+  const QString pdf = writeReport(invoices, payments, dir, "account");
+  EXPECT_EQ(pdfPages(pdf, "supplier_account_report").size(), 1);
   const QStringList lines = pdfLines(pdf);
   const QString all = lines.join(QString());
   for (const char* text : {"كشف حساب مورد", "المورد / الشركة", "مؤسسة الحديد", "برج الياسمين", "التاريخ", "البيان",
@@ -148,7 +136,7 @@ TEST(SupplierAccountReportTest, PrintsEachMovementInItsColumnAndTheBalanceOwed) 
 
 TEST(SupplierAccountReportTest, WithoutMovementsSaysSoAndOwesNothing) {
   QTemporaryDir dir;
-  const QStringList lines = pdfLines(writeReport({}, {}, dir.filePath("empty.pdf")));
+  const QStringList lines = pdfLines(writeReport({}, {}, dir, "empty"));
   EXPECT_GE(lineIndex(lines, "لا يوجد حركات مسجلة"), 0);
   const int balance = lineIndex(lines, "الرصيد النهائي المستحق للمورد");
   ASSERT_GE(balance, 0);
@@ -213,7 +201,7 @@ TEST_F(SupplierExportsTest, AltPExportsTheAccountWhoseBalanceIsTheFramesOwedStam
   altKey(Qt::Key_P);
   ASSERT_TRUE(exported());
   EXPECT_EQ(dialog.suggestedName(), "كشف_حساب_مورد_مؤسسة_الحديد.pdf");
-  keepImage(dialog.path, "supplier_account_from_shell");
+  EXPECT_EQ(pdfPages(dialog.path, "supplier_account_from_shell").size(), 1);
   const QStringList lines = pdfLines(dialog.path);
   const int balance = lineIndex(lines, "الرصيد النهائي المستحق للمورد");
   ASSERT_GE(balance, 0);
