@@ -27,6 +27,8 @@
 #include "features/suppliers/presentation/invoice_item_modal_form.h"
 #include "features/suppliers/presentation/invoice_modal_form.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -64,6 +66,8 @@ SupplierInvoiceDetailScreen::SupplierInvoiceDetailScreen(ProviderScope& scope, c
           [this](const QString& location) { m_scope.read(appNavigatorProvider).go(location); });
   column->addWidget(m_crumbs);
   m_topBar = new PageTopBar(QStringLiteral("تفاصيل الفاتورة"));
+  m_topBar->setTitleBadge(
+      new SyncPendingBadge(scope.read(pendingSyncIndexProvider), QStringLiteral("invoices"), invoiceId));
   column->addWidget(m_topBar);
   m_scroll = new QScrollArea;
   m_scroll->setObjectName(QStringLiteral("invoiceDetailScroll"));
@@ -200,6 +204,7 @@ void SupplierInvoiceDetailScreen::refreshItems() {
   c.rowCount = int(m_shown.size());
   c.isLoading = !state.hasValue();
   const QList<InvoiceItem> shown = m_shown;
+  c.leadingBuilder = pendingBadges(m_scope, QStringLiteral("invoice_items"), shown);
   c.cellBuilder = [shown](int row, int column) -> QWidget* {
     const InvoiceItem& item = shown.at(row);
     ElidedLabel* cell = nullptr;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/export/csv_export_service.h"
 #include "core/navigation/app_navigator.h"
 #include "core/navigation/route_paths.h"
 #include "core/services/confirm_delete.h"
@@ -17,12 +18,21 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/window_breakpoint.h"
 #include "features/suppliers/presentation/invoice_modal_form.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
+#include "shared_providers/channel_registry_provider.h"
 
 namespace korvane {
 
 namespace {
+// The table's columns; their headers are also the CSV file's.
+QList<AppTableColumn> invoiceColumns() {
+  return {{QStringLiteral("التاريخ"), 120, false},
+          {QStringLiteral("البيان"), 260, false},
+          {QStringLiteral("العملة"), 120, false},
+          {QStringLiteral("مجموع الفاتورة"), 250, true}};
+}
 const QString kReceipt = QString(QChar(0xef6e));  // receipt_long
 
 QString descriptionText(const Invoice& invoice) {
@@ -43,7 +53,8 @@ SupplierInvoicesScreen::SupplierInvoicesScreen(ProviderScope& scope, const QStri
       m_projectId(projectId),
       m_supplierId(supplierId),
       m_invoices(scope.get(supplierInvoicesProvider, supplierId)),
-      m_project(scope.get(projectByIdProvider, projectId)) {
+      m_project(scope.get(projectByIdProvider, projectId)),
+      m_supplier(scope.get(supplierByIdProvider, supplierId)) {
   setObjectName(QStringLiteral("SupplierInvoicesScreen"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 16, 0, 0);
@@ -55,7 +66,8 @@ SupplierInvoicesScreen::SupplierInvoicesScreen(ProviderScope& scope, const QStri
       QStringLiteral("+ إضافة فاتورة جديدة"), [this] { addInvoice(); }, AppButtonVariant::primary);
   add->setObjectName(QStringLiteral("addInvoiceButton"));
   m_add = add;
-  m_tools = pageToolRow(m_search, add);
+  m_excel = korvane::excelButton([this] { exportCsv(); });
+  m_tools = pageToolRow(m_search, m_excel, add);
   column->addWidget(m_tools);
 
   m_table = new AppTable;
@@ -66,6 +78,8 @@ SupplierInvoicesScreen::SupplierInvoicesScreen(ProviderScope& scope, const QStri
   });
   column->addWidget(m_table, 1);
 
+  m_breakpoint = new BreakpointWatcher(this);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { showTools(); });
   connect(&m_query, &TableQuery::changed, this, [this] { rebuild(); });
   connect(m_invoices.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
@@ -76,13 +90,22 @@ SupplierInvoicesScreen::~SupplierInvoicesScreen() = default;
 
 bool SupplierInvoicesScreen::isEditable() const { return projectIsEditable(*m_project); }
 
+AppButton* SupplierInvoicesScreen::excelButton() const { return m_excel->isVisibleTo(this) ? m_excel : nullptr; }
+
+void SupplierInvoicesScreen::showTools() {
+  const AsyncValue<std::vector<Invoice>>& state = m_invoices->state();
+  const bool hasAny = state.hasValue() && !state.value()->empty();
+  const bool editable = isEditable();
+  m_search->setVisible(hasAny);
+  m_excel->setVisible(hasAny && m_breakpoint->isWide());
+  m_add->setVisible(editable);
+  m_tools->setVisible(hasAny || editable);
+}
+
 void SupplierInvoicesScreen::rebuild() {
   const bool editable = isEditable();
   const AsyncValue<std::vector<Invoice>>& state = m_invoices->state();
-  const bool hasAny = state.hasValue() && !state.value()->empty();
-  m_search->setVisible(hasAny);
-  m_add->setVisible(editable);
-  m_tools->setVisible(hasAny || editable);
+  showTools();
   if (state.hasError()) {
     m_table->hide();
     return;
@@ -108,10 +131,7 @@ void SupplierInvoicesScreen::rebuild() {
       [](const Invoice& i) { return invoiceRowTexts(i).join(QLatin1Char(' ')); });
 
   AppTableConfig c;
-  c.columns = {{QStringLiteral("التاريخ"), 120, false},
-               {QStringLiteral("البيان"), 260, false},
-               {QStringLiteral("العملة"), 120, false},
-               {QStringLiteral("مجموع الفاتورة"), 250, true}};
+  c.columns = invoiceColumns();
   c.rowCount = int(m_shown.size());
   c.isLoading = !state.hasValue();
   c.sortable = true;
@@ -119,6 +139,7 @@ void SupplierInvoicesScreen::rebuild() {
   c.sortAscending = m_query.ascending();
   c.activatable = true;
   const QList<Invoice> shown = m_shown;
+  c.leadingBuilder = pendingBadges(m_scope, QStringLiteral("invoices"), shown);
   c.cellBuilder = [shown](int row, int column) -> QWidget* {
     const Invoice& invoice = shown.at(row);
     switch (column) {
@@ -186,6 +207,17 @@ void SupplierInvoicesScreen::deleteInvoice(const QString& invoiceId) {
     if (self) toastOnSuccess(self, work, QStringLiteral("تم حذف الفاتورة"));
     return work;
   });
+}
+
+void SupplierInvoicesScreen::exportCsv() {
+  const auto& listed = m_invoices->state().value();
+  if (!listed) return;
+  QList<QStringList> rows;
+  for (const Invoice& invoice : *listed) rows << invoiceRowTexts(invoice);
+  // Index 4 names no column: all four are written.
+  CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
+                                     QStringLiteral("فواتير المورد") + u' ' + supplierNameOf(*m_supplier),
+                                     columnHeaders(invoiceColumns()), rows, 4);
 }
 
 void SupplierInvoicesScreen::openInvoice(const QString& invoiceId) {

@@ -16,7 +16,9 @@
 
 namespace korvane {
 
+class AppButton;
 class AppTable;
+class BreakpointWatcher;
 class ProviderScope;
 class SearchBox;
 
@@ -38,20 +40,28 @@ class SupplierInvoicesScreen : public QWidget {
   // The invoices in the table's order.
   const QList<Invoice>& shownInvoices() const { return m_shown; }
   bool isEditable() const;
+  // "تصدير Excel", only while shown (a wide window and a list to export).
+  AppButton* excelButton() const;
 
   void addInvoice();
   void editInvoice(const Invoice& invoice);
   void deleteInvoice(const QString& invoiceId);
+  // Every invoice of the supplier, whatever the search shows, as a CSV file.
+  void exportCsv();
   void openInvoice(const QString& invoiceId);
 
  private:
   void rebuild();
+  void showTools();
 
   ProviderScope& m_scope;
   QString m_projectId;
   QString m_supplierId;
   std::shared_ptr<SupplierInvoices> m_invoices;
   std::shared_ptr<ProjectById> m_project;
+  std::shared_ptr<SupplierById> m_supplier;
+  BreakpointWatcher* m_breakpoint = nullptr;
+  AppButton* m_excel = nullptr;
   TableQuery m_query;
   QList<Invoice> m_shown;
   QWidget* m_tools = nullptr;

@@ -7,9 +7,16 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
+#include "core/widgets/app_table.h"
 #include "core/widgets/when_finished.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
+
+namespace {
+const QString kPrint = QString(QChar(0xe8ad));  // print
+}  // namespace
 
 bool projectIsEditable(const ProjectById& project) {
   const auto& value = project.state().value();
@@ -18,6 +25,11 @@ bool projectIsEditable(const ProjectById& project) {
 
 QString projectNameOf(const ProjectById& project) {
   const auto& value = project.state().value();
+  return value && *value ? (*value)->name : QString();
+}
+
+QString supplierNameOf(const SupplierById& supplier) {
+  const auto& value = supplier.state().value();
   return value && *value ? (*value)->name : QString();
 }
 
@@ -32,7 +44,7 @@ void toastOnSuccess(QWidget* context, QFuture<void> work, const QString& message
   });
 }
 
-QWidget* pageToolRow(QWidget* search, QWidget* add) {
+QWidget* pageToolRow(QWidget* search, QWidget* exportButton, QWidget* add) {
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +52,7 @@ QWidget* pageToolRow(QWidget* search, QWidget* add) {
   search->setMaximumWidth(360);
   layout->addWidget(search);
   layout->addStretch(1);
+  layout->addWidget(exportButton);
   layout->addWidget(add);
   return new TopBarActionsScope(row);
 }
@@ -52,6 +65,29 @@ QLabel* mutedLine(const QString& text, qreal size) {
   palette.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
   label->setPalette(palette);
   return label;
+}
+
+}  // namespace korvane
+
+namespace korvane {
+
+QStringList columnHeaders(const QList<AppTableColumn>& columns) {
+  QStringList headers;
+  for (const AppTableColumn& column : columns) headers << column.label;
+  return headers;
+}
+
+AppButton* excelButton(std::function<void()> onPressed) {
+  auto* button = new AppButton(QStringLiteral("تصدير Excel"), std::move(onPressed), AppButtonVariant::secondary);
+  button->setObjectName(QStringLiteral("excelButton"));
+  return button;
+}
+
+AppButton* pdfButton(std::function<void()> onPressed) {
+  auto* button = new AppButton(QStringLiteral("تصدير PDF"), std::move(onPressed), AppButtonVariant::primary);
+  button->setIconGlyph(kPrint);
+  button->setObjectName(QStringLiteral("pdfButton"));
+  return button;
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/export/csv_export_service.h"
 #include "core/services/confirm_delete.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/date_format.h"
@@ -18,12 +19,21 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/window_breakpoint.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
 #include "features/suppliers/presentation/supplier_payment_modal_form.h"
+#include "shared_providers/channel_registry_provider.h"
 
 namespace korvane {
 
 namespace {
+// The table's columns; their headers are also the CSV file's.
+QList<AppTableColumn> paymentColumns() {
+  return {{QStringLiteral("التاريخ"), 120, false},
+          {QStringLiteral("العملة"), 110, false},
+          {QStringLiteral("المبلغ المدفوع"), 250, true},
+          {QStringLiteral("ملاحظة"), 240, false}};
+}
 const QString kPayments = QString(QChar(0xef63));  // payments
 }  // namespace
 
@@ -39,7 +49,8 @@ SupplierPaymentsScreen::SupplierPaymentsScreen(ProviderScope& scope, const QStri
       m_projectId(projectId),
       m_supplierId(supplierId),
       m_payments(scope.get(supplierPaymentsProvider, supplierId)),
-      m_project(scope.get(projectByIdProvider, projectId)) {
+      m_project(scope.get(projectByIdProvider, projectId)),
+      m_supplier(scope.get(supplierByIdProvider, supplierId)) {
   setObjectName(QStringLiteral("SupplierPaymentsScreen"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -60,7 +71,8 @@ SupplierPaymentsScreen::SupplierPaymentsScreen(ProviderScope& scope, const QStri
       QStringLiteral("+ إضافة دفعة جديدة"), [this] { addPayment(); }, AppButtonVariant::primary);
   add->setObjectName(QStringLiteral("addPaymentButton"));
   m_add = add;
-  m_tools = pageToolRow(m_search, add);
+  m_excel = korvane::excelButton([this] { exportCsv(); });
+  m_tools = pageToolRow(m_search, m_excel, add);
   column->addWidget(m_tools);
   m_gap = new QWidget;
   m_gap->setFixedHeight(14);
@@ -75,6 +87,8 @@ SupplierPaymentsScreen::SupplierPaymentsScreen(ProviderScope& scope, const QStri
   // The page background shows through (setWidget turns filling on).
   body->setAutoFillBackground(false);
 
+  m_breakpoint = new BreakpointWatcher(this);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { showTools(); });
   connect(&m_query, &TableQuery::changed, this, [this] { rebuild(); });
   connect(m_payments.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
@@ -85,12 +99,20 @@ SupplierPaymentsScreen::~SupplierPaymentsScreen() = default;
 
 bool SupplierPaymentsScreen::isEditable() const { return projectIsEditable(*m_project); }
 
+AppButton* SupplierPaymentsScreen::excelButton() const { return m_excel->isVisibleTo(this) ? m_excel : nullptr; }
+
+void SupplierPaymentsScreen::showTools() {
+  const bool listed = m_payments->state().hasValue();
+  m_tools->setVisible(listed);
+  m_gap->setVisible(listed);
+  m_excel->setVisible(m_breakpoint->isWide());
+  m_add->setVisible(isEditable());
+}
+
 void SupplierPaymentsScreen::rebuild() {
   const bool editable = isEditable();
   const AsyncValue<std::vector<SupplierPayment>>& state = m_payments->state();
-  m_tools->setVisible(state.hasValue());
-  m_gap->setVisible(state.hasValue());
-  m_add->setVisible(editable);
+  showTools();
   if (state.hasError()) {
     m_table->hide();
     return;
@@ -116,16 +138,14 @@ void SupplierPaymentsScreen::rebuild() {
       [](const SupplierPayment& p) { return supplierPaymentRowTexts(p).join(QLatin1Char(' ')); });
 
   AppTableConfig c;
-  c.columns = {{QStringLiteral("التاريخ"), 120, false},
-               {QStringLiteral("العملة"), 110, false},
-               {QStringLiteral("المبلغ المدفوع"), 250, true},
-               {QStringLiteral("ملاحظة"), 240, false}};
+  c.columns = paymentColumns();
   c.rowCount = int(m_shown.size());
   c.isLoading = !state.hasValue();
   c.sortable = true;
   c.sortColumn = m_query.sortColumn();
   c.sortAscending = m_query.ascending();
   const QList<SupplierPayment> shown = m_shown;
+  c.leadingBuilder = pendingBadges(m_scope, QStringLiteral("supplier_payments"), shown);
   c.cellBuilder = [shown](int row, int column) -> QWidget* {
     const SupplierPayment& p = shown.at(row);
     switch (column) {
@@ -189,6 +209,16 @@ void SupplierPaymentsScreen::addPayment() {
 void SupplierPaymentsScreen::editPayment(const SupplierPayment& payment) {
   if (!isEditable()) return;
   SupplierPaymentModalForm::open(this, m_scope, m_projectId, m_supplierId, payment);
+}
+
+void SupplierPaymentsScreen::exportCsv() {
+  const auto& listed = m_payments->state().value();
+  if (!listed) return;
+  QList<QStringList> rows;
+  for (const SupplierPayment& payment : *listed) rows << supplierPaymentRowTexts(payment);
+  CsvExportService::exportWithToasts(this, m_scope.read(channelRegistryProvider),
+                                     QStringLiteral("دفعات المورد") + u' ' + supplierNameOf(*m_supplier),
+                                     columnHeaders(paymentColumns()), rows);
 }
 
 void SupplierPaymentsScreen::deletePayment(const QString& paymentId) {

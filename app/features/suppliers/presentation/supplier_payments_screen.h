@@ -19,7 +19,9 @@ class QScrollArea;
 
 namespace korvane {
 
+class AppButton;
 class AppTable;
+class BreakpointWatcher;
 class ProviderScope;
 class SearchBox;
 
@@ -42,19 +44,27 @@ class SupplierPaymentsScreen : public QWidget {
   TableQuery& query() { return m_query; }
   const QList<SupplierPayment>& shownPayments() const { return m_shown; }
   bool isEditable() const;
+  // "تصدير Excel", only while shown (a wide window and a list to export).
+  AppButton* excelButton() const;
 
   void addPayment();
   void editPayment(const SupplierPayment& payment);
   void deletePayment(const QString& paymentId);
+  // Every payment of the supplier, whatever the search shows, as a CSV file.
+  void exportCsv();
 
  private:
   void rebuild();
+  void showTools();
 
   ProviderScope& m_scope;
   QString m_projectId;
   QString m_supplierId;
   std::shared_ptr<SupplierPayments> m_payments;
   std::shared_ptr<ProjectById> m_project;
+  std::shared_ptr<SupplierById> m_supplier;
+  BreakpointWatcher* m_breakpoint = nullptr;
+  AppButton* m_excel = nullptr;
   TableQuery m_query;
   QList<SupplierPayment> m_shown;
   QScrollArea* m_scroll = nullptr;

@@ -4,19 +4,68 @@
 #include <QVBoxLayout>
 
 #include "core/navigation/route_paths.h"
+#include "core/services/toast_service.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/window_breakpoint.h"
+#include "features/suppliers/presentation/pdf/supplier_account_report.h"
+#include "features/suppliers/presentation/supplier_page_parts.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
 SupplierShell::SupplierShell(ProviderScope& scope, const QString& projectId, QWidget* parent)
-    : PartyFrame(projectId, QStringLiteral("SupplierShell"), QStringLiteral("supplierTitle"), parent), m_scope(scope) {}
+    : PartyFrame(projectId, QStringLiteral("SupplierShell"), QStringLiteral("supplierTitle"), parent), m_scope(scope) {
+  m_breakpoint = new BreakpointWatcher(this);
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { showActions(); });
+  showActions();
+}
 
 SupplierShell::~SupplierShell() = default;
 
+AppButton* SupplierShell::pdfButton() const { return m_pdf; }
+
+void SupplierShell::showActions() {
+  // The export is offered on wide windows only; a narrow window has no
+  // button for Alt+P to press either.
+  if (!m_breakpoint->isWide()) {
+    setTitleActions({});
+    return;
+  }
+  if (m_pdf) return;
+  m_pdf = korvane::pdfButton([this] { exportAccount(); });
+  setTitleActions({m_pdf});
+}
+
+void SupplierShell::exportAccount() {
+  if (m_supplierId.isEmpty()) return;
+  // Both lists are held until the export has its copies of them.
+  auto invoices = m_scope.get(supplierInvoicesProvider, m_supplierId);
+  auto payments = m_scope.get(supplierPaymentsProvider, m_supplierId);
+  QPointer<SupplierShell> self(this);
+  auto failed = [self] {
+    if (self) ToastService::error(self, QStringLiteral("حدث خطأ أثناء التصدير"));
+  };
+  whenCurrentValue(invoices, this, [self, payments, failed](std::optional<std::vector<Invoice>> invoiceList) {
+    if (!invoiceList) return failed();
+    whenCurrentValue(payments, self, [self, failed, invoiceList](std::optional<std::vector<SupplierPayment>> paid) {
+      if (!paid) return failed();
+      if (!self) return;
+      exportSupplierAccountPdf(ReportContext{self.data(), self->m_scope.read(channelRegistryProvider)},
+                               QList<Invoice>(invoiceList->begin(), invoiceList->end()),
+                               QList<SupplierPayment>(paid->begin(), paid->end()), self->m_projectName,
+                               self->m_supplier);
+    });
+  });
+}
+
 void SupplierShell::buildHeader(const QString& supplierId) {
   m_supplierId = supplierId;
+  setTitleBadge(new SyncPendingBadge(m_scope.read(pendingSyncIndexProvider), QStringLiteral("suppliers"), supplierId));
   m_dueValue = m_scope.get(supplierDueProvider, supplierId);
   m_paidValue = m_scope.get(supplierPaidSoFarProvider, supplierId);
 
@@ -70,6 +119,8 @@ void SupplierShell::showRecord(const QString& projectName, const Supplier& suppl
   const QString& pid = projectId();
   const QString& sid = supplier.id;
   if (m_supplierId != sid) buildHeader(sid);
+  m_projectName = projectName;
+  m_supplier = supplier;
   showParty(
       projectName, QStringLiteral("التوريدات"), RoutePaths::projectSuppliersPath(pid), supplier.name,
       {tab(QStringLiteral("الفواتير"), tabKey == QLatin1String("invoices"), RoutePaths::supplierInvoicesPath(pid, sid)),

@@ -1,9 +1,10 @@
 #pragma once
 
 // The frame of one supplier's pages: breadcrumbs, the supplier's name with
-// its material, the three balance stamps (invoiced, paid, still owed, each in
-// both currencies, from the local figures) and the tabs "الفواتير" and
-// "الدفعات" above the page of the open tab. The frame stays while the tab
+// its material and sync badge, the account report's export, the three
+// balance stamps (invoiced, paid, still owed, each in both currencies, from
+// the local figures) and the tabs "الفواتير" and "الدفعات" above the page of
+// the open tab. The frame stays while the tab
 // changes; only the page under the tabs is swapped.
 
 #include <QPointer>
@@ -22,6 +23,8 @@ class QHBoxLayout;
 
 namespace korvane {
 
+class AppButton;
+class BreakpointWatcher;
 class ProviderScope;
 
 class SupplierShell : public PartyFrame {
@@ -39,14 +42,24 @@ class SupplierShell : public PartyFrame {
   CurrencyDual* paidFigure() const { return m_paid; }
   CurrencyDual* owedFigure() const { return m_owed; }
   QString materialText() const { return m_materialText; }
+  // "تصدير PDF", only while the window is wide; null otherwise.
+  AppButton* pdfButton() const;
+
+  // Waits for the supplier's invoices and payments, then exports its account.
+  void exportAccount();
 
  private:
   void buildHeader(const QString& supplierId);
+  void showActions();
   void showFigures();
   std::array<DualAmount, 3> figures() const;
 
   ProviderScope& m_scope;
   QString m_supplierId;
+  QString m_projectName;
+  Supplier m_supplier;
+  BreakpointWatcher* m_breakpoint = nullptr;
+  QPointer<AppButton> m_pdf;
   QString m_materialText;
   std::shared_ptr<SupplierAmount> m_dueValue;
   std::shared_ptr<SupplierAmount> m_paidValue;

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -59,6 +60,15 @@ void SyncPendingBadge::paintEvent(QPaintEvent*) {
   p.setFont(iconFont(kIconSize));
   p.setPen(colour());
   p.drawText(rect(), Qt::AlignCenter, glyph());
+}
+
+std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
+                                                   const QStringList& rowIds) {
+  PendingSyncIndexNotifier* index = &scope.read(pendingSyncIndexProvider);
+  return [index, table, rowIds](int row) -> QWidget* {
+    if (row < 0 || row >= rowIds.size()) return nullptr;
+    return new SyncPendingBadge(*index, table, rowIds.at(row));
+  };
 }
 
 }  // namespace korvane

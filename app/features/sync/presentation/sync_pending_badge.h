@@ -8,8 +8,10 @@
 //                                       QStringLiteral("supplier_payments"), payment.id, row));
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "core/sync/sync_status.h"
@@ -43,6 +45,13 @@ class SyncPendingBadge : public QWidget {
   QString m_rowId;
   std::optional<SyncPendingState> m_state;
 };
+
+class ProviderScope;
+
+// A table's leading cells, in the rows' order: row r leads with the badge of
+// (`table`, rowIds[r]); none past the last id.
+std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
+                                                   const QStringList& rowIds);
 
 // The tooltip (and accessible name) of a state.
 QString syncPendingLabel(SyncPendingState state);

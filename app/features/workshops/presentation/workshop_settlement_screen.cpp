@@ -13,6 +13,7 @@
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/table_query.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/pdf/settlement_report.h"
 #include "features/workshops/presentation/settle_quantity_modal_form.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"

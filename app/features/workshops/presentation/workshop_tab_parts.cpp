@@ -128,15 +128,6 @@ void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QSt
                 [form, itemId] { return form->submitDelete(itemId); });
 }
 
-std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
-                                                   const QStringList& rowIds) {
-  PendingSyncIndexNotifier* index = &scope.read(pendingSyncIndexProvider);
-  return [index, table, rowIds](int row) -> QWidget* {
-    if (row < 0 || row >= rowIds.size()) return nullptr;
-    return new SyncPendingBadge(*index, table, rowIds.at(row));
-  };
-}
-
 AppButton* addPrintButton(TabToolRow* row, const QString& label, const QString& name, std::function<void()> onPressed) {
   AppButton* button = row->addExportButton(label, AppButtonVariant::primary, name, false, std::move(onPressed));
   button->setButtonSize(AppButtonSize::small);

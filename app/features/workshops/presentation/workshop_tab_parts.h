@@ -76,11 +76,6 @@ QWidget* figureCell(const QString& text, bool bold = false, bool centred = false
 // the row leaves with the live list, a failure shows an error toast.
 void confirmDeleteContractItem(QWidget* context, ProviderScope& scope, const QString& itemId);
 
-// The pending-sync badges of a table's rows, in the rows' order: row r
-// leads with the badge of (`table`, rowIds[r]).
-std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
-                                                   const QStringList& rowIds);
-
 // The print button of a tab ("طباعة العقد", "طباعة التسكير"): small,
 // primary, with the print icon.
 AppButton* addPrintButton(TabToolRow* row, const QString& label, const QString& name, std::function<void()> onPressed);
