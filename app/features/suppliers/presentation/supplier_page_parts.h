@@ -17,6 +17,7 @@
 #include "features/suppliers/data/supplier_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/stream_value.h"
+#include "shared_providers/sync_providers.h"
 
 class QLabel;
 
@@ -58,7 +59,7 @@ template <typename Record>
 std::function<QWidget*(int)> pendingBadges(ProviderScope& scope, const QString& table, const QList<Record>& rows) {
   QStringList ids;
   for (const Record& row : rows) ids << row.id;
-  return pendingBadgeCells(scope, table, ids);
+  return pendingBadgeCells(scope.read(pendingSyncIndexProvider), table, ids);
 }
 
 // The headers of a table's columns, in order (also a CSV file's header row).

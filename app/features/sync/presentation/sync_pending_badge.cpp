@@ -4,7 +4,6 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -62,12 +61,12 @@ void SyncPendingBadge::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, glyph());
 }
 
-std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
+std::function<QWidget*(int row)> pendingBadgeCells(PendingSyncIndexNotifier& index, const QString& table,
                                                    const QStringList& rowIds) {
-  PendingSyncIndexNotifier* index = &scope.read(pendingSyncIndexProvider);
-  return [index, table, rowIds](int row) -> QWidget* {
-    if (row < 0 || row >= rowIds.size()) return nullptr;
-    return new SyncPendingBadge(*index, table, rowIds.at(row));
+  QPointer<PendingSyncIndexNotifier> indexRef(&index);
+  return [indexRef, table, rowIds](int row) -> QWidget* {
+    if (!indexRef || row < 0 || row >= rowIds.size()) return nullptr;
+    return new SyncPendingBadge(*indexRef, table, rowIds.at(row));
   };
 }
 

@@ -46,11 +46,9 @@ class SyncPendingBadge : public QWidget {
   std::optional<SyncPendingState> m_state;
 };
 
-class ProviderScope;
-
 // A table's leading cells, in the rows' order: row r leads with the badge of
 // (`table`, rowIds[r]); none past the last id.
-std::function<QWidget*(int row)> pendingBadgeCells(ProviderScope& scope, const QString& table,
+std::function<QWidget*(int row)> pendingBadgeCells(PendingSyncIndexNotifier& index, const QString& table,
                                                    const QStringList& rowIds);
 
 // The tooltip (and accessible name) of a state.

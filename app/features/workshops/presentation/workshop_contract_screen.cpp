@@ -13,6 +13,7 @@
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -105,7 +106,8 @@ void WorkshopContractScreen::rebuild() {
   const QList<ContractItem> rows = m_shown;
   QStringList ids;
   for (const ContractItem& item : rows) ids << item.id;
-  config.leadingBuilder = pendingBadgeCells(m_scope, QStringLiteral("contract_items"), ids);
+  config.leadingBuilder =
+      pendingBadgeCells(m_scope.read(pendingSyncIndexProvider), QStringLiteral("contract_items"), ids);
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const ContractItem& item = rows.at(row);
     switch (column) {

@@ -21,6 +21,7 @@
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -129,7 +130,8 @@ void WorkshopPaymentsScreen::rebuild() {
   const QList<WorkshopPayment> rows = m_shown;
   QStringList ids;
   for (const WorkshopPayment& payment : rows) ids << payment.id;
-  config.leadingBuilder = pendingBadgeCells(m_scope, QStringLiteral("workshop_payments"), ids);
+  config.leadingBuilder =
+      pendingBadgeCells(m_scope.read(pendingSyncIndexProvider), QStringLiteral("workshop_payments"), ids);
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const WorkshopPayment& payment = rows.at(row);
     switch (column) {

@@ -20,6 +20,7 @@
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -146,7 +147,8 @@ void WorkshopSettlementScreen::rebuild() {
   const QList<SettlementLine> rows = m_shown;
   QStringList ids;
   for (const SettlementLine& line : rows) ids << line.item.id;
-  config.leadingBuilder = pendingBadgeCells(m_scope, QStringLiteral("contract_items"), ids);
+  config.leadingBuilder =
+      pendingBadgeCells(m_scope.read(pendingSyncIndexProvider), QStringLiteral("contract_items"), ids);
   config.cellBuilder = [rows](int row, int column) -> QWidget* {
     const SettlementLine& line = rows.at(row);
     switch (column) {
