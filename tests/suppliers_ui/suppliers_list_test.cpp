@@ -15,6 +15,7 @@
 #include "features/suppliers/presentation/supplier_modal_form.h"
 #include "features/suppliers/presentation/supplier_screens.h"
 #include "features/suppliers/presentation/supplier_shell.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 #include "suppliers_ui/supplier_ui_fixture.h"
 
 namespace korvane::test {
@@ -130,6 +131,11 @@ TEST_F(SuppliersListTest, AltNAddsASupplierThroughTheForm) {
   EXPECT_TRUE(toasts(ToastType::success).contains("تم إضافة المورد"));
   ASSERT_TRUE(waitFor([&] { return shownCards().size() == 1; }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM suppliers WHERE name = 'مؤسسة الحديد' AND material = 'حديد'"), 1);
+  // The new card's title carries the clock of its unsent change.
+  ASSERT_TRUE(waitFor([&] {
+    auto* badge = list()->findChild<SyncPendingBadge*>();
+    return badge != nullptr && badge->state() == SyncPendingState::pending;
+  }));
 }
 
 TEST_F(SuppliersListTest, DuplicateKeepsTheFormOpenWithTheMessage) {

@@ -9,6 +9,7 @@
 #include "core/widgets/money_displays.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/search_box.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/workshop_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_search.h"
@@ -145,6 +146,11 @@ TEST_F(WorkshopsListTest, AltNAddsAWorkshopWithTrimmedTexts) {
   EXPECT_EQ(row->name, "أبو سمير");
   EXPECT_EQ(row->category, "نجار بيتون");
   EXPECT_EQ(count("SELECT COUNT(*) FROM pending_operations WHERE entity_table = 'workshops'"), 1);
+  // The new card's title carries the clock of its unsent change.
+  ASSERT_TRUE(waitUntil([&] {
+    auto* badge = cards().isEmpty() ? nullptr : cards().first()->findChild<SyncPendingBadge*>();
+    return badge != nullptr && badge->state() == SyncPendingState::pending;
+  }));
 }
 
 TEST_F(WorkshopsListTest, BlankNameIsRefusedAndADuplicateKeepsTheFormOpen) {

@@ -18,6 +18,8 @@
 #include "core/widgets/search_box.h"
 #include "features/suppliers/presentation/supplier_modal_form.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
+#include "features/sync/presentation/sync_pending_badge.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -158,6 +160,10 @@ QWidget* SuppliersListScreen::buildCard(const Supplier& supplier, bool editable)
   config.goldAccent = true;
   const QString id = supplier.id;
   config.onTap = [this, id] { openSupplier(id); };
+  QPointer<PendingSyncIndexNotifier> index(&m_scope.read(pendingSyncIndexProvider));
+  config.trailingBadge = [index, id]() -> QWidget* {
+    return index ? new SyncPendingBadge(*index, QStringLiteral("suppliers"), id) : nullptr;
+  };
   if (editable) {
     config.onEdit = [this, supplier] { editSupplier(supplier); };
     config.onDelete = [this, id] { deleteSupplier(id); };

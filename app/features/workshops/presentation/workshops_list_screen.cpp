@@ -15,9 +15,11 @@
 #include "core/widgets/page_top_bar.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/search_box.h"
+#include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/workshop_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_search.h"
+#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -173,6 +175,10 @@ QWidget* WorkshopsListScreen::buildCard(const Workshop& workshop, bool editable)
                            MiniStatTone::ok)};
   const QString id = workshop.id;
   config.onTap = [this, id] { openWorkshop(id); };
+  QPointer<PendingSyncIndexNotifier> index(&m_scope.read(pendingSyncIndexProvider));
+  config.trailingBadge = [index, id]() -> QWidget* {
+    return index ? new SyncPendingBadge(*index, QStringLiteral("workshops"), id) : nullptr;
+  };
   if (editable) {
     config.onEdit = [this, workshop] { editWorkshop(workshop); };
     config.onDelete = [this, id] { deleteWorkshop(id); };
