@@ -107,6 +107,10 @@ TEST(SupplierAccountReportTest, PrintsEachMovementInItsColumnAndTheBalanceOwed) 
   for (const char* text : {"كشف حساب مورد", "المورد / الشركة", "مؤسسة الحديد", "برج الياسمين", "التاريخ", "البيان",
                            "مدين فواتير", "دائن دفعات", "الرصيد النهائي المستحق للمورد", "المورد"})
     EXPECT_TRUE(all.contains(letters(text))) << text;
+  // Every header stays on the header's line, none broken inside a word.
+  const int headerLine = lineIndex(lines, "مدين فواتير");
+  ASSERT_GE(headerLine, 0);
+  EXPECT_TRUE(lines[headerLine].contains(letters("العملة"))) << lines[headerLine].toStdString();
 
   // Same day: the invoice's line above the payment's; each amount in its
   // own column with "-" in the other.

@@ -59,9 +59,11 @@ PdfNode supplierAccountReportContent(const QList<Invoice>& invoices, const QList
   for (const SupplierMovement& m : supplierAccountMovements(invoices, payments))
     rows.append({pdfCell(formatDate(m.date)), pdfCell(m.description), pdfCurrencyCell(m.currency),
                  amountOrDash(m, true), amountOrDash(m, false)});
+  // At 60 px the bold header "العملة" broke inside the word; 80 px, as in
+  // the workshop reports, keeps it whole.
   const auto table = pdfTable({{QStringLiteral("التاريخ"), 100},
                                {QStringLiteral("البيان")},
-                               {QStringLiteral("العملة"), 60},
+                               {QStringLiteral("العملة"), 80},
                                {QStringLiteral("مدين فواتير")},
                                {QStringLiteral("دائن دفعات")}},
                               QStringLiteral("لا يوجد حركات مسجلة"), rows);
