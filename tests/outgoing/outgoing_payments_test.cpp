@@ -11,6 +11,7 @@
 #include "features/outgoing/data/outgoing_payments_merge.h"
 #include "features/outgoing/data/outgoing_payments_providers.h"
 #include "outgoing/outgoing_fixture.h"
+#include "server_standin/sync_records.h"
 #include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
@@ -212,9 +213,38 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"not JSON", standin::StandinResponse::text(200, "<html>"), std::nullopt}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST_F(OutgoingScopeTest, TheStandinAnswersAZeroTotalForAProject) {
+TEST_F(OutgoingScopeTest, TheStandinTotalsThePushedPaymentsOfLiveParties) {
+  // Nothing pushed yet: zero in both currencies.
   auto total = scope->get(serverOutgoingTotalProvider, kOutgoingProject);
   EXPECT_EQ(settledState(*total).value().value_or(std::nullopt), DualAmount{});
+
+  const QString p = kOutgoingProject;
+  standin::SyncRecordStore& records = server.syncRecords();
+  records.put("workshops", "w1", QJsonObject{{"project_id", p}, {"name", "نجار"}});
+  records.put("workshops", "w-gone", QJsonObject{{"project_id", p}, {"name", "حداد"}}, true);
+  records.put("suppliers", "s1", QJsonObject{{"project_id", p}, {"name", "مؤسسة الحديد"}});
+  const struct {
+    const char* table;
+    const char* id;
+    QJsonObject payload;
+    bool deleted;
+  } payments[] = {
+      {"workshop_payments", "wp1", {{"project_id", p}, {"workshop_id", "w1"}, {"amount", 100}, {"currency", "USD"}}},
+      {"workshop_payments", "wp2", {{"project_id", p}, {"workshop_id", "w1"}, {"amount", 5000}, {"currency", "SYP"}}},
+      {"workshop_payments", "wp3", {{"project_id", p}, {"workshop_id", "w-gone"}, {"amount", 7}, {"currency", "USD"}}},
+      {"workshop_payments",
+       "wp4",
+       {{"project_id", p}, {"workshop_id", "w1"}, {"amount", 9}, {"currency", "USD"}},
+       true},
+      {"supplier_payments", "sp1", {{"project_id", p}, {"supplier_id", "s1"}, {"amount", 50.5}, {"currency", "USD"}}},
+      {"supplier_payments",
+       "sp2",
+       {{"project_id", "other"}, {"supplier_id", "s1"}, {"amount", 1}, {"currency", "USD"}}},
+  };
+  for (const auto& payment : payments) records.put(payment.table, payment.id, payment.payload, payment.deleted);
+
+  scope->read(serverFiguresRefreshProvider).fire();
+  EXPECT_EQ(settledState(*total).value().value_or(std::nullopt), (DualAmount{150.5, 5000}));
 }
 
 TEST_F(OutgoingScopeTest, EachRefreshAfterASyncCycleFetchesTheTotalAgain) {
