@@ -190,6 +190,9 @@ void AppButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  // The label reads in the button's direction: in a right-to-left layout
+  // the "+" of "+ مشروع جديد" stands first, on the right.
+  painter.setLayoutDirection(layoutDirection());
 
   const bool enabled = isEnabled() && m_onPressed && !m_loading;
   const bool active = enabled && (m_hovered || isDown());
