@@ -160,10 +160,7 @@ QWidget* SuppliersListScreen::buildCard(const Supplier& supplier, bool editable)
   config.goldAccent = true;
   const QString id = supplier.id;
   config.onTap = [this, id] { openSupplier(id); };
-  QPointer<PendingSyncIndexNotifier> index(&m_scope.read(pendingSyncIndexProvider));
-  config.trailingBadge = [index, id]() -> QWidget* {
-    return index ? new SyncPendingBadge(*index, QStringLiteral("suppliers"), id) : nullptr;
-  };
+  config.trailingBadge = pendingBadgeMaker(m_scope.read(pendingSyncIndexProvider), QStringLiteral("suppliers"), id);
   if (editable) {
     config.onEdit = [this, supplier] { editSupplier(supplier); };
     config.onDelete = [this, id] { deleteSupplier(id); };

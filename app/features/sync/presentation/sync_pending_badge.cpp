@@ -61,6 +61,14 @@ void SyncPendingBadge::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, glyph());
 }
 
+std::function<QWidget*()> pendingBadgeMaker(PendingSyncIndexNotifier& index, const QString& table,
+                                            const QString& rowId) {
+  QPointer<PendingSyncIndexNotifier> indexRef(&index);
+  return [indexRef, table, rowId]() -> QWidget* {
+    return indexRef ? new SyncPendingBadge(*indexRef, table, rowId) : nullptr;
+  };
+}
+
 std::function<QWidget*(int row)> pendingBadgeCells(PendingSyncIndexNotifier& index, const QString& table,
                                                    const QStringList& rowIds) {
   QPointer<PendingSyncIndexNotifier> indexRef(&index);

@@ -46,6 +46,11 @@ class SyncPendingBadge : public QWidget {
   std::optional<SyncPendingState> m_state;
 };
 
+// Makes the badge of one record each time it is called (a card's title
+// badge); none once the index is gone.
+std::function<QWidget*()> pendingBadgeMaker(PendingSyncIndexNotifier& index, const QString& table,
+                                            const QString& rowId);
+
 // A table's leading cells, in the rows' order: row r leads with the badge of
 // (`table`, rowIds[r]); none past the last id.
 std::function<QWidget*(int row)> pendingBadgeCells(PendingSyncIndexNotifier& index, const QString& table,

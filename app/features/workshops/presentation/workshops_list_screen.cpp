@@ -175,10 +175,7 @@ QWidget* WorkshopsListScreen::buildCard(const Workshop& workshop, bool editable)
                            MiniStatTone::ok)};
   const QString id = workshop.id;
   config.onTap = [this, id] { openWorkshop(id); };
-  QPointer<PendingSyncIndexNotifier> index(&m_scope.read(pendingSyncIndexProvider));
-  config.trailingBadge = [index, id]() -> QWidget* {
-    return index ? new SyncPendingBadge(*index, QStringLiteral("workshops"), id) : nullptr;
-  };
+  config.trailingBadge = pendingBadgeMaker(m_scope.read(pendingSyncIndexProvider), QStringLiteral("workshops"), id);
   if (editable) {
     config.onEdit = [this, workshop] { editWorkshop(workshop); };
     config.onDelete = [this, id] { deleteWorkshop(id); };
