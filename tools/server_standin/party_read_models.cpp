@@ -31,10 +31,6 @@ struct Amounts {
   QJsonObject json() const { return QJsonObject{{QStringLiteral("usd"), usd}, {QStringLiteral("syp"), syp}}; }
 };
 
-std::string textOf(const SyncRecord& record, const char* key) {
-  return record.payload.value(QLatin1String(key)).toString().toStdString();
-}
-
 Amounts paidTo(const SyncRecordStore& records, const char* payments, const char* key, const std::string& id) {
   Amounts paid;
   for (const SyncRecord& payment : records.liveWhere(payments, key, QString::fromStdString(id)))
