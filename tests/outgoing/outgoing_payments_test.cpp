@@ -227,7 +227,7 @@ TEST_F(OutgoingScopeTest, TheStandinTotalsThePushedPaymentsOfLiveParties) {
     const char* table;
     const char* id;
     QJsonObject payload;
-    bool deleted;
+    bool deleted = false;
   } payments[] = {
       {"workshop_payments", "wp1", {{"project_id", p}, {"workshop_id", "w1"}, {"amount", 100}, {"currency", "USD"}}},
       {"workshop_payments", "wp2", {{"project_id", p}, {"workshop_id", "w1"}, {"amount", 5000}, {"currency", "SYP"}}},
