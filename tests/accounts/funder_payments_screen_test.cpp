@@ -18,6 +18,9 @@
 #include "features/payments/presentation/funder_payments_screen.h"
 #include "features/payments/presentation/pdf/funder_payments_report.h"
 #include "features/sync/presentation/sync_pending_badge.h"
+#include "server_standin/project_read_models.h"
+#include "shared_providers/server_figures_refresh_provider.h"
+#include "support/standin_session.h"
 
 namespace korvane::test {
 namespace {
@@ -357,6 +360,59 @@ TEST_F(FunderPaymentsScreenTest, NoPdfIsMadeBeforeTheProjectIsKnown) {
   settle();
   EXPECT_TRUE(saveDialog.calls.isEmpty());
   EXPECT_TRUE(toasts(ToastType::success).isEmpty());
+}
+
+// The same page with its server: the stand-in answers the project totals.
+class FunderPaymentsServerTotalTest : public FunderPaymentsScreenTest {
+ protected:
+  void SetUp() override {
+    FunderPaymentsScreenTest::SetUp();
+    scope->overrideWithValue(appSupportFolderProvider, path("support"));
+    scope->overrideWithValue(apiConfigProvider,
+                             ApiConfig::forServer(QString::fromStdString(standin.server.serverAddress())));
+    scope->overrideProvider(sessionStorageProvider, [](ProviderRef&) -> std::unique_ptr<SessionStorage> {
+      return std::make_unique<InMemorySessionStorage>();
+    });
+    run(scope->read(sessionStorageProvider).saveAccessToken(QString::fromStdString(standin.server.issueToken("u-7"))));
+  }
+  std::size_t summaryRequests() const { return standin.server.requestsTo("GET", "/projects").size(); }
+  static QString footerTextOf(const DualAmount& total) {
+    const PdfSummaryRow line = funderPaymentsTotalLine(total);
+    return line.usd + u' ' + kUsdMark + u'|' + line.syp + u' ' + kSypMark;
+  }
+
+  RunningStandin standin;
+  std::shared_ptr<standin::ProjectRecordBook> book = standin::installProjectReadModels(standin.server);
+};
+
+// Local until the server lists the project, then the server's received
+// figure, even while the local list differs; the PDF prints what the footer
+// shows.
+TEST_F(FunderPaymentsServerTotalTest, TheFooterAndTheReportShowTheServersReceivedFigureOnceListed) {
+  seedProject();
+  seedThree();
+  screen = openWithShortcuts<FunderPaymentsScreen>();
+  ASSERT_TRUE(settleUntil([&] { return summaryRequests() >= 1 && !footerTotal().isEmpty(); }));
+  settle();
+  EXPECT_EQ(footerTotal(), footerTextOf({1750.5, 1000000}));
+  EXPECT_EQ(screen->footerTotal(), (DualAmount{1750.5, 1000000}));
+
+  // Another device's payment reached the server; this one has not pulled it.
+  book->put("projects", "p1", QJsonObject{{"name", "مشروع النخيل"}});
+  book->put("funder_payments", "f9", QJsonObject{{"project_id", "p1"}, {"amount", 4000}, {"currency", "USD"}});
+  scope->read(serverFiguresRefreshProvider).fire();
+  ASSERT_TRUE(settleUntil([&] { return footerTotal() == footerTextOf({4000, 0}); }));
+  EXPECT_EQ(screen->table()->config().rowCount, 3);
+
+  saveDialog.path = path("receipts.pdf");
+  window->activateWindow();
+  QTest::keyClick(screen, Qt::Key_P, Qt::AltModifier);
+  ASSERT_TRUE(settleUntil([&] { return toasts(ToastType::success).contains("تم تحميل الملف بنجاح"); }));
+  const QString text = pdfLetters(saveDialog.path);
+  EXPECT_TRUE(text.contains(letters(funderPaymentsTotalLine(DualAmount{4000, 0}).usd + u'$')));
+  EXPECT_FALSE(text.contains(letters(QStringLiteral("1,750.5"))));
+  // Every payment is still printed.
+  EXPECT_TRUE(text.contains(letters(QStringLiteral("250.5"))));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -59,6 +61,53 @@ TEST(StandinProgramTest, PortZeroPicksAFreePortThatServesTheApi) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The program answers the project figures from the records it holds (here
+// its demonstration data, as if a device had pushed them), as it does the
+// supplier figures.
+TEST(StandinProgramTest, ItsFiguresAreComputedFromTheRecordsItHolds) {
+  QProcess program;
+  program.start(QStringLiteral(KORVANE_STANDIN_PROGRAM),
+                {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--user"),
+                 QStringLiteral("rana:sirr:u-9"), QStringLiteral("--demo")});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QString output;
+  const QRegularExpression portLine(QStringLiteral("port: (\\d+)"));
+  QRegularExpressionMatch match;
+  while (!(match = portLine.match(output)).hasMatch() && program.waitForReadyRead(10000)) {
+    output += QString::fromUtf8(program.readAllStandardOutput());
+  }
+  ASSERT_TRUE(match.hasMatch()) << output.toStdString();
+
+  InMemorySessionStorage storage;
+  ApiClient client(storage, ApiConfig::forServer(QStringLiteral("http://127.0.0.1:%1").arg(match.captured(1))));
+  const QJsonValue login = run(
+      client.post(QStringLiteral("/auth/login"),
+                  JsonObjectWriter().add(QStringLiteral("username"), "rana").add(QStringLiteral("password"), "sirr")));
+  run(storage.saveAccessToken(login[QStringLiteral("access_token")].toString()));
+
+  const QJsonValue projects =
+      run(client.get(QStringLiteral("/projects"), {{QStringLiteral("include_summary"), QStringLiteral("true")},
+                                                   {QStringLiteral("page"), QStringLiteral("1")},
+                                                   {QStringLiteral("per_page"), QStringLiteral("100")}}));
+  const QJsonArray rows = projects[QStringLiteral("data")].toArray();
+  ASSERT_EQ(rows.size(), 1);
+  const QString projectId = rows[0][QStringLiteral("id")].toString();
+  const QJsonValue summary = rows[0][QStringLiteral("summary")];
+  EXPECT_EQ(summary[QStringLiteral("received")], QJsonValue(QJsonObject{{"usd", 70000}, {"syp", 25000000}}));
+  EXPECT_EQ(summary[QStringLiteral("paid")], QJsonValue(QJsonObject{{"usd", 1500}, {"syp", 0}}));
+  const QJsonValue breakdown =
+      run(client.get(QStringLiteral("/projects/") + projectId + QStringLiteral("/expense-breakdown")));
+  EXPECT_EQ(breakdown[QStringLiteral("usd")].toArray().size(), 1);
+
+  const QJsonValue suppliers = run(client.get(QStringLiteral("/projects/") + projectId + QStringLiteral("/suppliers")));
+  ASSERT_EQ(suppliers[QStringLiteral("data")].toArray().size(), 1);
+  EXPECT_EQ(suppliers[QStringLiteral("data")][0][QStringLiteral("summary")][QStringLiteral("due")],
+            QJsonValue(QJsonObject{{"usd", 0}, {"syp", 36000000}}));
+
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(10000));
 }
 
 TEST(ServerAddressSettingTest, ConfigureRefusesPlainHttpToAnotherMachine) {

@@ -305,6 +305,53 @@ TEST_F(DashboardTest, AStatusChangeAloneReactivatesAFinishedProjectWithoutAQuest
   EXPECT_EQ(row("c")->name, "برج");  // not renamed
 }
 
+// A project without a client name (added elsewhere, or before the name was
+// asked for) leaves the name field empty; a change of its status alone still
+// saves, without a rename and without the required-name message.
+TEST_F(DashboardTest, AStatusChangeAloneSavesWithAnEmptyNameField) {
+  const struct {
+    const char* stored;
+    ProjectStatus chosen;
+    bool asks;
+    const char* saved;
+  } cases[] = {
+      {"منتهي", ProjectStatus::active, false, "نشط"},
+      {"متوقف", ProjectStatus::active, false, "نشط"},
+      {"متوقف", ProjectStatus::finished, true, "منتهي"},
+      {"نشط", ProjectStatus::paused, true, "متوقف"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored + std::string(" -> ") + c.saved);
+    const QString id = QStringLiteral("p%1").arg(++n);
+    seed(id, "برج الياسمين", "هيكل", QString::fromUtf8(c.stored), n);
+    const int outboxBefore = outboxCount();
+    if (!screen) open();
+    ASSERT_TRUE(waitForCards(n));
+    std::optional<Project> stored;
+    for (const Project& p : *scope->get(allProjectsProvider, {})->state().value()) {
+      if (p.id == id) stored = p;
+    }
+    ASSERT_TRUE(stored);
+    screen->editProject(*stored);
+    settle();
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(form()->nameField()->text(), "");
+    form()->statusField()->setValue(c.chosen);
+    saveForm();
+    if (c.asks) answer(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      settle();
+      return form() == nullptr;
+    }));
+    EXPECT_EQ(row(id)->status, QString::fromUtf8(c.saved));
+    EXPECT_EQ(row(id)->name, "برج الياسمين");
+    EXPECT_EQ(row(id)->clientName, std::nullopt);
+    EXPECT_EQ(outboxCount(), outboxBefore + 1);
+    EXPECT_TRUE(toasts(ToastType::error).isEmpty());
+  }
+}
+
 TEST_F(DashboardTest, PausingAsksFirstAndNoLeavesTheFormAsItWas) {
   seed("a", "مشروع النخيل", "هيكل", "نشط", 1, "النخيل");
   open();

@@ -55,6 +55,32 @@ TEST(ProjectFormRules, AnEditSendsOnlyWhatTheUserChanged) {
   EXPECT_EQ(editChanges(noClient, QStringLiteral("س"), noClient.type, noClient.status).name, QStringLiteral("مشروع س"));
 }
 
+TEST(ProjectFormRules, OnlyAChangeOfStatusAloneIsStatusOnly) {
+  Project noClient{.id = "q", .name = "برج"};
+  noClient.status = ProjectStatus::finished;
+  Project withClient{.id = "p", .name = "برج الياسمين", .clientName = "الياسمين"};
+  withClient.status = ProjectStatus::paused;
+  const struct {
+    const Project* stored;
+    const char* text;
+    ProjectType type;
+    ProjectStatus status;
+    bool statusOnly;
+  } cases[] = {
+      {&noClient, "", ProjectType::structure, ProjectStatus::active, true},
+      {&noClient, "   ", ProjectType::structure, ProjectStatus::paused, true},
+      {&noClient, "", ProjectType::structure, ProjectStatus::finished, false},  // nothing changes
+      {&noClient, "", ProjectType::finishing, ProjectStatus::active, false},    // the type too
+      {&noClient, "س", ProjectType::structure, ProjectStatus::active, false},   // a rename too
+      {&withClient, " الياسمين ", ProjectType::structure, ProjectStatus::active, true},
+      {&withClient, "", ProjectType::structure, ProjectStatus::active, false},  // the name emptied
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored->id.toStdString() + " '" + c.text + "'");
+    EXPECT_EQ(changesStatusOnly(*c.stored, QString::fromUtf8(c.text), c.type, c.status), c.statusOnly);
+  }
+}
+
 TEST(ProjectSearch, NameOrTypeLabelLatinCaseBlind) {
   const std::vector<Project> projects = {
       {.id = "1", .name = "مشروع النخيل", .type = ProjectType::structure},

@@ -294,6 +294,62 @@ TEST_F(SupplierUsecasesTest, WritesOfRowsThatNoLongerExistFailAndQueueNothing) {
   EXPECT_EQ(outbox().size(), outboxBefore + 3);
 }
 
+// A form opened before a sync removed its record: the edit of the deleted
+// row is refused as the edit of a missing one, nothing is written or queued,
+// and the invoice keeps its total and its update time.
+TEST_F(SupplierUsecasesTest, EditsOfRowsASyncDeletedMeanwhileFailAndQueueNothing) {
+  const Supplier s = addedSupplier("مورد");
+  const Invoice invoice = addedInvoice(s.id);
+  const InvoiceItem kept = addedItem(invoice.id, 2, 10);
+  const InvoiceItem gone = addedItem(invoice.id, 3, 5);
+  const SupplierPayment payment = addedPayment(s.id, 40);
+  // What the pull writes: the deletion flag alone, no outbox row.
+  const auto deleteBySync = [this](const char* table, const QString& id) {
+    const std::string sql = std::string("UPDATE \"") + table + "\" SET \"is_deleted\" = 1 WHERE \"id\" = ?";
+    await(db().transaction([sql, id](Tx& tx) { tx.execute(Sql::fromDeclarations(sql), id); }));
+  };
+  const InvoiceRow invoiceBefore = row<InvoiceRow>(invoice.id).value();
+  ASSERT_EQ(invoiceBefore.totalAmount, 35);
+
+  const struct {
+    const char* table;
+    QString id;
+    std::function<QFuture<void>()> edit;
+    std::function<bool()> untouched;
+  } cases[] = {
+      {"invoice_items", gone.id,
+       [&] { return editItem().call(gone, {.description = "x", .quantity = 100, .unitPrice = 100}); },
+       [&] {
+         return row<InvoiceItemRow>(gone.id)->quantity == 3 &&
+                row<InvoiceItemRow>(gone.id)->description == gone.description;
+       }},
+      {"supplier_payments", payment.id,
+       [&] {
+         return editPayment().call(payment, {.amount = 99, .currency = AppCurrency::syp, .date = noon(2024, 1, 1)});
+       },
+       [&] { return row<SupplierPaymentRow>(payment.id)->amount == 40; }},
+      {"invoices", invoice.id,
+       [&] { return editInvoice().call(invoice, {.currency = AppCurrency::syp, .date = noon(2024, 1, 1)}); },
+       [&] { return row<InvoiceRow>(invoice.id)->currency == invoiceBefore.currency; }},
+      {"suppliers", s.id, [&] { return editSupplier().call(s, {.material = "", .name = "اسم جديد"}); },
+       [&] { return row<SupplierRow>(s.id)->name == s.name; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    deleteBySync(c.table, c.id);
+    clock.advanceMSecs(5000);
+    const auto outboxBefore = outbox().size();
+    EXPECT_EQ(refusalOf(c.edit()), MissingRecordException::text());
+    EXPECT_EQ(outbox().size(), outboxBefore);
+    EXPECT_TRUE(c.untouched());
+    const InvoiceRow invoiceAfter = row<InvoiceRow>(invoice.id).value();
+    EXPECT_EQ(invoiceAfter.totalAmount, invoiceBefore.totalAmount);
+    EXPECT_EQ(invoiceAfter.updatedAt, invoiceBefore.updatedAt);
+  }
+  // The live item is the only one the total counts.
+  EXPECT_EQ(row<InvoiceItemRow>(kept.id)->quantity, 2);
+}
+
 // Each item write walked statement by statement: the database fails its i-th
 // statement for every i (the outbox insert among them), and each failure
 // leaves the items, the invoice with its old total and the outbox as they

@@ -43,9 +43,11 @@ TEST_F(SupplierCardsServerTest, AListedSupplierShowsTheServersFiguresTheOthersTh
   addPayment(120, AppCurrency::usd);
   // The server has S1 with invoices and payments of other devices too; S2 not at all.
   putPushedRecord(server, "suppliers", kSupplier, {{"project_id", kProject}, {"name", "مؤسسة الحديد"}});
-  putPushedRecord(server, "invoices", "si1", {{"supplier_id", kSupplier}, {"total_amount", 800}, {"currency", "USD"}});
-  putPushedRecord(server, "invoices", "si2",
-                  {{"supplier_id", kSupplier}, {"total_amount", 2500000}, {"currency", "SYP"}});
+  // The server owes what the invoices' items add up to, whatever total the invoices were first sent with.
+  putPushedRecord(server, "invoices", "si1", {{"supplier_id", kSupplier}, {"total_amount", 0}, {"currency", "USD"}});
+  putPushedRecord(server, "invoices", "si2", {{"supplier_id", kSupplier}, {"total_amount", 0}, {"currency", "SYP"}});
+  putPushedRecord(server, "invoice_items", "sii1", {{"invoice_id", "si1"}, {"quantity", 2}, {"unit_price", 400}});
+  putPushedRecord(server, "invoice_items", "sii2", {{"invoice_id", "si2"}, {"quantity", 1}, {"unit_price", 2500000}});
   putPushedRecord(server, "supplier_payments", "sp1",
                   {{"supplier_id", kSupplier}, {"amount", 500}, {"currency", "USD"}});
 

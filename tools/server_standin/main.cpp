@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     users.push_back(admin);
   }
   for (auto& user : users) server.addUser(user);
-  // Empty until pushed records reach the stand-in; the project pages fall back to local figures.
-  const auto projectBook = korvane::standin::installProjectReadModels(server);
+  // Computed from the pushed records: empty until a device has pushed, then the server's figures.
+  korvane::standin::installProjectReadModels(server);
   if (demo) korvane::standin::seedDemonstrationData(server);
   // Method, path and status only: bodies and headers hold passwords and tokens.
   std::mutex printing;

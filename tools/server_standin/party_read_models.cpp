@@ -3,7 +3,9 @@
 //   GET "/projects/{id}/workshops"   {"data": [{"id", "summary": {"paid", "contract_item_count"}}]}
 //   GET "/workshops/{id}/settlement" {"lines": [{"item", "line_total"}], "total_due", "paid", "remaining"}
 //   GET "/projects/{id}/suppliers"   {"data": [{"id", "summary": {"due", "paid", "balance"}}]}
-// Deleted records do not count; an unknown or deleted workshop's settlement is 404.
+// Deleted records do not count; an unknown or deleted workshop's settlement is
+// 404. A supplier's due is summed from its invoices' pushed items, as the
+// server recomputes invoice totals.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -80,12 +82,26 @@ std::optional<QJsonObject> settlementOf(const SyncRecordStore& records, const st
                      {QStringLiteral("remaining"), due.minus(paid).json()}};
 }
 
+// What a supplier is owed: each live invoice's live items, quantity times
+// unit price, in the invoice's currency. The invoice's own total is the one
+// its device first sent and is not read.
+Amounts dueTo(const SyncRecordStore& records, const std::string& supplierId) {
+  Amounts due;
+  for (const SyncRecord& invoice : records.liveWhere("invoices", "supplier_id", QString::fromStdString(supplierId))) {
+    double total = 0.0;
+    for (const SyncRecord& item : records.liveWhere("invoice_items", "invoice_id", QString::fromStdString(invoice.id)))
+      total += item.payload.value(QStringLiteral("quantity")).toDouble() *
+               item.payload.value(QStringLiteral("unit_price")).toDouble();
+    (invoice.payload.value(QStringLiteral("currency")).toString() == QStringLiteral("SYP") ? due.syp : due.usd) +=
+        total;
+  }
+  return due;
+}
+
 QJsonObject supplierSummaries(const SyncRecordStore& records, const std::string& projectId) {
   QJsonArray rows;
   for (const SyncRecord& supplier : records.liveWhere("suppliers", "project_id", QString::fromStdString(projectId))) {
-    Amounts due;
-    for (const SyncRecord& invoice : records.liveWhere("invoices", "supplier_id", QString::fromStdString(supplier.id)))
-      due.add(invoice.payload, "total_amount");
+    const Amounts due = dueTo(records, supplier.id);
     const Amounts paid = paidTo(records, "supplier_payments", "supplier_id", supplier.id);
     rows.append(summaryRow(supplier, QJsonObject{{QStringLiteral("due"), due.json()},
                                                  {QStringLiteral("paid"), paid.json()},

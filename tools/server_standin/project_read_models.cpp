@@ -43,38 +43,24 @@ int queryNumber(const StandinRequest& request, const std::string& key, int fallb
 }  // namespace
 
 void ProjectRecordBook::put(const std::string& table, const std::string& id, QJsonObject record, bool isDeleted) {
-  std::lock_guard lock(m_mutex);
-  auto& records = m_tables[table];
-  for (auto& [existing, deleted] : records) {
-    if (existing.id == id) {
-      existing.fields = std::move(record);
-      deleted = isDeleted;
-      return;
-    }
-  }
-  records.push_back({Record{id, std::move(record)}, isDeleted});
+  m_records.put(table, id, std::move(record), isDeleted);
 }
 
-void ProjectRecordBook::clear() {
-  std::lock_guard lock(m_mutex);
-  m_tables.clear();
-}
-
-std::vector<ProjectRecordBook::Record> ProjectRecordBook::liveOf(const std::string& table,
-                                                                 const std::string& projectId) const {
-  std::vector<Record> result;
-  auto it = m_tables.find(table);
-  if (it == m_tables.end()) return result;
-  for (const auto& [record, deleted] : it->second) {
-    if (!deleted && (projectId.empty() || text(record.fields, "project_id") == projectId)) result.push_back(record);
+std::vector<SyncRecord> ProjectRecordBook::liveOf(const std::string& table, const std::string& projectId) const {
+  if (!projectId.empty()) return m_records.liveWhere(table, "project_id", QString::fromStdString(projectId));
+  std::vector<SyncRecord> result;
+  for (SyncRecord& record : m_records.all()) {
+    if (record.entity == table && !record.isDeleted) result.push_back(std::move(record));
   }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const SyncRecord& a, const SyncRecord& b) { return a.createdAtMs < b.createdAtMs; });
   return result;
 }
 
-std::optional<ProjectRecordBook::Record> ProjectRecordBook::latestStatement(const std::string& projectId) const {
-  std::optional<Record> latest;
-  for (const Record& statement : liveOf("statements", projectId)) {
-    if (!latest || text(statement.fields, "date") > text(latest->fields, "date")) latest = statement;
+std::optional<SyncRecord> ProjectRecordBook::latestStatement(const std::string& projectId) const {
+  std::optional<SyncRecord> latest;
+  for (const SyncRecord& statement : liveOf("statements", projectId)) {
+    if (!latest || text(statement.payload, "date") > text(latest->payload, "date")) latest = statement;
   }
   return latest;
 }
@@ -82,30 +68,30 @@ std::optional<ProjectRecordBook::Record> ProjectRecordBook::latestStatement(cons
 QJsonObject ProjectRecordBook::summaryOf(const std::string& projectId) const {
   Pair received;
   Pair paid;
-  for (const Record& payment : liveOf("funder_payments", projectId)) received.add(payment.fields);
-  for (const Record& payment : liveOf("workshop_payments", projectId)) paid.add(payment.fields);
-  for (const Record& payment : liveOf("supplier_payments", projectId)) paid.add(payment.fields);
+  for (const SyncRecord& payment : liveOf("funder_payments", projectId)) received.add(payment.payload);
+  for (const SyncRecord& payment : liveOf("workshop_payments", projectId)) paid.add(payment.payload);
+  for (const SyncRecord& payment : liveOf("supplier_payments", projectId)) paid.add(payment.payload);
   if (const auto statement = latestStatement(projectId)) {
     std::set<QString> parties;
-    for (const Record& workshop : liveOf("workshops", projectId))
-      parties.insert(workshop.fields.value(QStringLiteral("name")).toString());
-    for (const Record& supplier : liveOf("suppliers", projectId))
-      parties.insert(supplier.fields.value(QStringLiteral("name")).toString());
-    for (const Record& item : liveOf("statement_items", "")) {
-      if (text(item.fields, "statement_id") != statement->id) continue;
-      if (parties.count(item.fields.value(QStringLiteral("description")).toString()) > 0) continue;
-      paid.usd += item.fields.value(QStringLiteral("amount_usd")).toDouble();
-      paid.syp += item.fields.value(QStringLiteral("amount_syp")).toDouble();
+    for (const SyncRecord& workshop : liveOf("workshops", projectId))
+      parties.insert(workshop.payload.value(QStringLiteral("name")).toString());
+    for (const SyncRecord& supplier : liveOf("suppliers", projectId))
+      parties.insert(supplier.payload.value(QStringLiteral("name")).toString());
+    for (const SyncRecord& item :
+         m_records.liveWhere("statement_items", "statement_id", QString::fromStdString(statement->id))) {
+      if (parties.count(item.payload.value(QStringLiteral("description")).toString()) > 0) continue;
+      paid.usd += item.payload.value(QStringLiteral("amount_usd")).toDouble();
+      paid.syp += item.payload.value(QStringLiteral("amount_syp")).toDouble();
     }
-    const double fee = statement->fields.value(QStringLiteral("execution_fee_percent")).toDouble() / 100;
+    const double fee = statement->payload.value(QStringLiteral("execution_fee_percent")).toDouble() / 100;
     paid.usd += paid.usd * fee;
     paid.syp += paid.syp * fee;
   }
   Pair balance{received.usd - paid.usd, received.syp - paid.syp};
-  for (const Record& conversion : liveOf("conversions", projectId)) {
-    const double sign = text(conversion.fields, "type") == "buy_usd" ? -1 : 1;
-    balance.usd -= sign * conversion.fields.value(QStringLiteral("amount_usd")).toDouble();
-    balance.syp += sign * conversion.fields.value(QStringLiteral("amount_syp")).toDouble();
+  for (const SyncRecord& conversion : liveOf("conversions", projectId)) {
+    const double sign = text(conversion.payload, "type") == "buy_usd" ? -1 : 1;
+    balance.usd -= sign * conversion.payload.value(QStringLiteral("amount_usd")).toDouble();
+    balance.syp += sign * conversion.payload.value(QStringLiteral("amount_syp")).toDouble();
   }
   return QJsonObject{{QStringLiteral("received"), received.json()},
                      {QStringLiteral("paid"), paid.json()},
@@ -113,14 +99,13 @@ QJsonObject ProjectRecordBook::summaryOf(const std::string& projectId) const {
 }
 
 QJsonObject ProjectRecordBook::projectsPage(int page, int perPage, bool includeSummary) const {
-  std::lock_guard lock(m_mutex);
-  const std::vector<Record> projects = liveOf("projects", "");
+  const std::vector<SyncRecord> projects = liveOf("projects", "");
   perPage = std::max(1, perPage);
   const int lastPage = std::max(1, static_cast<int>((projects.size() + perPage - 1) / perPage));
   QJsonArray data;
   const std::size_t from = static_cast<std::size_t>(std::max(0, page - 1)) * perPage;
   for (std::size_t i = from; i < projects.size() && i < from + perPage; ++i) {
-    QJsonObject row = projects[i].fields;
+    QJsonObject row = projects[i].payload;
     row.insert(QStringLiteral("id"), QString::fromStdString(projects[i].id));
     if (includeSummary) row.insert(QStringLiteral("summary"), summaryOf(projects[i].id));
     data.append(row);
@@ -138,9 +123,8 @@ QJsonObject ProjectRecordBook::projectsPage(int page, int perPage, bool includeS
 }
 
 std::optional<QJsonObject> ProjectRecordBook::expenseBreakdown(const std::string& projectId) const {
-  std::lock_guard lock(m_mutex);
-  const std::vector<Record> projects = liveOf("projects", "");
-  if (std::none_of(projects.begin(), projects.end(), [&](const Record& p) { return p.id == projectId; }))
+  const std::vector<SyncRecord> projects = liveOf("projects", "");
+  if (std::none_of(projects.begin(), projects.end(), [&](const SyncRecord& p) { return p.id == projectId; }))
     return std::nullopt;
   QJsonArray usd;
   QJsonArray syp;
@@ -158,13 +142,13 @@ std::optional<QJsonObject> ProjectRecordBook::expenseBreakdown(const std::string
   };
   std::set<QString> parties;
   auto addParties = [&](const char* table, const char* payments, const char* key, const QString& prefix) {
-    const std::vector<Record> paymentRows = liveOf(payments, projectId);
-    for (const Record& party : liveOf(table, projectId)) {
-      const QString name = party.fields.value(QStringLiteral("name")).toString();
+    const std::vector<SyncRecord> paymentRows = liveOf(payments, projectId);
+    for (const SyncRecord& party : liveOf(table, projectId)) {
+      const QString name = party.payload.value(QStringLiteral("name")).toString();
       parties.insert(name);
       Pair sum;
-      for (const Record& payment : paymentRows) {
-        if (text(payment.fields, key) == party.id) sum.add(payment.fields);
+      for (const SyncRecord& payment : paymentRows) {
+        if (text(payment.payload, key) == party.id) sum.add(payment.payload);
       }
       addSlice(prefix + name, sum);
     }
@@ -172,15 +156,15 @@ std::optional<QJsonObject> ProjectRecordBook::expenseBreakdown(const std::string
   addParties("workshops", "workshop_payments", "workshop_id", QStringLiteral("ورشة: "));
   addParties("suppliers", "supplier_payments", "supplier_id", QStringLiteral("مورد: "));
   if (const auto statement = latestStatement(projectId)) {
-    for (const Record& item : liveOf("statement_items", "")) {
-      if (text(item.fields, "statement_id") != statement->id) continue;
-      const QString description = item.fields.value(QStringLiteral("description")).toString();
+    for (const SyncRecord& item :
+         m_records.liveWhere("statement_items", "statement_id", QString::fromStdString(statement->id))) {
+      const QString description = item.payload.value(QStringLiteral("description")).toString();
       if (parties.count(description) > 0) continue;
       addSlice(QStringLiteral("بند إضافي: ") + description,
-               Pair{item.fields.value(QStringLiteral("amount_usd")).toDouble(),
-                    item.fields.value(QStringLiteral("amount_syp")).toDouble()});
+               Pair{item.payload.value(QStringLiteral("amount_usd")).toDouble(),
+                    item.payload.value(QStringLiteral("amount_syp")).toDouble()});
     }
-    const double percent = statement->fields.value(QStringLiteral("execution_fee_percent")).toDouble();
+    const double percent = statement->payload.value(QStringLiteral("execution_fee_percent")).toDouble();
     const QString label = QStringLiteral("أجور التنفيذ (") + percentText(percent) + QStringLiteral("%)");
     const Pair fee{usdSum * percent / 100, sypSum * percent / 100};
     addSlice(label, fee);
@@ -189,7 +173,7 @@ std::optional<QJsonObject> ProjectRecordBook::expenseBreakdown(const std::string
 }
 
 std::shared_ptr<ProjectRecordBook> installProjectReadModels(StandinServer& server) {
-  auto book = std::make_shared<ProjectRecordBook>();
+  auto book = std::make_shared<ProjectRecordBook>(server.syncRecords());
   server.route("GET", "/projects", [book](const StandinRequest& request) {
     const int page = std::max(1, queryNumber(request, "page", 1));
     const int perPage = std::clamp(queryNumber(request, "per_page", 15), 1, 100);

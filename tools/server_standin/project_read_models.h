@@ -3,10 +3,10 @@
 // The project read models of the stand-in: GET "/projects" (with
 // "include_summary", paged by "page" and "per_page") and GET
 // "/projects/{id}/expense-breakdown", computed on every request from the
-// records it is given: wire records by table name ("projects",
-// "funder_payments", "workshops", "workshop_payments", "suppliers",
-// "supplier_payments", "conversions", "statements", "statement_items").
-// Safe to use from tests while the server runs: every method locks.
+// synced records the stand-in keeps (what the devices pushed), the way the
+// server computes them: projects, funder, workshop and supplier payments,
+// workshops, suppliers, conversions, the latest statement and its items.
+// The book only reads those records; its put stands for another device's push.
 //
 //   auto book = installProjectReadModels(server);
 //   book->put("projects", "p-1", QJsonObject{{"name", "برج"}});
@@ -14,41 +14,34 @@
 
 #include <QJsonObject>
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "server_standin/standin_endpoints.h"
+#include "server_standin/sync_records.h"
 
 namespace korvane::standin {
 
 class ProjectRecordBook {
  public:
-  // Adds or replaces a record; a deleted one stops counting.
-  void put(const std::string& table, const std::string& id, QJsonObject record, bool isDeleted = false);
-  void clear();
+  explicit ProjectRecordBook(SyncRecordStore& records) : m_records(records) {}
 
-  // One page of the project list, newest put last; summaries when asked.
+  // A record as if a device had pushed it; a deleted one stops counting.
+  void put(const std::string& table, const std::string& id, QJsonObject record, bool isDeleted = false);
+
+  // One page of the live projects, oldest first; summaries when asked.
   QJsonObject projectsPage(int page, int perPage, bool includeSummary) const;
-  // {"usd": [slices], "syp": [slices]}; none for an unknown project.
+  // {"usd": [slices], "syp": [slices]}; none for an unknown or deleted project.
   std::optional<QJsonObject> expenseBreakdown(const std::string& projectId) const;
 
  private:
-  struct Record {
-    std::string id;
-    QJsonObject fields;
-  };
-  std::vector<Record> liveOf(const std::string& table, const std::string& projectId) const;
-  std::optional<Record> latestStatement(const std::string& projectId) const;
+  // The live records of a table, oldest first; of one project unless projectId is empty.
+  std::vector<SyncRecord> liveOf(const std::string& table, const std::string& projectId) const;
+  std::optional<SyncRecord> latestStatement(const std::string& projectId) const;
   QJsonObject summaryOf(const std::string& projectId) const;
 
-  mutable std::mutex m_mutex;
-  // table -> records in the order they were first put
-  std::map<std::string, std::vector<std::pair<Record, bool>>> m_tables;
+  SyncRecordStore& m_records;
 };
 
 }  // namespace korvane::standin

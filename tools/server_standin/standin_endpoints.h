@@ -40,8 +40,9 @@ void installSyncEndpoints(StandinServer& server);
 void installPartyReadModels(StandinServer& server);
 
 // GET "/projects" with summaries and GET "/projects/{id}/expense-breakdown",
-// computed from the records of the returned book (project_read_models.h).
-// Not among the standard endpoints: whoever installs it keeps the book.
+// computed from the synced records (project_read_models.h); the returned book
+// reads them and lets a test put records as another device would. Not among
+// the standard endpoints: tests without it see no project figures.
 class ProjectRecordBook;
 std::shared_ptr<ProjectRecordBook> installProjectReadModels(StandinServer& server);
 

@@ -13,6 +13,7 @@
 #include "features/payments/presentation/funder_payment_modal_form.h"
 #include "features/payments/presentation/funder_payment_rows.h"
 #include "features/payments/presentation/pdf/funder_payments_report.h"
+#include "features/projects/data/project_server_figures.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/sync_providers.h"
@@ -49,10 +50,12 @@ FunderPaymentsScreen::FunderPaymentsScreen(ProviderScope& scope, const QString& 
                            .addLabel = QStringLiteral("+ دفعة جديدة")},
                           parent),
       m_payments(scope.get(funderPaymentsProvider, projectId)),
-      m_total(scope.get(funderPaymentsTotalProvider, projectId)) {
+      m_total(scope.get(funderPaymentsTotalProvider, projectId)),
+      m_serverTotals(scope.get(serverProjectTotalsProvider, {})) {
   setObjectName(QStringLiteral("FunderPaymentsScreen"));
   connect(m_payments.get(), &NotifierBase::changed, this, [this] { refresh(); });
   connect(m_total.get(), &NotifierBase::changed, this, [this] { refresh(); });
+  connect(m_serverTotals.get(), &NotifierBase::changed, this, [this] { refresh(); });
   refreshAll();
 }
 
@@ -114,16 +117,22 @@ void FunderPaymentsScreen::refresh() {
       return actions;
     };
   }
-  // The total covers the whole list, whatever the search; it shows only while
-  // the list has data.
-  const auto& total = m_total->state();
-  const std::optional<DualAmount> received =
-      total.hasValue() && !total.isLoading() && !total.hasError() ? total.value() : std::nullopt;
+  // The total covers the whole list, whatever the search.
+  const std::optional<DualAmount> received = footerTotal();
   c.footerCells = {{2, totalLabel}, {3, [received]() -> QWidget* {
                                        if (!received) return new QWidget;
                                        return new CurrencyDualBadge(received->usd, received->syp);
                                      }}};
   table()->setConfig(std::move(c));
+}
+
+std::optional<DualAmount> FunderPaymentsScreen::footerTotal() const {
+  // Shown only while the local sum has data, whichever figure is shown.
+  const auto& local = m_total->state();
+  if (!local.hasValue() || local.isLoading() || local.hasError()) return std::nullopt;
+  if (const auto& listed = m_serverTotals->state().value(); listed && listed->contains(projectId()))
+    return listed->value(projectId()).received;
+  return local.value();
 }
 
 void FunderPaymentsScreen::addRecord() { FunderPaymentModalForm::open(this, scope(), projectId(), std::nullopt); }
@@ -152,7 +161,8 @@ void FunderPaymentsScreen::exportPdf() {
   if (state.isLoading() || state.hasError() || !state.value() || !shownProject) return;
   // Every payment of the project, whatever the search and sort.
   const QList<FunderPayment> all(state.value()->begin(), state.value()->end());
-  exportFunderPaymentsPdf({this, scope().read(channelRegistryProvider)}, all, *shownProject);
+  // The report prints the total the footer shows.
+  exportFunderPaymentsPdf({this, scope().read(channelRegistryProvider)}, all, *shownProject, footerTotal());
 }
 
 }  // namespace korvane

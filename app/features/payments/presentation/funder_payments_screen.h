@@ -10,10 +10,14 @@
 
 #include <memory>
 
+#include <optional>
+
 #include "features/payments/presentation/funder_payment_providers.h"
 #include "features/projects/presentation/project_register_page.h"
 
 namespace korvane {
+
+class ServerProjectTotals;
 
 class FunderPaymentsScreen : public ProjectRegisterPage {
   Q_OBJECT
@@ -32,12 +36,18 @@ class FunderPaymentsScreen : public ProjectRegisterPage {
   bool offersPdf() const override { return true; }
   void exportPdf() override;
 
+  // The footer's total: the server's received figure for the project once
+  // the server lists it, else the local sum; none while the local sum is
+  // loading or failed.
+  std::optional<DualAmount> footerTotal() const;
+
  protected:
   void refresh() override;
 
  private:
   std::shared_ptr<FunderPayments> m_payments;
   std::shared_ptr<FunderPaymentsTotal> m_total;
+  std::shared_ptr<ServerProjectTotals> m_serverTotals;
   QList<FunderPayment> m_shown;
 };
 

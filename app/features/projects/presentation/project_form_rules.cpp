@@ -31,4 +31,9 @@ ProjectChanges editChanges(const Project& stored, const QString& clientNameText,
   return changes;
 }
 
+bool changesStatusOnly(const Project& stored, const QString& clientNameText, ProjectType type, ProjectStatus status) {
+  const ProjectChanges changes = editChanges(stored, clientNameText, type, status);
+  return changes.status && !changes.name && !changes.clientName && !changes.type;
+}
+
 }  // namespace korvane::projectForm

@@ -31,4 +31,8 @@ std::optional<QString> statusQuestion(ProjectStatus from, ProjectStatus to);
 ProjectChanges editChanges(const Project& stored, const QString& clientNameText, ProjectType type,
                            ProjectStatus status);
 
+// True when an edit changes the status and nothing else. Such a save needs no
+// client name: a paused or finished project without one can be reactivated.
+bool changesStatusOnly(const Project& stored, const QString& clientNameText, ProjectType type, ProjectStatus status);
+
 }  // namespace korvane::projectForm

@@ -76,7 +76,13 @@ void ProjectModalForm::errorsChanged() { m_name->setErrorText(errorOf(kClient));
 
 void ProjectModalForm::submit() {
   if (m_notifier->state().isLoading()) return;
-  if (!validate({{kClient, requiredField(m_name->text().trimmed(), QStringLiteral("اسم المشروع مطلوب"))}})) return;
+  // A change of status alone always passes, whatever the name field holds.
+  const bool statusOnly =
+      m_project && projectForm::changesStatusOnly(*m_project, m_name->text(), m_type->value(), m_status->value());
+  std::vector<Check> checks;
+  if (!statusOnly)
+    checks.push_back({kClient, requiredField(m_name->text().trimmed(), QStringLiteral("اسم المشروع مطلوب"))});
+  if (!validate(checks)) return;
   const ProjectStatus from = m_project ? m_project->status : ProjectStatus::active;
   const std::optional<QString> question = projectForm::statusQuestion(from, m_status->value());
   if (!question) {

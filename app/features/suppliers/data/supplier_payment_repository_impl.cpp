@@ -38,6 +38,9 @@ QFuture<void> SupplierPaymentRepositoryImpl::updatePayment(const SupplierPayment
   const PaymentsDao& payments = m_paymentsDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&payments, &sync, payment](Tx& tx) {
+    // A payment deleted here or by a sync since the form opened is gone: its
+    // edit fails and queues nothing.
+    if (!PaymentsDao::getSupplierPaymentById(tx, payment.id)) throw MissingRecordException();
     MissingRecordException::requireChanged(
         payments.updateSupplierPayment(tx, SupplierPaymentModel::toUpdateCompanion(payment)));
     sync.enqueueOperation(tx, EntityTable::supplierPayments, payment.id, OperationType::update,

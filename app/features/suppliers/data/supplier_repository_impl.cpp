@@ -1,5 +1,6 @@
 #include "features/suppliers/data/supplier_repository_impl.h"
 
+#include "core/database/daos/dao_support.h"
 #include "core/database/missing_record_exception.h"
 #include "core/state/stream_map.h"
 #include "core/utils/json_writer.h"
@@ -24,14 +25,6 @@ auto mapOptionalRow(const std::optional<Row>& row) -> std::optional<decltype(Mod
 }
 
 QString deletePayload(const QString& id) { return JsonObjectWriter().add(QStringLiteral("id"), id).toString(); }
-
-// The invoice a stored item belongs to, whatever the record being written
-// says. The update has already found the row.
-QString invoiceOfItem(Tx& tx, const QString& itemId) {
-  const auto invoiceId = tx.scalar<QString>("SELECT \"invoice_id\" FROM \"invoice_items\" WHERE \"id\" = ?", itemId);
-  if (!invoiceId) throw MissingRecordException();
-  return *invoiceId;
-}
 
 }  // namespace
 
@@ -62,6 +55,9 @@ QFuture<void> SupplierRepositoryImpl::updateSupplier(const Supplier& supplier) c
   const SuppliersDao& suppliers = m_suppliersDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, supplier](Tx& tx) {
+    // A row deleted here or by a sync since the form opened is gone: its edit
+    // fails and queues nothing.
+    if (!dao::liveById<SupplierRow>(tx, supplier.id)) throw MissingRecordException();
     MissingRecordException::requireChanged(suppliers.updateSupplier(tx, SupplierModel::toUpdateCompanion(supplier)));
     sync.enqueueOperation(tx, EntityTable::suppliers, supplier.id, OperationType::update,
                           SupplierModel::toJson(supplier));
@@ -98,6 +94,7 @@ QFuture<void> SupplierRepositoryImpl::updateInvoice(const Invoice& invoice) cons
   const SuppliersDao& suppliers = m_suppliersDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, invoice](Tx& tx) {
+    if (!dao::liveById<InvoiceRow>(tx, invoice.id)) throw MissingRecordException();
     MissingRecordException::requireChanged(suppliers.updateInvoice(tx, InvoiceModel::toUpdateCompanion(invoice)));
     sync.enqueueOperation(tx, EntityTable::invoices, invoice.id, OperationType::update, InvoiceModel::toJson(invoice));
   });
@@ -131,8 +128,12 @@ QFuture<void> SupplierRepositoryImpl::updateInvoiceItem(const InvoiceItem& item)
   const SuppliersDao& suppliers = m_suppliersDao;
   const SyncDao& sync = m_syncDao;
   return m_db.transaction([&suppliers, &sync, item](Tx& tx) {
+    // Only a live item is edited, and the total recomputed is that of the
+    // invoice its own row names, whatever the record being written says.
+    const auto stored = SuppliersDao::getInvoiceItemById(tx, item.id);
+    if (!stored) throw MissingRecordException();
     MissingRecordException::requireChanged(suppliers.updateInvoiceItem(tx, InvoiceItemModel::toUpdateCompanion(item)));
-    suppliers.recalculateInvoiceTotal(tx, invoiceOfItem(tx, item.id));
+    suppliers.recalculateInvoiceTotal(tx, stored->invoiceId);
     sync.enqueueOperation(tx, EntityTable::invoiceItems, item.id, OperationType::update,
                           InvoiceItemModel::toJson(item));
   });

@@ -27,7 +27,7 @@ class SupplierPaymentRepository {
 
   virtual QFuture<void> addPayment(const SupplierPayment& payment) const = 0;
   // Writes amount, currency, date and note only (never the invoice id).
-  // Fails with MissingRecordException when no row has the payment's id.
+  // Fails with MissingRecordException when no live row has the payment's id.
   virtual QFuture<void> updatePayment(const SupplierPayment& payment) const = 0;
   // Fails with MissingRecordException when no live row has the id.
   virtual QFuture<void> deletePayment(const QString& id) const = 0;

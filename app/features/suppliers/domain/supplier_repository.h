@@ -30,7 +30,7 @@ class SupplierRepository {
   virtual QFuture<std::vector<Supplier>> getByProject(const QString& projectId) const = 0;
 
   virtual QFuture<void> addSupplier(const Supplier& supplier) const = 0;
-  // Fails with MissingRecordException when no row has the supplier's id.
+  // Fails with MissingRecordException when no live row has the supplier's id.
   virtual QFuture<void> updateSupplier(const Supplier& supplier) const = 0;
   // Marks the supplier alone; its invoices, items and payments stay as they
   // are. Fails with MissingRecordException when no live row has the id.
@@ -43,7 +43,7 @@ class SupplierRepository {
 
   virtual QFuture<void> addInvoice(const Invoice& invoice) const = 0;
   // Writes date, currency and description only, never the stored total.
-  // Fails with MissingRecordException when no row has the invoice's id.
+  // Fails with MissingRecordException when no live row has the invoice's id.
   virtual QFuture<void> updateInvoice(const Invoice& invoice) const = 0;
   // Marks the invoice alone; its items stay. Fails with
   // MissingRecordException when no live row has the id.
@@ -53,7 +53,7 @@ class SupplierRepository {
   virtual Stream<std::vector<InvoiceItem>> watchInvoiceItems(const QString& invoiceId) const = 0;
 
   virtual QFuture<void> addInvoiceItem(const InvoiceItem& item) const = 0;
-  // Fails with MissingRecordException when no row has the item's id. The
+  // Fails with MissingRecordException when no live row has the item's id. The
   // total recomputed is that of the invoice the stored row belongs to.
   virtual QFuture<void> updateInvoiceItem(const InvoiceItem& item) const = 0;
   // The invoice whose total is recomputed is the one the item's row names.

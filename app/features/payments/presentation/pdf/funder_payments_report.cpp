@@ -17,8 +17,12 @@ PdfReportFrame funderPaymentsReportFrame(const Project& project) {
 
 PdfSummaryRow funderPaymentsTotalLine(const QList<FunderPayment>& payments) {
   DualAmount total;
-  // Summed as the page's total is.
+  // Summed as the page's local total is.
   for (const FunderPayment& p : payments) total.add(p.amount, p.currency.label());
+  return funderPaymentsTotalLine(total);
+}
+
+PdfSummaryRow funderPaymentsTotalLine(const DualAmount& total) {
   return {.label = QStringLiteral("إجمالي المقبوضات"),
           .usd = formatNumber(total.usd),
           .syp = formatNumber(total.syp),
@@ -28,7 +32,7 @@ PdfSummaryRow funderPaymentsTotalLine(const QList<FunderPayment>& payments) {
           .labelWeight = PdfWeight::medium};
 }
 
-PdfNode funderPaymentsReportContent(const QList<FunderPayment>& payments) {
+PdfNode funderPaymentsReportContent(const QList<FunderPayment>& payments, const std::optional<DualAmount>& total) {
   const QList<PdfColumn> columns{{QStringLiteral("#"), 40},
                                  {QStringLiteral("التاريخ"), 100},
                                  {QStringLiteral("العملة"), 80},
@@ -44,14 +48,14 @@ PdfNode funderPaymentsReportContent(const QList<FunderPayment>& payments) {
   }
   return pdfStack({
       {pdfTable(columns, QStringLiteral("لا يوجد دفعات مسجلة"), rows), 0, 25},
-      {pdfAmountSummary({funderPaymentsTotalLine(payments)}), 20, 0},
+      {pdfAmountSummary({total ? funderPaymentsTotalLine(*total) : funderPaymentsTotalLine(payments)}), 20, 0},
   });
 }
 
 QFuture<std::optional<bool>> exportFunderPaymentsPdf(const ReportContext& context, const QList<FunderPayment>& payments,
-                                                     const Project& project) {
+                                                     const Project& project, const std::optional<DualAmount>& total) {
   return exportReport(context, funderPaymentsReportFrame(project),
-                      [payments] { return funderPaymentsReportContent(payments); });
+                      [payments, total] { return funderPaymentsReportContent(payments, total); });
 }
 
 }  // namespace korvane
