@@ -1,10 +1,12 @@
 #include "plugins/file_selector_plugin.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -28,7 +30,7 @@ QFuture<QVariant> openSaveDialog(QWidget* parent, const ChannelArguments& argume
   const QVariantMap group = groups.isEmpty() ? QVariantMap() : groups.first().toMap();
   const QString label = group.value(channels::kArgTypeGroupLabel).toString();
   const QStringList extensions = plainExtensions(group.value(channels::kArgTypeGroupExtensions).toStringList());
-  // Only a name: the dialog opens where the user last was, not where the caller says.
+  // Only a name: the folder is the dialog's choice, never the caller's.
   const QString suggestedName = QFileInfo(arguments.value(channels::kArgSuggestedName).toString()).fileName();
 
   auto* dialog = new QFileDialog(parent != nullptr ? parent->window() : nullptr);
@@ -40,6 +42,8 @@ QFuture<QVariant> openSaveDialog(QWidget* parent, const ChannelArguments& argume
     dialog->setNameFilter(saveDialogNameFilter(label, extensions));
     dialog->setDefaultSuffix(extensions.first());
   }
+  // In the user's documents, not the program's working folder.
+  dialog->setDirectory(saveDialogStartFolder());
   if (!suggestedName.isEmpty()) dialog->selectFile(suggestedName);
 
   auto promise = std::make_shared<QPromise<QVariant>>();
@@ -64,6 +68,12 @@ QFuture<QVariant> openSaveDialog(QWidget* parent, const ChannelArguments& argume
 }
 
 }  // namespace
+
+QString saveDialogStartFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
 
 QString saveDialogNameFilter(const QString& label, const QStringList& extensions) {
   QStringList patterns;

@@ -14,6 +14,10 @@ namespace korvane::host {
 // plain extensions (letters and digits) are kept.
 QString saveDialogNameFilter(const QString& label, const QStringList& extensions);
 
+// Where the dialog opens: the user's Documents folder, or the home folder
+// when there is none.
+QString saveDialogStartFolder();
+
 void registerFileSelectorPlugin(PluginRegistrar* registrar);
 
 }  // namespace korvane::host

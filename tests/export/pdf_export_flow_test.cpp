@@ -12,6 +12,7 @@
 #include "core/export/pdf_export_service.h"
 #include "core/pdf/pdf_blocks.h"
 #include "export_test_support.h"
+#include "support/ui/test_images.h"
 
 namespace korvane {
 namespace {
@@ -63,7 +64,8 @@ TEST_F(PdfExportFlow, WritesOffTheUiThreadAndSaysSo) {
   dialog.path = dir.filePath("r.pdf");
   EXPECT_EQ(run(screen.page, "كشف حساب: مشروع/2"), std::optional<bool>(true));
   EXPECT_EQ(ShownScreen::toastTexts(), (QStringList{kPreparing, kWritten}));
-  EXPECT_EQ(ShownScreen::toastTypes(), (QList<ToastType>{ToastType::success, ToastType::success}));
+  // Nothing is saved while it prepares: neutral, then green once written.
+  EXPECT_EQ(ShownScreen::toastTypes(), (QList<ToastType>{ToastType::progress, ToastType::success}));
   ASSERT_EQ(dialog.calls.size(), 1);
   // The nine characters become "_", blanks survive, ".pdf" is added.
   EXPECT_EQ(dialog.suggestedName(), "كشف حساب_ مشروع_2.pdf");
@@ -131,6 +133,15 @@ TEST_F(PdfExportFlow, AScreenClosedBeforeTheSaveEndsGetsNoOutcomeAndNoToast) {
                                                     "الاسم", "الصفة", "العنوان");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.held != nullptr; }, 60000));
     EXPECT_EQ(ShownScreen::toastTexts(), QStringList{kPreparing});
+    if (&c == cases) {
+      // While the dialog is open: an ink bubble with an hourglass, not the green of a success.
+      ToastBubble* preparing = ToastService::bubbles().first();
+      EXPECT_EQ(preparing->type(), ToastType::progress);
+      EXPECT_EQ(preparing->colour(), QColor(0xFF2C3E2D));
+      EXPECT_NE(preparing->colour(), QColor(0xFF4C7A4F));
+      preparing->setCurrentTime(1000);
+      test::shot(screen->window.get(), "export_preparing_toast");
+    }
     screen.reset();
     dialog.release(c.writable ? dir.filePath("gone.pdf") : dir.filePath("no-folder/gone.pdf"));
     EXPECT_EQ(awaitFuture(future), c.outcome);

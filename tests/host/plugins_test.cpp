@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QNetworkInformation>
 #include <QTest>
@@ -90,6 +91,42 @@ TEST_F(PluginsTest, CancellingTheSaveDialogAnswersNothing) {
   openDialog()->reject();
   QTRY_VERIFY(future.isFinished());
   EXPECT_FALSE(future.result().isValid());
+}
+
+TEST_F(PluginsTest, TheSaveDialogOpensInTheUsersDocumentsNotTheWorkingFolder) {
+  const QByteArray home = qgetenv("HOME");
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  const QString working = QDir::currentPath();
+  const struct {
+    const char* name;
+    bool hasDocuments;
+    QString expected;  // under the user's home
+  } cases[] = {{"with a Documents folder", true, "Documents"}, {"without one", false, ""}};
+  m_view.show();
+  registerFileSelectorPlugin(registrar());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString user = path(QStringLiteral("home-%1").arg(c.hasDocuments));
+    QDir().mkpath(user + "/.config");
+    if (c.hasDocuments) QDir().mkpath(user + "/Documents");
+    QDir().mkpath(path("program"));
+    qputenv("HOME", QFile::encodeName(user));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(user + "/.config"));
+    QDir::setCurrent(path("program"));
+    QFuture<QVariant> future = askForSavePath(QStringLiteral("PDF"), QStringLiteral("pdf"), QStringLiteral("كشف.pdf"));
+    QTRY_VERIFY(openDialog() != nullptr);
+    const QString folder = QDir::cleanPath(user + "/" + c.expected);
+    EXPECT_EQ(QDir::cleanPath(openDialog()->directory().absolutePath()), folder);
+    EXPECT_EQ(openDialog()->selectedFiles().value(0), folder + QStringLiteral("/كشف.pdf"));
+    openDialog()->reject();
+    QTRY_VERIFY(future.isFinished());
+  }
+  QDir::setCurrent(working);
+  qputenv("HOME", home);
+  if (config.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
 TEST_F(PluginsTest, LocalAuthenticationIsNotAvailable) {

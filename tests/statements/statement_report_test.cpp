@@ -9,6 +9,7 @@
 
 #include "core/pdf/pdf_report_parts.h"
 #include "core/services/toast_service.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/money_displays.h"
@@ -24,6 +25,7 @@
 #include "statements/statement_fixture.h"
 #include "support/ui/page_window.h"
 #include "support/ui/test_images.h"
+#include "support/ui/visual_order.h"
 
 namespace korvane::test {
 namespace {
@@ -31,6 +33,11 @@ namespace {
 constexpr QRgb green = ReportColors::positive;
 constexpr QRgb red = ReportColors::negative;
 constexpr QRgb ink = ReportColors::ink;
+
+// The fee line's label: its percentage kept left to right inside the Arabic.
+QString feeLabel(const QString& percent) {
+  return QStringLiteral("أجور التنفيذ (") + ltrIsolate(percent) + QStringLiteral(") -سحب-");
+}
 
 StatementComputation figures(DualAmount received, DualAmount expenses, double percent, DualAmount conversionsNet) {
   StatementComputation c;
@@ -49,11 +56,17 @@ StatementComputation figures(DualAmount received, DualAmount expenses, double pe
 TEST(StatementReportTest, TheFrameIsNamedAfterTheStatementsDateAndSignedByTheClientOrADash) {
   const Statement statement{.id = "s1", .projectId = "p1", .date = QDateTime(QDate(2024, 1, 10), QTime(12, 0))};
   EXPECT_EQ(statementReportFrame(std::nullopt, QStringLiteral("مشروع النخيل"), statement),
-            (PdfReportFrame{.fileName = "كشف_حساب_ممول_2024-01-10",
+            (PdfReportFrame{.fileName = "كشف_حساب_ممول_2024.01.10",
                             .meta = {.projectName = "مشروع النخيل"},
                             .signerName = "—",
                             .signerLabel = "صاحب المشروع ",
                             .title = "كشف حساب مشروع "}));
+  // The save dialog and the file lists show the name right to left or left
+  // to right: either way the date reads year, month, day from the left.
+  const QString offered = statementReportFrame(std::nullopt, "م", statement).fileName + ".pdf";
+  for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight})
+    EXPECT_TRUE(visualFigures(offered, QFont(), direction).contains("2024.01.10"))
+        << visualFigures(offered, QFont(), direction).toStdString();
   EXPECT_EQ(statementReportFrame(QString(), "م", statement).signerName, "—");
   EXPECT_EQ(statementReportFrame(QStringLiteral("أبو خالد"), "م", statement).signerName, "أبو خالد");
 }
@@ -69,21 +82,21 @@ TEST(StatementReportTest, TheCashFlowLinesSignAndColourEachCurrencyAndAddUpTheBa
        figures({5000, 0}, {1020, 500000}, 10.0, {0, -1100000}),
        {{"إجمالي المقبوض من الممول -إيداع-", "+ 5,000", "+ 0", green, green},
         {"مجموع المصاريف -ورشات وتوريدات-", "- 1,020", "- 500,000", red, red},
-        {"أجور التنفيذ (10%) -سحب-", "- 102", "- 50,000", red, red},
+        {feeLabel("10%"), "- 102", "- 50,000", red, red},
         {"تأثير التسويات والتحويلات", "0", "-1,100,000", ink, red},
         {"الرصيد الفعلي بالمشروع", "3,878", "-1,650,000", green, red}}},
       {"a fractional fee and a balance of (-200, 0)",
        figures({1000, 0}, {1000, 0}, 12.5, {-75, 0}),
        {{"إجمالي المقبوض من الممول -إيداع-", "+ 1,000", "+ 0", green, green},
         {"مجموع المصاريف -ورشات وتوريدات-", "- 1,000", "- 0", red, red},
-        {"أجور التنفيذ (12.5%) -سحب-", "- 125", "- 0", red, red},
+        {feeLabel("12.5%"), "- 125", "- 0", red, red},
         {"تأثير التسويات والتحويلات", "-75", "0", red, ink},
         {"الرصيد الفعلي بالمشروع", "-200", "0", red, green}}},
       {"conversions that added dollars",
        figures({0, 0}, {0, 0}, 0, {100, 0.004}),
        {{"إجمالي المقبوض من الممول -إيداع-", "+ 0", "+ 0", green, green},
         {"مجموع المصاريف -ورشات وتوريدات-", "- 0", "- 0", red, red},
-        {"أجور التنفيذ (0%) -سحب-", "- 0", "- 0", red, red},
+        {feeLabel("0%"), "- 0", "- 0", red, red},
         {"تأثير التسويات والتحويلات", "+100", "0", green, ink},
         {"الرصيد الفعلي بالمشروع", "100", "0", green, green}}},
   };
@@ -101,6 +114,11 @@ TEST(StatementReportTest, TheCashFlowLinesSignAndColourEachCurrencyAndAddUpTheBa
       EXPECT_EQ(lines[i].sypColor, sypColour);
       EXPECT_EQ(lines[i].highlight, i == 4);
     }
+    // Read right to left, the percentage still reads as written: 12.5%, not %12.5.
+    const QString percent =
+        std::get<0>(c.lines[2]).section(u'(', 1).section(u')', 0, 0).remove(QChar(0x2066)).remove(QChar(0x2069));
+    EXPECT_TRUE(visualFigures(lines[2].label, QFont(), Qt::RightToLeft).contains(percent))
+        << visualFigures(lines[2].label, QFont(), Qt::RightToLeft).toStdString();
     EXPECT_EQ(lines[4].labelSize, 17);
     EXPECT_EQ(lines[4].amountSize, 18);
     EXPECT_EQ(lines[4].labelWeight, PdfWeight::bold);
@@ -232,7 +250,7 @@ TEST_F(StatementReportPageTest, AltPPrintsTheFiguresThePageShows) {
   window->activateWindow();
   QTest::keyClick(detail, Qt::Key_P, Qt::AltModifier);
   ASSERT_TRUE(settleUntil([&] { return written(); }));
-  EXPECT_EQ(saveDialog.suggestedName(), "كشف_حساب_ممول_2024-01-10.pdf");
+  EXPECT_EQ(saveDialog.suggestedName(), "كشف_حساب_ممول_2024.01.10.pdf");
   const QString text = pdfLetters(saveDialog.path);
   for (const QString& expected : {QStringLiteral("أبو خالد"), QStringLiteral("مشروع النخيل"),
                                   QStringLiteral("بند يدوي: نقل"), lines[4].usd + u'$', lines[4].syp}) {

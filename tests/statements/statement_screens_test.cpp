@@ -19,6 +19,7 @@
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/bidi_text.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_fields.h"
@@ -40,6 +41,7 @@
 #include "shared_providers/database_providers.h"
 #include "statements/statement_fixture.h"
 #include "support/ui/test_images.h"
+#include "support/ui/visual_order.h"
 
 namespace korvane::test {
 namespace {
@@ -426,7 +428,11 @@ TEST_F(StatementScreensTest, TheStatementPageShowsItsExpensesConversionsAndCashF
   EXPECT_EQ(cashFlowColour("balance", "usd"), QColor(0xFF4C7A4F));
   EXPECT_EQ(cashFlowColour("balance", "syp"), QColor(0xFFA6432F));
   EXPECT_EQ(cashFlowColour("conversions", "syp"), QColor(0xFFA6432F));
-  EXPECT_EQ(detail->findChild<QLabel*>("cashFlow:fee:label")->text(), "أجور التنفيذ (10%) (سحب)");
+  const QLabel* fee = detail->findChild<QLabel*>("cashFlow:fee:label");
+  EXPECT_EQ(fee->text(), QStringLiteral("أجور التنفيذ (") + ltrIsolate("10%") + QStringLiteral(") (سحب)"));
+  // As the right-to-left label draws it, the percentage reads as written.
+  EXPECT_EQ(visualFigures(fee->text(), fee->font(), fee->layoutDirection()), "10%");
+  EXPECT_EQ(fee->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(detail->findChild<QLabel*>("statementDate")->text(), "2024-01-10");
   EXPECT_EQ(detail->findChild<QLabel*>("statementNote")->text(), "—");
   QStringList crumbs;
@@ -453,7 +459,8 @@ TEST_F(StatementScreensTest, NarrowStatementPageAndNoConversionsSection) {
   EXPECT_EQ(detail->conversionsTable(), nullptr);
   EXPECT_EQ(cashFlowText("conversions", "usd"), "0 $");
   EXPECT_EQ(cashFlowColour("conversions", "usd"), QColor(0xFF2C3E2D));
-  EXPECT_EQ(detail->findChild<QLabel*>("cashFlow:fee:label")->text(), "أجور التنفيذ (12.5%) (سحب)");
+  EXPECT_EQ(detail->findChild<QLabel*>("cashFlow:fee:label")->text(),
+            QStringLiteral("أجور التنفيذ (") + ltrIsolate("12.5%") + QStringLiteral(") (سحب)"));
   QStringList headers;
   for (auto* h : detail->findChildren<SectionHeader*>()) headers << h->title();
   EXPECT_EQ(headers, (QStringList{"1. المصاريف المدفوعة للورشات والتوريدات", "3. خلاصة حركة الصندوق -الرصيد الفعلي-"}));
@@ -566,7 +573,11 @@ TEST_F(StatementScreensTest, ServerFiguresReplaceTheLocalOnesAndTheirLinesKeepAc
   EXPECT_EQ(cashFlowText("balance", "usd"), "4,350 $");
   EXPECT_EQ(cashFlowText("received", "usd"), "+ 6,000 $");
   // No percentage from the server: the label keeps the local one beside the server's fee.
-  EXPECT_EQ(detail->findChild<QLabel*>("cashFlow:fee:label")->text(), "أجور التنفيذ (10%) (سحب)");
+  const QLabel* fee = detail->findChild<QLabel*>("cashFlow:fee:label");
+  EXPECT_EQ(fee->text(), QStringLiteral("أجور التنفيذ (") + ltrIsolate("10%") + QStringLiteral(") (سحب)"));
+  // As the right-to-left label draws it, the percentage reads as written.
+  EXPECT_EQ(visualFigures(fee->text(), fee->font(), fee->layoutDirection()), "10%");
+  EXPECT_EQ(fee->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(cashFlowText("fee", "usd"), "- 150 $");
   const auto& actionsOf = detail->expensesTable()->config().rowActionsBuilder;
   std::unique_ptr<QWidget> local(actionsOf(0));

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "core/utils/bidi_text.h"
 #include "core/widgets/app_fields.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/crumbs.h"
@@ -14,6 +15,7 @@
 #include "features/suppliers/presentation/invoice_modal_form.h"
 #include "features/suppliers/presentation/supplier_screens.h"
 #include "suppliers_ui/supplier_ui_fixture.h"
+#include "support/ui/visual_order.h"
 
 namespace korvane::test {
 namespace {
@@ -54,7 +56,13 @@ TEST_F(InvoiceDetailTest, ShowsInfoItemsAndTotalWideAndNarrow) {
     EXPECT_EQ(screen()->grandTotal(), 301500);
     auto* info = screen()->body()->findChild<QLabel*>("invoiceInfo");
     ASSERT_NE(info, nullptr);
-    EXPECT_TRUE(info->text().startsWith("التاريخ: 2024-03-05  |  الوصف: حديد 12  |  العملة: "));
+    EXPECT_TRUE(info->text().startsWith(QStringLiteral("التاريخ: ") + ltrIsolate("2024-03-05") +
+                                        QStringLiteral("  |  الوصف: حديد 12  |  العملة: ")))
+        << info->text().toStdString();
+    // Drawn right to left, the date still reads year-month-day from the left.
+    EXPECT_EQ(info->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(visualFigures(info->text(), info->font(), info->layoutDirection()).contains("2024-03-05"))
+        << visualFigures(info->text(), info->font(), info->layoutDirection()).toStdString();
     EXPECT_TRUE(totalText().contains("ل.س")) << totalText().toStdString();
     QStringList crumbs;
     for (auto* l : screen()->crumbs()->links()) crumbs << l->text();

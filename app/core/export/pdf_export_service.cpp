@@ -18,6 +18,7 @@
 #include "core/export/save_dialog.h"
 #include "core/pdf/pdf_fonts.h"
 #include "core/services/toast_service.h"
+#include "core/utils/date_format.h"
 
 #ifndef KORVANE_CONSULTANT_SIGNATORY
 #define KORVANE_CONSULTANT_SIGNATORY ""
@@ -120,7 +121,8 @@ QCoro::Task<QByteArray> runBuildOffThread(BuildJob* raw) {
 
 QCoro::Task<std::optional<bool>> runPdfExport(ExportJob* raw) {
   const std::unique_ptr<const ExportJob> job(raw);
-  ToastService::success(job->context, kPreparing);
+  // Nothing is saved yet: a neutral toast, not a green one.
+  ToastService::progress(job->context, kPreparing);
   std::exception_ptr failure;
   try {
     const BuildJob& b = job->build;
@@ -191,6 +193,10 @@ QFuture<std::optional<bool>> PdfExportService::_save(const host::MethodChannelRe
 QString PdfExportService::fileSafe(const QString& text) {
   QString result = text;
   return result.replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString PdfExportService::fileDate(const QDateTime& date) {
+  return formatDate(date).replace(QLatin1Char('-'), QLatin1Char('.'));
 }
 
 void PdfExportService::setWorkerUnavailableForTests(bool unavailable) { g_workerUnavailable = unavailable; }

@@ -9,6 +9,7 @@
 // built (after that thread's fonts are loaded), so it must not touch screens.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
 #include <QString>
 #include <QWidget>
@@ -76,6 +77,11 @@ class PdfExportService {
 
   // Every blank turned into "_" (for the variable part of file names).
   static QString fileSafe(const QString& text);
+  // A date as a file name carries it: year.month.day (2026.12.18). After an
+  // Arabic prefix, a date joined by "-" is shown as 18-12-2026 in the save
+  // dialog and the file lists; joined by "." it reads the same in both
+  // directions, and the name holds no invisible marks.
+  static QString fileDate(const QDateTime& date);
 
   // The frame parts.
   static PdfNode _header();

@@ -64,7 +64,10 @@ std::shared_ptr<const PdfTextElement> pdfCell(const QString& text, const PdfCell
 }
 
 std::shared_ptr<const PdfTextElement> pdfSectionTitle(const QString& text) {
-  return pdfText(text, 16, {.align = PdfAlign::right, .color = PdfColors::ink, .weight = PdfWeight::bold});
+  const auto title = pdfText(text, 16, {.align = PdfAlign::right, .color = PdfColors::ink, .weight = PdfWeight::bold});
+  PdfTextStyle style = title->style();
+  style.keepWithNext = true;
+  return std::make_shared<PdfTextElement>(title->text(), std::move(style));
 }
 
 std::shared_ptr<const PdfGrid> pdfTable(const QList<PdfColumn>& columns, const QString& emptyText,
@@ -74,6 +77,7 @@ std::shared_ptr<const PdfGrid> pdfTable(const QList<PdfColumn>& columns, const Q
   PdfGridRow header;
   header.fill = pdfColor(PdfColors::olive);
   header.lineUnder = PdfSide{pdfScale, pdfColor(PdfColors::ink)};
+  header.keepWithNext = true;
   for (const PdfColumn& column : columns) {
     PdfGridCell cell;
     cell.content =

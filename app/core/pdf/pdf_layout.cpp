@@ -44,6 +44,25 @@ void fillSide(QPainter& painter, const QRectF& rect, const QColor& color) {
   painter.fillRect(rect, color);
 }
 
+// The slice drawn in the lane `lane` gives for the strip's rectangle; the
+// parts it is cut into later are placed the same way.
+PdfSlice placedIn(PdfSlice slice, const std::function<QRectF(const QRectF&)>& lane) {
+  using Paint = std::function<void(QPainter&, const QRectF&)>;
+  const auto placed = [lane](Paint paint) {
+    return [paint = std::move(paint), lane](QPainter& painter, const QRectF& rect) { paint(painter, lane(rect)); };
+  };
+  slice.paint = placed(std::move(slice.paint));
+  if (slice.opensPage) slice.opensPage = placed(std::move(slice.opensPage));
+  if (slice.split) {
+    slice.split = [split = std::move(slice.split), lane](qreal room) {
+      QList<PdfSlice> parts = split(room);
+      for (PdfSlice& part : parts) part = placedIn(std::move(part), lane);
+      return parts;
+    };
+  }
+  return slice;
+}
+
 }  // namespace
 
 QPaintDevice* pdfMeasureDevice() {
@@ -62,6 +81,17 @@ void PdfElement::appendSlices(qreal width, QList<PdfSlice>& out) const {
     paint(painter, QRectF(rect.right() - w, rect.top(), w, rect.height()));
   };
   out.append(std::move(slice));
+}
+
+QList<qreal> PdfElement::lineBottoms(qreal width) const {
+  Q_UNUSED(width);
+  return {};
+}
+
+void PdfElement::paintLines(QPainter& painter, const QRectF& rect, qreal from, qreal to) const {
+  Q_UNUSED(from);
+  Q_UNUSED(to);
+  paint(painter, rect);
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -95,14 +125,19 @@ qreal PdfTextElement::widthFor(qreal maxWidth) const {
   return m_style.expand ? maxWidth : std::min(naturalWidth(), maxWidth);
 }
 
+qreal PdfTextElement::minimumWidth() const { return m_style.wrap ? 0 : naturalWidth(); }
+
 const PdfTextElement::Laid& PdfTextElement::laidOut(qreal width) const {
+  // A text that never wraps is laid out at least at its natural width and
+  // shrunk when it is drawn narrower.
+  if (!m_style.wrap) width = std::max(width, naturalWidth());
   if (m_laid.layout && std::abs(m_laid.width - width) < 1e-6) return m_laid;
   auto layout = std::make_unique<QTextLayout>(m_text, m_style.font, pdfMeasureDevice());
   QTextOption option;
   option.setTextDirection(m_style.ltr ? Qt::LeftToRight : Qt::RightToLeft);
   // Absolute: right means the right edge whatever the text's direction.
   option.setAlignment(Qt::AlignAbsolute | (m_style.align & Qt::AlignHorizontal_Mask));
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setWrapMode(m_style.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   layout->setTextOption(option);
   layout->setCacheEnabled(true);
   layout->beginLayout();
@@ -124,7 +159,46 @@ qreal PdfTextElement::heightFor(qreal width) const { return laidOut(width).heigh
 void PdfTextElement::paint(QPainter& painter, const QRectF& rect) const {
   const Laid& laid = laidOut(rect.width());
   painter.setPen(m_style.color.value_or(QColor(Qt::black)));
-  laid.layout->draw(&painter, rect.topLeft());
+  if (laid.width <= rect.width() + 1e-6 || rect.width() <= 0) {
+    laid.layout->draw(&painter, rect.topLeft());
+    return;
+  }
+  // Too narrow for a text that must stay whole: drawn smaller, centred.
+  const qreal scale = rect.width() / laid.width;
+  painter.save();
+  painter.translate(rect.left(), rect.top() + laid.height * (1 - scale) / 2);
+  painter.scale(scale, scale);
+  laid.layout->draw(&painter, QPointF(0, 0));
+  painter.restore();
+}
+
+void PdfTextElement::appendSlices(qreal width, QList<PdfSlice>& out) const {
+  PdfElement::appendSlices(width, out);
+  out.last().keepWithNext = m_style.keepWithNext;
+}
+
+QList<qreal> PdfTextElement::lineBottoms(qreal width) const {
+  const Laid& laid = laidOut(width);
+  QList<qreal> bottoms;
+  for (int i = 0; i < laid.layout->lineCount(); ++i) {
+    const QTextLine line = laid.layout->lineAt(i);
+    bottoms.append(line.y() + line.height());
+  }
+  return bottoms;
+}
+
+void PdfTextElement::paintLines(QPainter& painter, const QRectF& rect, qreal from, qreal to) const {
+  const Laid& laid = laidOut(rect.width());
+  if (laid.width > rect.width() + 1e-6) {
+    // A shrunk single line is never cut.
+    if (from <= 1e-6 && to >= laid.height - 1e-6) paint(painter, rect);
+    return;
+  }
+  painter.setPen(m_style.color.value_or(QColor(Qt::black)));
+  for (int i = 0; i < laid.layout->lineCount(); ++i) {
+    const QTextLine line = laid.layout->lineAt(i);
+    if (line.y() >= from - 1e-6 && line.y() + line.height() <= to + 1e-6) line.draw(&painter, rect.topLeft());
+  }
 }
 
 // ---- Boxes ------------------------------------------------------------------
@@ -322,19 +396,13 @@ void PdfVBox::appendSlices(qreal width, QList<PdfSlice>& out) const {
     QList<PdfSlice> inner;
     child->appendSlices(w, inner);
     const Cross cross = m_cross;
-    const auto placed = [w, cross](std::function<void(QPainter&, const QRectF&)> paint) {
-      return [paint = std::move(paint), w, cross](QPainter& painter, const QRectF& rect) {
-        const qreal x = cross == Cross::start    ? rect.right() - w
-                        : cross == Cross::center ? rect.left() + (rect.width() - w) / 2
-                                                 : rect.left();
-        paint(painter, QRectF(x, rect.top(), w, rect.height()));
-      };
+    const auto lane = [w, cross](const QRectF& rect) {
+      const qreal x = cross == Cross::start    ? rect.right() - w
+                      : cross == Cross::center ? rect.left() + (rect.width() - w) / 2
+                                               : rect.left();
+      return QRectF(x, rect.top(), w, rect.height());
     };
-    for (PdfSlice& slice : inner) {
-      slice.paint = placed(std::move(slice.paint));
-      if (slice.opensPage) slice.opensPage = placed(std::move(slice.opensPage));
-      out.append(std::move(slice));
-    }
+    for (PdfSlice& slice : inner) out.append(placedIn(std::move(slice), lane));
   }
 }
 
@@ -367,6 +435,27 @@ QList<qreal> PdfGrid::cellWidths(int row, qreal width) const {
   return result;
 }
 
+qreal PdfGrid::contentWidth(const PdfGridCell& cell, qreal cellWidth, qreal lineWidth) {
+  const qreal inner = std::max<qreal>(0, cellWidth - cell.padding.left() - cell.padding.right());
+  if (!cell.content) return inner;
+  const qreal least = cell.content->minimumWidth();
+  if (least <= inner) return inner;
+  // A number wider than the lane takes the padding, up to a hair inside the
+  // cell's lines; past that it is drawn smaller.
+  const qreal room = cellWidth - 2 * (lineWidth + pdfPx(2));
+  return std::max(inner, std::min(least, room));
+}
+
+QList<qreal> PdfGrid::contentHeights(int row, qreal width) const {
+  const QList<qreal> widths = cellWidths(row, width);
+  QList<qreal> heights;
+  for (int i = 0; i < widths.size(); ++i) {
+    const PdfGridCell& cell = m_rows[row].cells[i];
+    heights.append(cell.content ? cell.content->heightFor(contentWidth(cell, widths[i], m_lines.line.width)) : 0);
+  }
+  return heights;
+}
+
 qreal PdfGrid::rowHeight(int row, qreal width) const {
   if (std::abs(m_cachedWidth - width) > 1e-6) {
     m_cachedWidth = width;
@@ -374,15 +463,24 @@ qreal PdfGrid::rowHeight(int row, qreal width) const {
   }
   qreal& cached = m_cachedHeights[row];
   if (cached >= 0) return cached;
-  const QList<qreal> widths = cellWidths(row, width);
+  const QList<qreal> heights = contentHeights(row, width);
   qreal height = 0;
-  for (int i = 0; i < widths.size(); ++i) {
+  for (int i = 0; i < heights.size(); ++i) {
     const PdfGridCell& cell = m_rows[row].cells[i];
-    const qreal innerWidth = std::max<qreal>(0, widths[i] - cell.padding.left() - cell.padding.right());
-    const qreal content = cell.content ? cell.content->heightFor(innerWidth) : 0;
-    height = std::max(height, content + cell.padding.top() + cell.padding.bottom());
+    height = std::max(height, heights[i] + cell.padding.top() + cell.padding.bottom());
   }
   cached = height;
+  return height;
+}
+
+qreal PdfGrid::partHeight(int row, qreal width, const Part& part) const {
+  Q_UNUSED(width);
+  qreal height = 0;
+  for (int i = 0; i < part.from.size(); ++i) {
+    const PdfGridCell& cell = m_rows[row].cells[i];
+    const qreal shown = std::max<qreal>(0, part.to[i] - part.from[i]);
+    height = std::max(height, shown + cell.padding.top() + cell.padding.bottom());
+  }
   return height;
 }
 
@@ -393,7 +491,7 @@ qreal PdfGrid::heightFor(qreal width) const {
 }
 
 void PdfGrid::paintRow(QPainter& painter, int row, const QRectF& rowRect, bool firstSlice, bool lastSlice,
-                       const QRectF& clipRect) const {
+                       const QRectF& clipRect, const Part* part) const {
   const PdfGridRow& r = m_rows[row];
   const bool rounded = m_lines.radius > 0 && (firstSlice || lastSlice);
   if (rounded) {
@@ -408,6 +506,8 @@ void PdfGrid::paintRow(QPainter& painter, int row, const QRectF& rowRect, bool f
   const QColor lc = m_lines.line.color;
   qreal right = rowRect.right();
   QList<QRectF> cells;
+  bool startsRow = true;
+  bool endsRow = true;
   for (int i = 0; i < r.cells.size(); ++i) {
     const QRectF cellRect(right - widths[i], rowRect.top(), widths[i], rowRect.height());
     cells.append(cellRect);
@@ -416,11 +516,24 @@ void PdfGrid::paintRow(QPainter& painter, int row, const QRectF& rowRect, bool f
     if (cell.fill) painter.fillRect(cellRect, *cell.fill);
     if (!cell.content) continue;
     const QRectF inner = cellRect.marginsRemoved(cell.padding);
-    const qreal h = cell.content->heightFor(inner.width());
-    cell.content->paint(painter, QRectF(inner.left(), inner.top() + (inner.height() - h) / 2, inner.width(), h));
+    const qreal w = contentWidth(cell, widths[i], lw);
+    const qreal left = w > inner.width() + 1e-6 ? cellRect.center().x() - w / 2 : inner.left();
+    const qreal h = cell.content->heightFor(w);
+    const qreal from = part ? part->from[i] : 0;
+    const qreal to = part ? part->to[i] : h;
+    startsRow = startsRow && from <= 1e-6;
+    endsRow = endsRow && to >= h - 1e-6;
+    if (from <= 1e-6 && to >= h - 1e-6) {
+      // Whole in this slice: centred in it.
+      cell.content->paint(painter, QRectF(left, inner.top() + (inner.height() - h) / 2, w, h));
+    } else if (to > from) {
+      // Cut between pages: its lines from `from` on stand at the top.
+      cell.content->paintLines(painter, QRectF(left, inner.top() - from, w, h), from, to);
+    }
   }
   if (r.kind == PdfGridRow::Kind::grid) {
-    if (row == 0 && m_lines.topLine) fillSide(painter, QRectF(rowRect.left(), rowRect.top(), rowRect.width(), lw), lc);
+    if (row == 0 && m_lines.topLine && startsRow)
+      fillSide(painter, QRectF(rowRect.left(), rowRect.top(), rowRect.width(), lw), lc);
     fillSide(painter, QRectF(rowRect.left(), rowRect.top(), lw, rowRect.height()), lc);
     fillSide(painter, QRectF(rowRect.right() - lw, rowRect.top(), lw, rowRect.height()), lc);
     for (int i = 0; i + 1 < cells.size(); ++i)
@@ -431,7 +544,8 @@ void PdfGrid::paintRow(QPainter& painter, int row, const QRectF& rowRect, bool f
       fillSide(painter,
                QRectF(rowRect.left(), rowRect.bottom() - r.lineUnder->width, rowRect.width(), r.lineUnder->width),
                r.lineUnder->color);
-    } else if (!bandFollows && (!last || m_lines.bottomLine)) {
+    } else if (!endsRow || (!bandFollows && (!last || m_lines.bottomLine))) {
+      // A row cut at the page's foot closes the table's box there.
       fillSide(painter, QRectF(rowRect.left(), rowRect.bottom() - lw, rowRect.width(), lw), lc);
     }
   } else {
@@ -457,49 +571,153 @@ void PdfGrid::paint(QPainter& painter, const QRectF& rect) const {
   }
 }
 
+PdfSlice PdfGrid::partSlice(int row, qreal width, const Part& part) const {
+  const QList<qreal> heights = contentHeights(row, width);
+  bool startsRow = true;
+  bool endsRow = true;
+  for (int i = 0; i < heights.size(); ++i) {
+    startsRow = startsRow && part.from[i] <= 1e-6;
+    endsRow = endsRow && part.to[i] >= heights[i] - 1e-6;
+  }
+  const bool first = row == 0 && startsRow;
+  const bool last = row + 1 == m_rows.size() && endsRow;
+  const qreal r = m_lines.radius;
+  PdfSlice slice;
+  slice.height = partHeight(row, width, part);
+  slice.keepWithNext = m_rows[row].keepWithNext && endsRow;
+  const bool whole = startsRow && endsRow;
+  slice.paint = [this, row, first, last, r, part, whole](QPainter& painter, const QRectF& rect) {
+    // Only the grid's own ends are rounded, wherever the page breaks.
+    const QRectF clip = rect.adjusted(0, first ? 0 : -2 * r, 0, last ? 0 : 2 * r);
+    paintRow(painter, row, rect, first, last, clip, whole ? nullptr : &part);
+  };
+  if (row > 0 && m_rows[row].kind == PdfGridRow::Kind::grid) {
+    const PdfSide line = m_lines.line;
+    slice.opensPage = [line](QPainter& painter, const QRectF& rect) {
+      fillSide(painter, QRectF(rect.left(), rect.top(), rect.width(), line.width), line.color);
+    };
+  }
+  return slice;
+}
+
+PdfSlice PdfGrid::rowSlice(int row, qreal width, const QList<qreal>& from) const {
+  const QList<qreal> heights = contentHeights(row, width);
+  const QList<qreal> widths = cellWidths(row, width);
+  PdfSlice slice = partSlice(row, width, Part{from, heights});
+  // Where each cell's content may be cut: the bottoms of its lines.
+  QList<QList<qreal>> bottoms;
+  qreal least = 0;
+  for (int i = 0; i < heights.size(); ++i) {
+    const PdfGridCell& cell = m_rows[row].cells[i];
+    QList<qreal> cuts;
+    if (cell.content) cuts = cell.content->lineBottoms(contentWidth(cell, widths[i], m_lines.line.width));
+    if (cuts.isEmpty() || cuts.last() < heights[i] - 1e-6) cuts.append(heights[i]);
+    qreal firstCut = from[i];
+    for (qreal cut : cuts) {
+      if (cut > from[i] + 1e-6) {
+        firstCut = cut;
+        break;
+      }
+    }
+    least = std::max(least, firstCut - from[i] + cell.padding.top() + cell.padding.bottom());
+    bottoms.append(cuts);
+  }
+  slice.leastHeight = least;
+  slice.split = [this, row, width, from, heights, bottoms](qreal room) -> QList<PdfSlice> {
+    Part first{from, from};
+    bool advanced = false;
+    bool finished = true;
+    for (int i = 0; i < heights.size(); ++i) {
+      const PdfGridCell& cell = m_rows[row].cells[i];
+      const qreal lane = room - cell.padding.top() - cell.padding.bottom();
+      for (qreal cut : bottoms[i]) {
+        if (cut > from[i] + 1e-6 && cut - from[i] <= lane + 1e-6) first.to[i] = cut;
+      }
+      advanced = advanced || first.to[i] > from[i] + 1e-6;
+      finished = finished && first.to[i] >= heights[i] - 1e-6;
+    }
+    if (!advanced || finished) return {};
+    return {partSlice(row, width, first), rowSlice(row, width, first.to)};
+  };
+  return slice;
+}
+
 void PdfGrid::appendSlices(qreal width, QList<PdfSlice>& out) const {
   if (!m_breakable || m_rows.isEmpty()) {
     PdfElement::appendSlices(width, out);
     return;
   }
-  const qreal r = m_lines.radius;
-  for (int i = 0; i < m_rows.size(); ++i) {
-    PdfSlice slice;
-    slice.height = rowHeight(i, width);
-    const bool first = i == 0;
-    const bool last = i + 1 == m_rows.size();
-    slice.paint = [this, i, first, last, r](QPainter& painter, const QRectF& rect) {
-      // Only the grid's own ends are rounded, wherever the page breaks.
-      const QRectF clip = rect.adjusted(0, first ? 0 : -2 * r, 0, last ? 0 : 2 * r);
-      paintRow(painter, i, rect, first, last, clip);
-    };
-    if (!first && m_rows[i].kind == PdfGridRow::Kind::grid) {
-      const PdfSide line = m_lines.line;
-      slice.opensPage = [line](QPainter& painter, const QRectF& rect) {
-        fillSide(painter, QRectF(rect.left(), rect.top(), rect.width(), line.width), line.color);
-      };
-    }
-    out.append(std::move(slice));
-  }
+  for (int i = 0; i < m_rows.size(); ++i) out.append(rowSlice(i, width, QList<qreal>(m_rows[i].cells.size(), 0)));
 }
 
 // ---- The page flow ----------------------------------------------------------
 
+namespace {
+
+// The height a slice needs on the page together with what it is kept with:
+// the slices after it that are kept with their next (and gaps between
+// them), then the first part of the slice they are kept with.
+qreal keptHeight(const QList<PdfSlice>& slices, qsizetype at, qreal pageHeight) {
+  qreal height = slices[at].height;
+  for (qsizetype i = at + 1; i < slices.size(); ++i) {
+    const PdfSlice& next = slices[i];
+    if (next.spacer || next.keepWithNext) {
+      height += next.height;
+      continue;
+    }
+    height += next.split && next.height > pageHeight ? next.leastHeight : next.height;
+    break;
+  }
+  return height;
+}
+
+}  // namespace
+
 QList<PdfPlacement> pdfPaginate(const QList<PdfSlice>& slices, qreal pageHeight) {
+  constexpr qreal kSlack = 1e-6;
   QList<PdfPlacement> placements;
   int page = 0;
   qreal y = 0;
-  for (const PdfSlice& slice : slices) {
-    if (y > 0 && y + slice.height > pageHeight + 1e-6) {
-      ++page;
-      y = 0;
+  const auto nextPage = [&] {
+    ++page;
+    y = 0;
+  };
+  for (qsizetype i = 0; i < slices.size(); ++i) {
+    PdfSlice slice = slices[i];
+    if (slice.keepWithNext && y > 0) {
+      const qreal kept = keptHeight(slices, i, pageHeight);
+      if (y + kept > pageHeight + kSlack && kept <= pageHeight + kSlack) nextPage();
     }
-    if (slice.spacer && y == 0 && page > 0) {
-      placements.append({-1, 0, slice.height});  // a gap at the top of a page is dropped
-      continue;
+    for (;;) {
+      if (slice.spacer && y == 0 && page > 0) {
+        placements.append({-1, 0, slice.height, slice});  // a gap at the top of a page is dropped
+        break;
+      }
+      if (y + slice.height <= pageHeight + kSlack) {
+        placements.append({page, y, slice.height, slice});
+        y += slice.height;
+        break;
+      }
+      const bool tallerThanPage = slice.height > pageHeight + kSlack;
+      if (tallerThanPage && slice.split) {
+        // Its lines go on over the next pages, starting in the room left here.
+        const QList<PdfSlice> parts = slice.split(pageHeight - y);
+        if (parts.size() == 2) {
+          placements.append({page, y, parts[0].height, parts[0]});
+          nextPage();
+          slice = parts[1];
+          continue;
+        }
+      }
+      if (y > 0) {
+        nextPage();
+        continue;
+      }
+      // Taller than a page and not to be cut: drawn from the top of one.
+      placements.append({page, y, slice.height, slice});
+      y += slice.height;
+      break;
     }
-    placements.append({page, y, slice.height});
-    y += slice.height;
   }
   return placements;
 }
@@ -522,16 +740,15 @@ QByteArray pdfRenderPages(const PdfNode& body, const QString& title) {
     if (!painter.begin(&writer)) throw std::runtime_error("the PDF writer cannot be opened");
     painter.translate(kPdfMargin, kPdfMargin);
     int page = 0;
-    for (int i = 0; i < slices.size(); ++i) {
-      const PdfPlacement& at = placements[i];
+    for (const PdfPlacement& at : placements) {
       if (at.page < 0) continue;
       while (page < at.page) {
         writer.newPage();
         ++page;
       }
       const QRectF rect(0, at.top, kPdfContentWidth, at.height);
-      slices[i].paint(painter, rect);
-      if (at.page > 0 && at.top == 0 && slices[i].opensPage) slices[i].opensPage(painter, rect);
+      at.slice.paint(painter, rect);
+      if (at.page > 0 && at.top == 0 && at.slice.opensPage) at.slice.opensPage(painter, rect);
     }
     painter.end();
   }

@@ -3,8 +3,10 @@
 // A small page-layout kit for the PDF reports: measured elements (text,
 // boxes, rows, columns, grids) that know their width and height for a given
 // width and paint themselves with QPainter on the PDF writer, and a page
-// flow that cuts the body into unbreakable slices and places them on A4
-// pages. All sizes here are points (design px already scaled).
+// flow that cuts the body into slices and places them on A4 pages. A slice
+// taller than a page (a table row with a long note) is cut between its text
+// lines and goes on over the next pages. All sizes here are points (design
+// px already scaled).
 //
 // Elements are built and used on one thread (the one building the
 // document); they keep measuring caches and are never shared.
@@ -31,7 +33,7 @@ namespace korvane {
 // 72 dpi stand-in when no document is open on this thread.
 QPaintDevice* pdfMeasureDevice();
 
-// One unbreakable horizontal strip of the page flow, as wide as the flow.
+// One horizontal strip of the page flow, as wide as the flow.
 struct PdfSlice {
   qreal height = 0;
   std::function<void(QPainter&, const QRectF&)> paint;
@@ -40,6 +42,14 @@ struct PdfSlice {
   // Drawn over the slice when it opens a page after the first (a table
   // row closes its box at the top again).
   std::function<void(QPainter&, const QRectF&)> opensPage = {};
+  // Never left alone at the bottom of a page: it goes to the page of the
+  // slice after it (a table's header row, a section title).
+  bool keepWithNext = false;
+  // For a slice that may be cut when it is taller than a page: the part that
+  // fits in `room` and the rest, or nothing when no line fits there.
+  std::function<QList<PdfSlice>(qreal room)> split = {};
+  // The height of the smallest first part such a cut can give.
+  qreal leastHeight = 0;
 };
 
 class PdfElement {
@@ -53,6 +63,16 @@ class PdfElement {
   // The pieces it may be cut into between pages, top to bottom, each as wide
   // as `width`. By default it does not break.
   virtual void appendSlices(qreal width, QList<PdfSlice>& out) const;
+
+  // The least width it is drawn whole in (a number that must never wrap);
+  // a table cell lends it its padding when its lane is narrower.
+  virtual qreal minimumWidth() const { return 0; }
+  // Where it may be cut when drawn `width` wide: the bottoms of its lines,
+  // top to bottom, the last one its height. Empty: it is drawn whole.
+  virtual QList<qreal> lineBottoms(qreal width) const;
+  // Draws only its lines lying between `from` and `to` (offsets from its
+  // top); rect is where the whole element would stand.
+  virtual void paintLines(QPainter& painter, const QRectF& rect, qreal from, qreal to) const;
 };
 
 using PdfNode = std::shared_ptr<const PdfElement>;
@@ -65,6 +85,10 @@ struct PdfTextStyle {
   Qt::Alignment align = Qt::AlignRight;  // left, right or centre of its box
   bool ltr = false;                      // numbers, amounts, dates, Latin
   bool expand = true;                    // fills the offered width
+  // False: always one line (a number, a date), shrunk as a whole when it is
+  // given less than its natural width.
+  bool wrap = true;
+  bool keepWithNext = false;  // a title that stays with what follows it
 };
 
 // Text laid out by Qt (which joins Arabic letters and orders mixed text),
@@ -75,6 +99,10 @@ class PdfTextElement : public PdfElement {
   qreal widthFor(qreal maxWidth) const override;
   qreal heightFor(qreal width) const override;
   void paint(QPainter& painter, const QRectF& rect) const override;
+  void appendSlices(qreal width, QList<PdfSlice>& out) const override;
+  qreal minimumWidth() const override;
+  QList<qreal> lineBottoms(qreal width) const override;
+  void paintLines(QPainter& painter, const QRectF& rect, qreal from, qreal to) const override;
 
   const QString& text() const { return m_text; }
   const PdfTextStyle& style() const { return m_style; }
@@ -227,6 +255,7 @@ struct PdfGridRow {
   QList<PdfGridCell> cells{};  // from the right: the first cell is the rightmost
   std::optional<QColor> fill{};
   std::optional<PdfSide> lineUnder{};  // replaces the table line under a grid row
+  bool keepWithNext = false;           // a header row goes with the first body row
 };
 
 struct PdfLines {
@@ -248,10 +277,24 @@ class PdfGrid : public PdfElement {
   // Cell widths of a row in a grid of `width`, in the row's own cell order.
   QList<qreal> cellWidths(int row, qreal width) const;
   qreal rowHeight(int row, qreal width) const;
+  // The width a cell's content is laid out at: the cell less its padding,
+  // or more of the padding for content that must not break.
+  static qreal contentWidth(const PdfGridCell& cell, qreal cellWidth, qreal lineWidth);
 
  private:
+  // Of a row cut between pages, what one slice shows: per cell, the offsets
+  // from the top of its content between which its lines are drawn.
+  struct Part {
+    QList<qreal> from;
+    QList<qreal> to;
+  };
+  QList<qreal> contentHeights(int row, qreal width) const;
+  qreal partHeight(int row, qreal width, const Part& part) const;
+  // The slice of the row from `from` on to its end, cut further when needed.
+  PdfSlice rowSlice(int row, qreal width, const QList<qreal>& from) const;
+  PdfSlice partSlice(int row, qreal width, const Part& part) const;
   void paintRow(QPainter& painter, int row, const QRectF& rowRect, bool firstSlice, bool lastSlice,
-                const QRectF& clipRect) const;
+                const QRectF& clipRect, const Part* part = nullptr) const;
   QList<PdfGridRow> m_rows;
   PdfLines m_lines;
   bool m_breakable;
@@ -265,11 +308,14 @@ class PdfGrid : public PdfElement {
 // at exactly 800 design px wide; returns the PDF's bytes.
 QByteArray pdfRenderPages(const PdfNode& body, const QString& title = QString());
 
-// Where each slice of the body goes: (page, top) pairs, for tests.
+// Where each slice of the body goes (page -1: a gap dropped at a page
+// break). A slice cut between pages gives one placement per part, each with
+// the part to draw.
 struct PdfPlacement {
   int page = 0;
   qreal top = 0;
   qreal height = 0;
+  PdfSlice slice{};
 };
 QList<PdfPlacement> pdfPaginate(const QList<PdfSlice>& slices, qreal pageHeight);
 

@@ -1,5 +1,7 @@
 #include "core/pdf/pdf_text.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -27,6 +29,8 @@ std::shared_ptr<const PdfTextElement> pdfText(const QString& text, qreal size, c
   style.align = qtAlign(options.align);
   style.ltr = options.ltr;
   style.expand = options.expand;
+  // A number, date or amount without blanks is never broken over lines.
+  style.wrap = !options.ltr || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
   return std::make_shared<PdfTextElement>(text, std::move(style));
 }
 

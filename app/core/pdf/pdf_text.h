@@ -28,6 +28,8 @@ struct PdfTextOptions {
 
 // Text at `size` design px. Fails (std::logic_error) when this thread's
 // fonts are not loaded: report text is made inside the content builder.
+// A left-to-right text without blanks (a row number, a date, an amount)
+// stays on one line: shrunk, never wrapped, when its box is too narrow.
 std::shared_ptr<const PdfTextElement> pdfText(const QString& text, qreal size, const PdfTextOptions& options = {});
 
 // A glyph of the icon font at `size` design px, natural width.

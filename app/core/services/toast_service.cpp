@@ -23,6 +23,7 @@ constexpr qreal kSlide = 0.35;
 
 const QString kWarningGlyph = QString(QChar(0xe002));      // warning
 const QString kCheckCircleGlyph = QString(QChar(0xe86c));  // check_circle
+const QString kHourglassGlyph = QString(QChar(0xe88b));    // hourglass_empty
 
 QFont messageFont() { return appFont(14.5, AppFontWeight::semibold); }
 
@@ -53,10 +54,28 @@ ToastBubble::ToastBubble(QString message, ToastType type, QObject* parent)
     : QAbstractAnimation(parent), m_message(std::move(message)), m_type(type) {}
 
 QColor ToastBubble::colour() const {
-  return AppColors::color(m_type == ToastType::error ? AppColors::danger : AppColors::success);
+  switch (m_type) {
+    case ToastType::error:
+      return AppColors::color(AppColors::danger);
+    case ToastType::progress:
+      return AppColors::color(AppColors::ink);
+    case ToastType::success:
+      break;
+  }
+  return AppColors::color(AppColors::success);
 }
 
-QString ToastBubble::iconGlyph() const { return m_type == ToastType::error ? kWarningGlyph : kCheckCircleGlyph; }
+QString ToastBubble::iconGlyph() const {
+  switch (m_type) {
+    case ToastType::error:
+      return kWarningGlyph;
+    case ToastType::progress:
+      return kHourglassGlyph;
+    case ToastType::success:
+      break;
+  }
+  return kCheckCircleGlyph;
+}
 
 qreal ToastBubble::progress() const {
   const int t = currentTime();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one way the application reports the outcome of an action: a green or
-// red bubble at the bottom centre of the window that fades and slides in
+// red bubble (or a neutral ink one for work under way) at the bottom centre of the window that fades and slides in
 // over 300 ms, stays until 3 s after it appeared and is gone 300 ms later.
 // Toasts stack (the newest at the bottom), never replace one another, and
 // let clicks pass through to the page below.
@@ -15,7 +15,9 @@
 
 namespace korvane {
 
-enum class ToastType { success, error };
+// progress: a neutral bubble for work that has started and whose outcome
+// comes later in its own toast (never green before anything succeeded).
+enum class ToastType { success, error, progress };
 
 class ToastBubble;
 
@@ -52,6 +54,7 @@ class ToastService {
   static void show(QWidget* context, const QString& message, ToastType type);
   static void success(QWidget* context, const QString& message) { show(context, message, ToastType::success); }
   static void error(QWidget* context, const QString& message) { show(context, message, ToastType::error); }
+  static void progress(QWidget* context, const QString& message) { show(context, message, ToastType::progress); }
 
   // Redraws the host after the list changed.
   static void notifyItemsChanged();

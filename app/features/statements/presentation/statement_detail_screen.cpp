@@ -12,6 +12,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/utils/amount_sign.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/date_format.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
@@ -426,8 +427,9 @@ QWidget* StatementDetailScreen::buildCashFlow(const StatementComputation& f) {
                   textLabel(QStringLiteral("المبلغ بالدولار ($)"), 13.5, AppFontWeight::bold, AppColors::muted),
                   textLabel(QStringLiteral("المبلغ بالسوري "), 13.5, AppFontWeight::bold, AppColors::muted), false));
   column->addWidget(divider());
-  const QString feeLabel = QStringLiteral("أجور التنفيذ") + QStringLiteral(" (") + formatNumber(f.feePercent) +
-                           QStringLiteral("%") + QStringLiteral(") ") + QStringLiteral("(سحب)");
+  const QString feeLabel = QStringLiteral("أجور التنفيذ") + QStringLiteral(" (") +
+                           ltrIsolate(formatNumber(f.feePercent) + QStringLiteral("%")) + QStringLiteral(") ") +
+                           QStringLiteral("(سحب)");
   const CashFlowLineSpec lines[] = {
       {"received", QStringLiteral("إجمالي المقبوض من الممول (إيداع)"), f.received, CashFlowSign::plus,
        CashFlowTone::positive, true, false},

@@ -9,6 +9,7 @@
 #include "core/navigation/route_paths.h"
 #include "core/services/confirm_delete.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/date_format.h"
 #include "core/utils/number_format.h"
 #include "core/widgets/app_button.h"
@@ -135,7 +136,7 @@ void SupplierInvoiceDetailScreen::rebuild() {
   infoRow->setContentsMargins(0, 0, 0, 0);
   infoRow->setSpacing(8);
   const QString description = current->description.value_or(QString());
-  auto* line = mutedLine(QStringLiteral("التاريخ") + QStringLiteral(": ") + formatDate(current->date) +
+  auto* line = mutedLine(QStringLiteral("التاريخ") + QStringLiteral(": ") + ltrIsolate(formatDate(current->date)) +
                          QStringLiteral("  |  ") + QStringLiteral("الوصف") + QStringLiteral(": ") +
                          (description.isEmpty() ? QStringLiteral("—") : description) + QStringLiteral("  |  ") +
                          QStringLiteral("العملة") + QStringLiteral(": "));

@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_report_parts.h"
 #include "core/utils/amount_sign.h"
+#include "core/utils/bidi_text.h"
 #include "core/utils/date_format.h"
 #include "core/utils/number_format.h"
 
@@ -29,7 +30,7 @@ QString signedText(double value) {
 
 PdfReportFrame statementReportFrame(const std::optional<QString>& clientName, const QString& projectName,
                                     const Statement& statement) {
-  return {.fileName = QStringLiteral("كشف_حساب_ممول_") + PdfExportService::fileSafe(formatDate(statement.date)),
+  return {.fileName = QStringLiteral("كشف_حساب_ممول_") + PdfExportService::fileDate(statement.date),
           .meta = {.projectName = projectName},
           .signerName = textOrDash(clientName),
           .signerLabel = QStringLiteral("صاحب المشروع "),
@@ -70,7 +71,8 @@ QList<PdfSummaryRow> statementCashFlowLines(const StatementComputation& c) {
   return {
       cashFlowLine(QStringLiteral("إجمالي المقبوض من الممول -إيداع-"), QStringLiteral("+ "), c.received, green),
       cashFlowLine(QStringLiteral("مجموع المصاريف -ورشات وتوريدات-"), QStringLiteral("- "), c.expenses, red),
-      cashFlowLine(QStringLiteral("أجور التنفيذ (") + formatNumber(c.feePercent) + QStringLiteral("%) -سحب-"),
+      cashFlowLine(QStringLiteral("أجور التنفيذ (") + ltrIsolate(formatNumber(c.feePercent) + QStringLiteral("%")) +
+                       QStringLiteral(") -سحب-"),
                    QStringLiteral("- "), c.fee, red),
       conversions,
       balance,
