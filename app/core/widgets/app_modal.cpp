@@ -214,7 +214,8 @@ void ModalFrame::focusFirst() {
     ModalLayer::focusFirst();
     return;
   }
-  target->setFocus(Qt::TabFocusReason);
+  // As an autofocus field takes it: the cursor at the end, nothing selected.
+  target->setFocus(Qt::OtherFocusReason);
   m_scroll->ensureWidgetVisible(target);
 }
 
