@@ -150,12 +150,39 @@ TEST_F(AppLockTest, StartsLockedWithAPinAndAsksForSetupWithout) {
   EXPECT_EQ(lock().state(), AppLockState::unlocked);
 }
 
-TEST_F(AppLockTest, AStoreThatFailsAtStartShowsTheLockWithItsError) {
+TEST_F(AppLockTest, WithoutAWorkingStoreTheLockLivesInMemoryForTheRun) {
   dropScope();
   secure.unreachable = true;
+  secure.calls.clear();
   makeScope();
+  // No error and no dead end: a PIN is asked for.
+  EXPECT_TRUE(waitForLock(AppLockState::needsSetup));
+  EXPECT_TRUE(lock().storageError().isEmpty());
+  EXPECT_EQ(storage().usesMemory(), true);
+  run(storage().setPin(QStringLiteral("482916")));
+  EXPECT_TRUE(run(storage().hasPin()));
+  EXPECT_TRUE(run(storage().verifyPin(QStringLiteral("482916"))));
+  EXPECT_FALSE(run(storage().verifyPin(QStringLiteral("482917"))));
+  run(storage().saveFailure(5, clock.now().addSecs(30)));
+  EXPECT_EQ(run(storage().failedAttempts()), 5);
+  EXPECT_EQ(run(storage().lockoutUntil()), clock.now().addSecs(30));
+  // One probe, and nothing of the PIN reached the store.
+  EXPECT_EQ(secure.calls, QStringList{"read:probe"});
+  EXPECT_TRUE(secure.entries.isEmpty());
+  scope->invalidate(appLockProvider);
   EXPECT_TRUE(waitForLock(AppLockState::locked));
-  EXPECT_EQ(lock().storageError(), AppLockNotifierImpl::kStorageUnreadable);
+  run(storage().clearAll());
+  EXPECT_FALSE(run(storage().hasPin()));
+
+  // The next run knows no PIN; with the store working again, it is used.
+  run(storage().setPin(QStringLiteral("482916")));
+  dropScope();
+  secure.unreachable = false;
+  makeScope();
+  EXPECT_TRUE(waitForLock(AppLockState::needsSetup));
+  EXPECT_EQ(storage().usesMemory(), false);
+  run(storage().setPin(QStringLiteral("730158")));
+  EXPECT_TRUE(secure.entries.contains(lock_keys::kPinHash));
 }
 
 TEST_F(AppLockTest, LocksAgainAfterAMinuteInTheBackground) {

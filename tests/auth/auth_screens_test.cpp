@@ -3,6 +3,8 @@
 // stand-in, driven with key events and taps, and rendered wide and narrow.
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "auth/auth_test_support.h"
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_button.h"
@@ -276,30 +280,119 @@ TEST_F(LockScreenTest, ForgotPinSignsOutAtOnce) {
   EXPECT_EQ(server.requestsTo("POST", "/auth/logout").size(), 1u);
 }
 
-TEST_F(AuthScreensTest, AStoreThatFailsAtStartShowsTheLockPageWithItsErrorAndTheWayOut) {
+TEST_F(AuthScreensTest, WithoutASecureStoreAPinIsSetForThisRunWithAWarning) {
   dropScope();
   secure.unreachable = true;
   makeScope();
-  // The session lives in memory for the run when the store cannot be reached.
+  // The session lives in memory for the run when the store cannot be reached,
+  // and so does the lock: no error, the set-up page asks for a PIN.
   login(kRana, kRanaPassword);
   ASSERT_TRUE(waitForAuth(AuthStatus::authenticated));
-  ASSERT_TRUE(waitForLock(AppLockState::locked));
+  ASSERT_TRUE(waitForLock(AppLockState::needsSetup));
+  EXPECT_TRUE(lock().storageError().isEmpty());
   const qsizetype toasts = ToastService::bubbles().size();
+  {
+    auto* screen = new SetupLockScreen(authPageServices(*scope));
+    PageWindow w(screen);
+    typeKeys(screen->keypad(), QStringLiteral("482916"));
+    typeKeys(screen->keypad(), QStringLiteral("482916"));
+    ASSERT_TRUE(waitForLock(AppLockState::unlocked));
+    settle();
+    EXPECT_EQ(toastsSince(toasts), (QStringList{lock_texts::kPinSet, lock_texts::kPinForThisRun}));
+    QTest::qWait(ToastService::kEnterMs + 50);
+    shot(w.window.get(), QStringLiteral("auth_pin_for_this_run"));
+  }
+  EXPECT_EQ(storage().usesMemory(), true);
+  // Kept for the run: the lock page takes it.
+  lock().lock();
+  {
+    auto* screen = new LockScreen(authPageServices(*scope));
+    PageWindow w(screen);
+    typeKeys(screen->keypad(), QStringLiteral("482916"));
+    ASSERT_TRUE(waitForLock(AppLockState::unlocked));
+  }
+  // Nothing of the PIN went to the store or to a file.
+  EXPECT_TRUE(secure.entries.isEmpty());
+  const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+  for (const QString& name : files) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains("lock_pin")) << name.toStdString();
+  }
+
+  // Logout leads to the set-up page again, and a PIN can be set again.
+  run(auth().logout());
+  ASSERT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+  login(kRana, kRanaPassword);
+  ASSERT_TRUE(waitForLock(AppLockState::needsSetup));
+  auto* again = new SetupLockScreen(authPageServices(*scope));
+  PageWindow w(again);
+  typeKeys(again->keypad(), QStringLiteral("730158"));
+  typeKeys(again->keypad(), QStringLiteral("730158"));
+  ASSERT_TRUE(waitForLock(AppLockState::unlocked));
+
+  // The next start knows no PIN: the set-up page again.
+  dropScope();
+  makeScope();
+  login(kRana, kRanaPassword);
+  EXPECT_TRUE(waitForLock(AppLockState::needsSetup));
+}
+
+TEST_F(LockScreenTest, DigitsTypedWhileAWrongPinIsJudgedBeginTheNextEntry) {
+  struct Case {
+    const char* name;
+    QString burst;       // typed without a pause
+    QString typedAfter;  // what the dots hold once all has been judged
+    int failures;        // wrong entries counted
+    bool unlocked;
+  };
+  const Case cases[] = {
+      {"a wrong PIN then the right one", QStringLiteral("111112482916"), QString(), 1, true},
+      {"a wrong PIN then four digits", QStringLiteral("1111124829"), QStringLiteral("4829"), 1, false},
+      {"a backspace among them", QStringLiteral("11111248") + QChar('\b') + QStringLiteral("29"), QStringLiteral("429"),
+       1, false},
+      {"three wrong PINs", QStringLiteral("111112").repeated(3), QString(), 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(storage().resetFailures());
+    lock().lock();
+    auto* screen = new LockScreen(authPageServices(*scope));
+    PageWindow w(screen);
+    waitQuietly();
+    for (const QChar k : c.burst) {
+      if (k == QChar('\b')) {
+        QTest::keyClick(screen->keypad(), Qt::Key_Backspace);
+      } else {
+        QTest::keyClick(screen->keypad(), k.toLatin1());
+      }
+    }
+    if (c.unlocked) {
+      ASSERT_TRUE(waitForLock(AppLockState::unlocked));
+    } else {
+      ASSERT_TRUE(until([&] {
+        return run(storage().failedAttempts()) == c.failures && screen->typed() == c.typedAfter;
+      })) << screen->typed().toStdString();
+      waitQuietly();
+      EXPECT_EQ(screen->typed(), c.typedAfter);
+      EXPECT_EQ(screen->dots()->filled(), c.typedAfter.size());
+    }
+    EXPECT_EQ(run(storage().failedAttempts()), c.unlocked ? 0 : c.failures);
+  }
+}
+
+TEST_F(LockScreenTest, FiveQuickWrongPinsCountAsFiveAndLockEntry) {
   auto* screen = new LockScreen(authPageServices(*scope));
   PageWindow w(screen);
-  settle();
-  EXPECT_EQ(toastsSince(toasts), QStringList{AppLockNotifierImpl::kStorageUnreadable});
-  QTest::qWait(ToastService::kEnterMs + 50);
-  shot(w.window.get(), QStringLiteral("auth_lock_store_failed"));
-
-  // A PIN cannot be checked: the dots clear and a toast says why.
-  typeKeys(screen->keypad(), QStringLiteral("482916"));
-  ASSERT_TRUE(until([&] { return screen->typed().isEmpty(); }));
-  EXPECT_EQ(toastsSince(toasts).last(), lock_texts::kStoreFailed);
-
-  // The way out works even though the lock entries cannot be deleted.
-  QTest::mouseClick(screen->forgotButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+  const qsizetype toasts = ToastService::bubbles().size();
+  typeKeys(screen->keypad(), QStringLiteral("111112").repeated(5) + QStringLiteral("48"));
+  ASSERT_TRUE(until([&] { return screen->lockedOut(); }));
+  waitQuietly();
+  EXPECT_EQ(run(storage().failedAttempts()), 5);
+  EXPECT_EQ(toastsSince(toasts), QStringList(5, lock_texts::kWrongPin));
+  // Digits typed after the fifth fall into the lockout, which takes none.
+  EXPECT_EQ(screen->typed(), QString());
 }
 
 // ---- Login ----------------------------------------------------------------------------
@@ -400,6 +493,41 @@ TEST_F(LoginScreenTest, WideRendering) {
   // The dark page around the white card.
   EXPECT_EQ(image.pixelColor(10, 10), AppColors::color(AppColors::ink));
   EXPECT_EQ(image.pixelColor(centre.x(), card->mapTo(w.window.get(), QPoint(0, 8)).y()), QColor(Qt::white));
+}
+
+TEST_F(AuthScreensTest, ASessionTheServerEndedIsToldUntilTheNextAttempt) {
+  login(kRana, kRanaPassword);
+  ASSERT_TRUE(waitForAuth(AuthStatus::authenticated));
+  server.script(
+      "GET", "/meta/enums",
+      {standin::StandinResponse::error(401, "FORCE_LOGOUT", "انتهت الجلسة"), std::chrono::milliseconds(0), 1});
+  EXPECT_THROW(run(scope->read(apiClientProvider).get(QStringLiteral("/meta/enums"))), ApiException);
+  ASSERT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+
+  auto* screen = new LoginScreen(authPageServices(*scope));
+  PageWindow w(screen, {420, 760});
+  auto* box = screen->findChild<QLabel*>(QStringLiteral("loginErrorBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), LoginScreen::kSessionEnded);
+  EXPECT_GT(box->height(), box->fontMetrics().height());
+  shot(w.window.get(), QStringLiteral("auth_login_session_ended"));
+
+  // The next attempt replaces it: first nothing while it runs, then its own outcome.
+  auto* user = screen->findChild<AppTextField*>(QStringLiteral("usernameField"))->lineEdit();
+  auto* password = screen->findChild<AppTextField*>(QStringLiteral("passwordField"))->lineEdit();
+  QTest::keyClicks(user, kRana);
+  QTest::keyClicks(password, QStringLiteral("wrong"));
+  QTest::keyClick(password, Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  ASSERT_TRUE(until([&] { return auth().state().hasError(); }));
+  settle();
+  EXPECT_EQ(box->text(), QStringLiteral("اسم المستخدم أو كلمة المرور غير صحيحة"));
+  password->clear();
+  QTest::keyClicks(password, kRanaPassword);
+  QTest::keyClick(password, Qt::Key_Return);
+  ASSERT_TRUE(waitForAuth(AuthStatus::authenticated));
+  EXPECT_FALSE(auth().sessionEnded());
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTimer>
@@ -196,6 +198,9 @@ void AppLineEdit::setSuffixText(const QString& suffix) {
   m_suffix->setText(suffix);
   m_suffix->adjustSize();
   placeSuffix();
+  // A label made inside an input that is already on screen stays hidden
+  // until shown (a currency chosen after the form opened).
+  m_suffix->show();
 }
 
 void AppLineEdit::setSuffixGlyph(const QString& glyph) {
@@ -461,29 +466,42 @@ QStringList suggestionsFor(const QString& text, const QStringList& suggestions) 
 namespace {
 
 // The white panel under a suggest field: elevation 4, radius 7, at most
-// 220 px high; a tap on an entry chooses it.
+// 220 px high; a tap on an entry chooses it. Made once per field and kept:
+// typing only changes its entries, so that the letters of fast typing never
+// wait for a new panel to be built.
 class SuggestionPanel : public QWidget {
  public:
   static constexpr int kShadow = 8;
+  static constexpr int kMaxListHeight = 220;
 
-  SuggestionPanel(QWidget* parent, const QStringList& entries, std::function<void(const QString&)> onChoose)
-      : QWidget(parent) {
+  SuggestionPanel(QWidget* parent, std::function<void(const QString&)> onChoose)
+      : QWidget(parent), m_onChoose(std::move(onChoose)) {
     setObjectName(QStringLiteral("suggestionPanel"));
     setAttribute(Qt::WA_NoSystemBackground);
+    // A tap on the list leaves the focus in the field.
+    setFocusPolicy(Qt::NoFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kShadow, kShadow, kShadow, kShadow);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(modalScrollStyle());
-    scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(modalScrollStyle());
+    m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (const QString& entry : entries) {
-      auto* label = new QLabel(entry, list);
+    m_column = new QVBoxLayout(list);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addStretch(1);
+    m_scroll->setWidget(list);
+    outer->addWidget(m_scroll);
+  }
+
+  // Shows these entries, reusing the labels of the previous ones.
+  void setEntries(const QStringList& entries) {
+    while (m_labels.size() < entries.size()) {
+      auto* label = new QLabel(m_scroll->widget());
       label->setObjectName(QStringLiteral("suggestion"));
       label->setTextFormat(Qt::PlainText);
       label->setFont(appFont(14));
@@ -491,27 +509,34 @@ class SuggestionPanel : public QWidget {
       label->setCursor(Qt::PointingHandCursor);
       setTextColour(label, AppColors::ink);
       label->installEventFilter(this);
-      m_entries.insert(label, entry);
-      column->addWidget(label);
+      m_column->insertWidget(static_cast<int>(m_labels.size()), label);
+      m_labels.append(label);
     }
-    scroll->setWidget(list);
-    outer->addWidget(scroll);
-    m_onChoose = std::move(onChoose);
-    m_listHeight = list->sizeHint().height();
-    scroll->setVerticalScrollBarPolicy(m_listHeight <= 220 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_listHeight = 0;
+    for (qsizetype i = 0; i < m_labels.size(); ++i) {
+      QLabel* label = m_labels[i];
+      const bool used = i < entries.size();
+      if (used) {
+        label->setText(entries[i]);
+        m_listHeight += label->sizeHint().height();
+      }
+      label->setVisible(used);
+    }
+    m_scroll->setVerticalScrollBarPolicy(m_listHeight <= kMaxListHeight ? Qt::ScrollBarAlwaysOff
+                                                                        : Qt::ScrollBarAsNeeded);
+    m_scroll->verticalScrollBar()->setValue(0);
   }
 
   // A list that fits shows whole, with no scroll bar.
-  int panelHeight() const { return (m_listHeight <= 220 ? m_listHeight + 2 : 220) + 2 * kShadow; }
+  int panelHeight() const { return (m_listHeight <= kMaxListHeight ? m_listHeight + 2 : kMaxListHeight) + 2 * kShadow; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease) {
-      auto it = m_entries.constFind(static_cast<QWidget*>(watched));
-      if (it != m_entries.constEnd()) {
-        const QString chosen = it.value();
+      if (auto* label = qobject_cast<QLabel*>(watched); label && m_labels.contains(label)) {
+        const QString chosen = label->text();
         const auto choose = m_onChoose;
-        choose(chosen);  // may delete this panel
+        choose(chosen);
         return true;
       }
     }
@@ -529,7 +554,9 @@ class SuggestionPanel : public QWidget {
   }
 
  private:
-  QHash<QWidget*, QString> m_entries;
+  QScrollArea* m_scroll;
+  QVBoxLayout* m_column;
+  QList<QLabel*> m_labels;
   std::function<void(const QString&)> m_onChoose;
   int m_listHeight = 0;
 };
@@ -546,9 +573,12 @@ AppSuggestField::AppSuggestField(QStringList suggestions, QWidget* parent)
   setInput(m_line);
 }
 
-AppSuggestField::~AppSuggestField() { hidePanel(); }
+AppSuggestField::~AppSuggestField() {
+  hidePanel();
+  delete m_panel.data();
+}
 
-QWidget* AppSuggestField::suggestionPanel() const { return m_panel; }
+QWidget* AppSuggestField::suggestionPanel() const { return m_panel && !m_panel->isHidden() ? m_panel.data() : nullptr; }
 
 void AppSuggestField::choose(const QString& suggestion) {
   hidePanel();
@@ -558,36 +588,52 @@ void AppSuggestField::choose(const QString& suggestion) {
 
 void AppSuggestField::hidePanel() {
   m_shown.clear();
-  if (m_panel) {
-    m_panel->hide();
-    m_panel->deleteLater();
-  }
-  m_panel = nullptr;
+  if (m_panel) m_panel->hide();
+  qApp->removeEventFilter(this);
 }
 
 void AppSuggestField::refreshSuggestions() {
   const QStringList shown = suggestionsFor(m_line->text(), m_suggestions);
-  if (shown == m_shown && m_panel) return;
-  hidePanel();
-  if (shown.isEmpty() || !m_line->hasFocus()) return;
-  m_shown = shown;
+  if (shown.isEmpty() || !m_line->hasFocus()) {
+    hidePanel();
+    return;
+  }
   // Over the dialog, not inside the scrolled form, so it is never clipped.
   QWidget* host = ModalLayer::enclosing(this);
   if (host == nullptr) host = ModalLayer::overlayHostOf(this);
-  QPointer<AppSuggestField> self(this);
-  auto* panel = new SuggestionPanel(host, shown, [self](const QString& chosen) {
-    if (self) self->choose(chosen);
-  });
+  if (m_panel && m_panel->parentWidget() != host) delete m_panel.data();
+  if (!m_panel) {
+    QPointer<AppSuggestField> self(this);
+    m_panel = new SuggestionPanel(host, [self](const QString& chosen) {
+      if (self) self->choose(chosen);
+    });
+  }
+  auto* panel = static_cast<SuggestionPanel*>(m_panel.data());
+  if (shown != m_shown) panel->setEntries(shown);
+  m_shown = shown;
   const QPoint below = m_line->mapTo(host, QPoint(0, m_line->height()));
   const int k = SuggestionPanel::kShadow;
   panel->setGeometry(below.x() - k, below.y() + 4 - k, m_line->width() + 2 * k, panel->panelHeight());
-  panel->show();
+  if (panel->isHidden()) {
+    panel->show();
+    // Esc closes the open list before it reaches the modal (the key layer
+    // filters the application's keys, so this filter goes in front of it).
+    qApp->installEventFilter(this);
+  }
   panel->raise();
-  m_panel = panel;
 }
 
 bool AppSuggestField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_line && event->type() == QEvent::FocusOut) {
+  const QEvent::Type type = event->type();
+  if (watched == m_line && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && suggestionPanel()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      key->accept();
+      if (type == QEvent::KeyPress) hidePanel();
+      return true;
+    }
+  }
+  if (watched == m_line && type == QEvent::FocusOut) {
     // A tap on an entry does not take the focus, so it is chosen first.
     hidePanel();
   }

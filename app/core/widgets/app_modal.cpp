@@ -1,13 +1,17 @@
 #include "core/widgets/app_modal.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/app_colors.h"
@@ -143,6 +147,13 @@ bool ModalFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_content && event->type() == QEvent::LayoutRequest) {
     placePanel();
     update();
+    // Fields that come later (a form waiting for its list of workshops) get
+    // the cursor when they appear, unless a layer above has the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (!isClosing() && m_form && topOf(this) == this &&
+        (focus == nullptr || focus == panel() || !isAncestorOf(focus))) {
+      focusFirst();
+    }
   }
   const QEvent::Type type = event->type();
   if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && !isClosing()) {
@@ -158,6 +169,54 @@ bool ModalFrame::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return ModalLayer::eventFilter(watched, event);
+}
+
+namespace {
+
+bool takesTyping(const QWidget* w) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+  return false;
+}
+
+bool isField(const QWidget* w) {
+  return takesTyping(w) || qobject_cast<const QComboBox*>(w) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+}  // namespace
+
+void ModalFrame::focusFirst() {
+  if (!m_form || isClosing()) {
+    ModalLayer::focusFirst();
+    return;
+  }
+  // A field that asked for the focus (autofocus) keeps it.
+  if (m_form->isAncestorOf(QApplication::focusWidget())) return;
+  QList<QWidget*> fields;
+  for (QWidget* w : m_form->findChildren<QWidget*>()) {
+    if (isField(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+      fields.append(w);
+    }
+  }
+  // In reading order: top to bottom, then from the start side.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  std::stable_sort(fields.begin(), fields.end(), [this, rtl](const QWidget* a, const QWidget* b) {
+    const QPoint pa = a->mapTo(this, QPoint(0, 0));
+    const QPoint pb = b->mapTo(this, QPoint(0, 0));
+    if (pa.y() != pb.y()) return pa.y() < pb.y();
+    return rtl ? pa.x() + a->width() > pb.x() + b->width() : pa.x() < pb.x();
+  });
+  auto typing = std::find_if(fields.begin(), fields.end(), [](const QWidget* w) { return takesTyping(w); });
+  QWidget* target = typing != fields.end() ? *typing : (fields.isEmpty() ? nullptr : fields.first());
+  if (target == nullptr) {
+    ModalLayer::focusFirst();
+    return;
+  }
+  // As an autofocus field takes it: the cursor at the end, nothing selected.
+  target->setFocus(Qt::OtherFocusReason);
+  m_scroll->ensureWidgetVisible(target);
 }
 
 ModalFrame* AppModal::open(QWidget* context, const QString& title, const Builder& builder) {

@@ -49,6 +49,10 @@ class ModalFrame : public ModalLayer {
 
  protected:
   void placePanel() override;
+  // The cursor goes to the form's first field that takes typing (top to
+  // bottom), so that typing and Enter work without a click first; a form
+  // with no such field focuses its first field of any kind.
+  void focusFirst() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

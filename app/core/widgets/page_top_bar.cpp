@@ -1,15 +1,17 @@
 #include "core/widgets/page_top_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/elided_label.h"
-#include "core/widgets/flow_layout.h"
 #include "core/widgets/window_breakpoint.h"
 
 namespace korvane {
@@ -26,6 +28,10 @@ constexpr int kNarrowActionGap = 8;
 void showUnlessHidden(QWidget* part) {
   if (!(part->testAttribute(Qt::WA_WState_ExplicitShowHide) && part->isHidden())) part->show();
 }
+
+// A tool's natural size, as a layout would take it (size hint within the
+// minimum and maximum sizes).
+QSize naturalSize(QWidget* tool) { return QWidgetItem(tool).sizeHint(); }
 
 }  // namespace
 
@@ -58,8 +64,9 @@ PageTopBar::PageTopBar(const QString& title, QWidget* parent) : QWidget(parent) 
 
   m_tools = new QWidget(canvas);
   m_tools->setObjectName(QStringLiteral("topBarTools"));
-  m_toolsFlow = new FlowLayout(m_tools, kWideToolGap, kWideToolGap);
-  m_toolsFlow->setLineAlignment(Qt::AlignVCenter);
+  // A tool that grows, shrinks, shows or hides asks its holder for a new
+  // layout: the bar places everything again then.
+  m_tools->installEventFilter(this);
 }
 
 void PageTopBar::setTitle(const QString& title) {
@@ -87,32 +94,30 @@ void PageTopBar::setSubtitle(QWidget* subtitle) {
 }
 
 void PageTopBar::setSearchBox(QWidget* searchBox) {
-  // Out of the flow first: the flow is switched off in the narrow layout and
-  // then does not notice a child being deleted.
-  if (m_search) m_toolsFlow->removeWidget(m_search);
-  delete m_search;
-  m_search = searchBox;
-  if (searchBox != nullptr) {
-    searchBox->setParent(m_tools);
-    m_toolsFlow->insertWidgetAt(0, searchBox);
-    showUnlessHidden(searchBox);
-  }
+  if (searchBox == m_search) return;
+  const QPointer<QWidget> old = std::exchange(m_search, searchBox);
+  if (searchBox != nullptr) adoptTool(searchBox);
+  delete old.data();
   relayout();
 }
 
 void PageTopBar::setActions(const QList<QWidget*>& actions) {
-  for (const auto& a : m_actions) {
-    if (a) m_toolsFlow->removeWidget(a);
-    delete a;
-  }
-  m_actions.clear();
+  // The old ones leave the list before they go, so that placing the parts
+  // again while they are deleted does not reach them.
+  const QList<QPointer<QWidget>> old = std::exchange(m_actions, {});
   for (QWidget* a : actions) {
-    a->setParent(m_tools);
-    m_toolsFlow->addWidget(a);
-    showUnlessHidden(a);
+    adoptTool(a);
     m_actions.append(a);
   }
+  for (const auto& a : old) {
+    if (!actions.contains(a.data())) delete a.data();
+  }
   relayout();
+}
+
+void PageTopBar::adoptTool(QWidget* tool) {
+  tool->setParent(m_tools);
+  showUnlessHidden(tool);
 }
 
 void PageTopBar::setCompact(bool compact) {
@@ -133,10 +138,58 @@ void PageTopBar::updateMode() {
   if (narrow == m_narrow) return;
   m_narrow = narrow;
   refreshTitleFont();
-  // The narrow column places the search box and the actions itself.
-  m_toolsFlow->setEnabled(!m_narrow);
   updateGeometry();
   arrange(width(), true);
+}
+
+QList<QWidget*> PageTopBar::shownTools() const {
+  QList<QWidget*> tools;
+  if (m_search && !m_search->isHidden()) tools.append(m_search);
+  for (const auto& a : m_actions) {
+    if (a && !a->isHidden()) tools.append(a);
+  }
+  return tools;
+}
+
+int PageTopBar::toolsNaturalWidth(const QList<QWidget*>& tools) const {
+  int width = 0;
+  for (QWidget* tool : tools) width += naturalSize(tool).width() + (width > 0 ? kWideToolGap : 0);
+  return width;
+}
+
+int PageTopBar::flowTools(const QList<QWidget*>& tools, int available, bool apply) const {
+  // Lines first, so that the items of a line can be centred on its height.
+  QList<QList<QWidget*>> lines;
+  int x = 0;
+  for (QWidget* tool : tools) {
+    const int w = std::min(naturalSize(tool).width(), available);
+    if (lines.isEmpty() || (x > 0 && x + kWideToolGap + w > available)) {
+      lines.append(QList<QWidget*>());
+      x = 0;
+    } else if (x > 0) {
+      x += kWideToolGap;
+    }
+    lines.last().append(tool);
+    x += w;
+  }
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  int y = 0;
+  for (qsizetype l = 0; l < lines.size(); ++l) {
+    int lineHeight = 0;
+    for (QWidget* tool : lines[l]) lineHeight = std::max(lineHeight, naturalSize(tool).height());
+    if (apply) {
+      int lx = 0;
+      for (QWidget* tool : lines[l]) {
+        const QSize size(std::min(naturalSize(tool).width(), available), naturalSize(tool).height());
+        const int left = rtl ? available - lx - size.width() : lx;
+        tool->setGeometry(left, y + (lineHeight - size.height()) / 2, size.width(), size.height());
+        lx += size.width() + kWideToolGap;
+      }
+    }
+    y += lineHeight;
+    if (l + 1 < lines.size()) y += kWideToolGap;
+  }
+  return y;
 }
 
 int PageTopBar::arrange(int width, bool apply) const {
@@ -153,28 +206,31 @@ int PageTopBar::arrange(int width, bool apply) const {
   const int titleWidth = std::min(titleHint.width(), width);
   const int titleHeight =
       m_titleBlock->heightForWidth(titleWidth) > 0 ? m_titleBlock->heightForWidth(titleWidth) : titleHint.height();
-  const bool hasTools = m_search || !m_actions.isEmpty();
+  const QList<QWidget*> tools = shownTools();
 
   if (m_narrow) {
     int y = 0;
     place(m_titleBlock, 0, y, width, titleHeight);
     y += titleHeight + 10;
-    if (m_search) {
-      // The search box gets the full width; the actions wrap below it.
-      const int h = m_search->sizeHint().height();
-      place(m_search, 0, y, width, h);
+    QList<QWidget*> actions = tools;
+    if (!actions.isEmpty() && actions.first() == m_search) {
+      // The search box gets the full width (as far as it may grow), from
+      // the start side; the actions wrap below it.
+      actions.removeFirst();
+      const int h = naturalSize(m_search).height();
+      place(m_search, 0, y, std::clamp(width, m_search->minimumWidth(), m_search->maximumWidth()), h);
       y += h + 4;
     }
-    if (!m_actions.isEmpty()) {
+    if (!actions.isEmpty()) {
       // Lay the actions out on their own, without the search box.
-      const int actionCount = static_cast<int>(m_actions.size());
+      const int actionCount = static_cast<int>(actions.size());
       const int fixed = actionCount <= 2 ? (width - kNarrowActionGap) / 2 : 0;
       int x = 0;
       int lineHeight = 0;
       int top = y;
-      for (const auto& a : m_actions) {
-        const int w = fixed > 0 ? fixed : std::min(a->sizeHint().width(), width);
-        const int h = a->sizeHint().height();
+      for (QWidget* a : actions) {
+        const int w = fixed > 0 ? fixed : std::min(naturalSize(a).width(), width);
+        const int h = naturalSize(a).height();
         if (x > 0 && x + w > width) {
           top += lineHeight + kNarrowActionGap;
           x = 0;
@@ -190,33 +246,45 @@ int PageTopBar::arrange(int width, bool apply) const {
     return y + bottomSpace;
   }
 
-  if (!hasTools) {
+  if (tools.isEmpty()) {
     place(m_titleBlock, 0, 0, titleWidth, titleHeight);
     return titleHeight + bottomSpace;
   }
-  const int toolsNatural = m_toolsFlow->sizeHint().width();
+  const int toolsNatural = toolsNaturalWidth(tools);
   if (titleWidth + kWideToolGap + toolsNatural <= width) {
-    const int toolsHeight = m_toolsFlow->heightForWidth(toolsNatural);
+    const int toolsHeight = flowTools(tools, toolsNatural, false);
     const int row = std::max(titleHeight, toolsHeight);
     place(m_titleBlock, 0, (row - titleHeight) / 2, titleWidth, titleHeight);
     place(m_tools, width - toolsNatural, (row - toolsHeight) / 2, toolsNatural, toolsHeight);
+    if (apply) flowTools(tools, toolsNatural, true);
     return row + bottomSpace;
   }
   const int toolsWidth = std::min(toolsNatural, width);
-  const int toolsHeight = m_toolsFlow->heightForWidth(toolsWidth);
+  const int toolsHeight = flowTools(tools, toolsWidth, false);
   place(m_titleBlock, 0, 0, titleWidth, titleHeight);
   place(m_tools, 0, titleHeight + kWideStackGap, toolsWidth, toolsHeight);
+  if (apply) flowTools(tools, toolsWidth, true);
   return titleHeight + kWideStackGap + toolsHeight + bottomSpace;
 }
 
 int PageTopBar::heightForWidth(int width) const { return arrange(width, false); }
 
 QSize PageTopBar::sizeHint() const {
-  const int w = std::max(200, m_titleBlock->sizeHint().width() + kWideToolGap + m_toolsFlow->sizeHint().width());
+  const int w = std::max(200, m_titleBlock->sizeHint().width() + kWideToolGap + toolsNaturalWidth(shownTools()));
   return {w, heightForWidth(w)};
 }
 
 QSize PageTopBar::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : sizeHint().width())}; }
+
+bool PageTopBar::eventFilter(QObject* watched, QEvent* event) {
+  // A tool shown, hidden, grown or shrunk asks its holder for a layout (a
+  // search box shown once the list has records, a longer label); a tool
+  // deleted by its owner leaves a gap. Either way, everything is placed again.
+  if (watched == m_tools && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ChildRemoved)) {
+    relayout();
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void PageTopBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -9,6 +9,10 @@
 //
 // Buttons among the actions (and in the title area) stand inside a top-bar
 // actions scope, so that Alt+N finds the page's main action.
+//
+// The bar places its parts again whenever one of them changes: actions or
+// search box replaced, shown or hidden by the page, or grown (a longer
+// label), not only when the bar itself is resized.
 
 #include <QList>
 #include <QPointer>
@@ -20,7 +24,6 @@ class QLabel;
 namespace korvane {
 
 class ElidedLabel;
-class FlowLayout;
 
 class PageTopBar : public QWidget {
   Q_OBJECT
@@ -46,11 +49,19 @@ class PageTopBar : public QWidget {
   QSize minimumSizeHint() const override;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   int arrange(int width, bool apply) const;
+  // The search box and the actions that their owner has not hidden, in order.
+  QList<QWidget*> shownTools() const;
+  // The wide tool group: one row at natural widths, wrapping within
+  // `available`; returns its height.
+  int flowTools(const QList<QWidget*>& tools, int available, bool apply) const;
+  int toolsNaturalWidth(const QList<QWidget*>& tools) const;
+  void adoptTool(QWidget* tool);
   void updateMode();
   // After a change of the parts: a new height, and the parts placed again.
   void relayout();
@@ -61,8 +72,7 @@ class PageTopBar : public QWidget {
   ElidedLabel* m_title;
   QPointer<QWidget> m_badge;
   QPointer<QWidget> m_subtitle;
-  QWidget* m_tools;
-  FlowLayout* m_toolsFlow;
+  QWidget* m_tools;  // holds the tools; placed by arrange(), no layout of its own
   QPointer<QWidget> m_search;
   QList<QPointer<QWidget>> m_actions;
   bool m_compact = false;

@@ -1,13 +1,106 @@
 #include "features/auth/data/app_lock_storage.h"
 
+#include <QDebug>
+#include <QFuture>
+#include <QHash>
 #include <QMessageAuthenticationCode>
+#include <QPromise>
 #include <QRandomGenerator>
+
+#include <qcoro/qcorofuture.h>
 
 namespace korvane {
 
+namespace {
+const QString kProbeKey = QStringLiteral("probe");
+}  // namespace
+
+struct AppLockStorage::Backing {
+  enum class Choice { undecided, secure, memory };
+  Choice choice = Choice::undecided;
+  bool probing = false;
+  QPromise<void> chosen;
+  // The entries of a run without a working secure store.
+  QHash<QString, QString> memory;
+};
+
+AppLockStorage::AppLockStorage(host::MethodChannelRegistry* channels)
+    : m_store(channels), m_backing(std::make_shared<Backing>()) {}
+
+std::optional<bool> AppLockStorage::usesMemory() const {
+  if (m_backing->choice == Backing::Choice::undecided) return std::nullopt;
+  return m_backing->choice == Backing::Choice::memory;
+}
+
+QCoro::Task<> AppLockStorage::chooseStore() const {
+  const std::shared_ptr<Backing> backing = m_backing;
+  if (backing->choice != Backing::Choice::undecided) co_return;
+  if (backing->probing) {
+    const QFuture<void> chosen = backing->chosen.future();
+    co_await chosen;
+    co_return;
+  }
+  backing->probing = true;
+  backing->chosen.start();
+  QString failure;
+  try {
+    auto probe = m_store.read(kProbeKey);
+    co_await probe;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  } catch (...) {
+    failure = QStringLiteral("unknown error");
+  }
+  if (failure.isNull()) {
+    backing->choice = Backing::Choice::secure;
+  } else {
+    qDebug().noquote() << QStringLiteral(
+                              "التخزين الآمن غير مدعوم على هذه المنصة (%1) — رمز القفل يُحفظ بالذاكرة لهذا التشغيل فقط.")
+                              .arg(failure);
+    backing->choice = Backing::Choice::memory;
+  }
+  backing->chosen.finish();
+}
+
+QCoro::Task<std::optional<QString>> AppLockStorage::read(QString key) const {
+  const std::shared_ptr<Backing> backing = m_backing;
+  auto choose = chooseStore();
+  co_await choose;
+  if (backing->choice == Backing::Choice::memory) {
+    if (!backing->memory.contains(key)) co_return std::nullopt;
+    co_return backing->memory.value(key);
+  }
+  auto answer = m_store.read(key);
+  co_return co_await answer;
+}
+
+QCoro::Task<> AppLockStorage::write(QString key, QString value) const {
+  const std::shared_ptr<Backing> backing = m_backing;
+  auto choose = chooseStore();
+  co_await choose;
+  if (backing->choice == Backing::Choice::memory) {
+    backing->memory.insert(key, value);
+    co_return;
+  }
+  auto answer = m_store.write(key, value);
+  co_await answer;
+}
+
+QCoro::Task<> AppLockStorage::remove(QString key) const {
+  const std::shared_ptr<Backing> backing = m_backing;
+  auto choose = chooseStore();
+  co_await choose;
+  if (backing->choice == Backing::Choice::memory) {
+    backing->memory.remove(key);
+    co_return;
+  }
+  auto answer = m_store.remove(key);
+  co_await answer;
+}
+
 QCoro::Task<bool> AppLockStorage::hasPin() const {
-  auto read = m_store.read(lock_keys::kPinHash);
-  const std::optional<QString> hash = co_await read;
+  auto reading = read(lock_keys::kPinHash);
+  const std::optional<QString> hash = co_await reading;
   co_return hash.has_value();
 }
 
@@ -15,16 +108,16 @@ QCoro::Task<> AppLockStorage::setPin(QString pin) const {
   QByteArray salt(kSaltBytes, Qt::Uninitialized);
   for (char& byte : salt) byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
   const QByteArray hash = _derive(pin, salt);
-  auto writeSalt = m_store.write(lock_keys::kPinSalt, QString::fromLatin1(salt.toBase64()));
+  auto writeSalt = write(lock_keys::kPinSalt, QString::fromLatin1(salt.toBase64()));
   co_await writeSalt;
-  auto writeHash = m_store.write(lock_keys::kPinHash, QString::fromLatin1(hash.toBase64()));
+  auto writeHash = write(lock_keys::kPinHash, QString::fromLatin1(hash.toBase64()));
   co_await writeHash;
 }
 
 QCoro::Task<bool> AppLockStorage::verifyPin(QString pin) const {
-  auto readSalt = m_store.read(lock_keys::kPinSalt);
+  auto readSalt = read(lock_keys::kPinSalt);
   const std::optional<QString> salt = co_await readSalt;
-  auto readHash = m_store.read(lock_keys::kPinHash);
+  auto readHash = read(lock_keys::kPinHash);
   const std::optional<QString> hash = co_await readHash;
   if (!salt || !hash) co_return false;
   const QByteArray stored = QByteArray::fromBase64(hash->toLatin1());
@@ -32,28 +125,28 @@ QCoro::Task<bool> AppLockStorage::verifyPin(QString pin) const {
 }
 
 QCoro::Task<int> AppLockStorage::failedAttempts() const {
-  auto read = m_store.read(lock_keys::kFailedAttempts);
-  const std::optional<QString> text = co_await read;
+  auto reading = read(lock_keys::kFailedAttempts);
+  const std::optional<QString> text = co_await reading;
   bool ok = false;
   const int count = text ? text->toInt(&ok) : 0;
   co_return ok&& count > 0 ? count : 0;
 }
 
 QCoro::Task<> AppLockStorage::saveFailure(int count, std::optional<QDateTime> until) const {
-  auto writeCount = m_store.write(lock_keys::kFailedAttempts, QString::number(count));
+  auto writeCount = write(lock_keys::kFailedAttempts, QString::number(count));
   co_await writeCount;
   if (until) {
-    auto writeUntil = m_store.write(lock_keys::kLockedUntil, until->toUTC().toString(Qt::ISODateWithMs));
+    auto writeUntil = write(lock_keys::kLockedUntil, until->toUTC().toString(Qt::ISODateWithMs));
     co_await writeUntil;
   } else {
-    auto removeUntil = m_store.remove(lock_keys::kLockedUntil);
+    auto removeUntil = remove(lock_keys::kLockedUntil);
     co_await removeUntil;
   }
 }
 
 QCoro::Task<std::optional<QDateTime>> AppLockStorage::lockoutUntil() const {
-  auto read = m_store.read(lock_keys::kLockedUntil);
-  const std::optional<QString> text = co_await read;
+  auto reading = read(lock_keys::kLockedUntil);
+  const std::optional<QString> text = co_await reading;
   if (!text) co_return std::nullopt;
   QDateTime time = QDateTime::fromString(*text, Qt::ISODateWithMs);
   if (!time.isValid()) time = QDateTime::fromString(*text, Qt::ISODate);
@@ -62,17 +155,17 @@ QCoro::Task<std::optional<QDateTime>> AppLockStorage::lockoutUntil() const {
 }
 
 QCoro::Task<> AppLockStorage::resetFailures() const {
-  auto removeCount = m_store.remove(lock_keys::kFailedAttempts);
+  auto removeCount = remove(lock_keys::kFailedAttempts);
   co_await removeCount;
-  auto removeUntil = m_store.remove(lock_keys::kLockedUntil);
+  auto removeUntil = remove(lock_keys::kLockedUntil);
   co_await removeUntil;
 }
 
 QCoro::Task<> AppLockStorage::clearAll() const {
   for (const QString& key : {lock_keys::kPinHash, lock_keys::kPinSalt, lock_keys::kFailedAttempts,
                              lock_keys::kLockedUntil, lock_keys::kBiometric}) {
-    auto remove = m_store.remove(key);
-    co_await remove;
+    auto removing = remove(key);
+    co_await removing;
   }
 }
 

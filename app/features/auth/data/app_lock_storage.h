@@ -1,14 +1,18 @@
 #pragma once
 
-// What the PIN lock keeps, in the platform's secure store and nowhere else:
-// a random salt and a salted, iterated HMAC-SHA256 of the PIN (never the PIN
-// itself), the count of wrong entries in a row and the time until which entry
-// is refused. Errors of the store reach the caller; there is no fallback.
+// What the PIN lock keeps: a random salt and a salted, iterated HMAC-SHA256
+// of the PIN (never the PIN itself), the count of wrong entries in a row and
+// the time until which entry is refused. They live in the platform's secure
+// store; where that store does not work at all (its first read fails, as on a
+// desktop without a keyring), they live in memory for the run, like the
+// session, and the user sets a PIN again at the next start. They are never
+// written to a plain file. Errors of a working store reach the caller.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -30,7 +34,11 @@ class AppLockStorage {
   static constexpr int kSaltBytes = 16;
   static constexpr int kIterations = 10000;
 
-  explicit AppLockStorage(host::MethodChannelRegistry* channels) : m_store(channels) {}
+  explicit AppLockStorage(host::MethodChannelRegistry* channels);
+
+  // Once the first operation has chosen the store: whether the lock lives in
+  // memory for this run only.
+  std::optional<bool> usesMemory() const;
 
   // Whether a PIN hash is stored.
   QCoro::Task<bool> hasPin() const;
@@ -56,7 +64,17 @@ class AppLockStorage {
   static bool _constantTimeEquals(const QByteArray& a, const QByteArray& b);
 
  private:
+  struct Backing;
+
+  // Reads the entry "probe" once, on the first operation; calls made
+  // meanwhile wait for the same answer.
+  QCoro::Task<> chooseStore() const;
+  QCoro::Task<std::optional<QString>> read(QString key) const;
+  QCoro::Task<> write(QString key, QString value) const;
+  QCoro::Task<> remove(QString key) const;
+
   SecureStore m_store;
+  std::shared_ptr<Backing> m_backing;
 };
 
 }  // namespace korvane

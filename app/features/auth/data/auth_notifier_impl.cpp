@@ -16,6 +16,7 @@ AuthNotifierImpl::AuthNotifierImpl(Services services, QObject* parent)
     : AuthNotifier(AuthValue::loading(), parent), m_services(std::move(services)) {
   connect(&m_services.apiClient, &ApiClient::sessionEnded, this, [this] {
     m_decided = true;
+    setSessionEnded(true);
     setState(AuthValue::data(AuthStatus::unauthenticated));
   });
   runDetached(readStoredSession(), "reading the stored session");
@@ -38,6 +39,7 @@ QCoro::Task<> AuthNotifierImpl::readStoredSession() {
 QCoro::Task<> AuthNotifierImpl::login(QString password, QString username) {
   const QPointer<AuthNotifierImpl> self(this);
   m_decided = true;
+  setSessionEnded(false);
   setState(AuthValue::loading());
   LoginOutcome outcome;
   try {
@@ -70,6 +72,7 @@ QCoro::Task<> AuthNotifierImpl::logout() {
   if (!self) co_return;
   m_services.rebuildLock();
   m_decided = true;
+  setSessionEnded(false);
   setState(AuthValue::data(AuthStatus::unauthenticated));
 }
 

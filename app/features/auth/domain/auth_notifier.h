@@ -26,6 +26,17 @@ class AuthNotifier : public Notifier<AsyncValue<AuthStatus>> {
   // Ends the session: clears the stored session and the PIN lock, then the
   // state becomes unauthenticated. Throws when it could not be done.
   virtual QCoro::Task<> logout() = 0;
+
+  // True from the moment the server ended the session (the state then turns
+  // unauthenticated) until the next sign-in attempt or logout, so that the
+  // login page can say why the user is there.
+  bool sessionEnded() const { return m_sessionEnded; }
+
+ protected:
+  void setSessionEnded(bool ended) { m_sessionEnded = ended; }
+
+ private:
+  bool m_sessionEnded = false;
 };
 
 }  // namespace korvane

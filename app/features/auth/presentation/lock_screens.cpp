@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/clock.h"
@@ -161,6 +163,9 @@ QCoro::Task<> SetupLockScreen::storePin(QString pin) {
   if (!self) co_return;
   m_busy = false;
   ToastService::success(this, lock_texts::kPinSet);
+  // Without a working secure store the PIN lasts for this run only; the
+  // user should know that it will be asked for again.
+  if (services.lockStorage().usesMemory().value_or(false)) ToastService::error(this, lock_texts::kPinForThisRun);
   services.lock().unlock();
 }
 
@@ -214,14 +219,34 @@ void LockScreen::showEvent(QShowEvent* event) {
 }
 
 void LockScreen::_onDigitTap(const QString& digit) {
-  if (m_lockedOut || m_busy || m_pin.size() >= AppLockConfig::kPinLength) return;
+  if (m_lockedOut) return;
+  if (m_judging) {
+    m_pending += digit;
+    return;
+  }
+  if (m_busy || m_pin.size() >= AppLockConfig::kPinLength) return;
   setTyped(m_pin + digit);
   if (m_pin.size() == AppLockConfig::kPinLength) runDetached(_verifyPin(), "checking the PIN");
 }
 
 void LockScreen::_onBackspaceTap() {
-  if (m_lockedOut || m_busy || m_pin.isEmpty()) return;
+  if (m_lockedOut) return;
+  if (m_judging) {
+    m_pending.chop(1);
+    return;
+  }
+  if (m_busy || m_pin.isEmpty()) return;
   setTyped(m_pin.left(m_pin.size() - 1));
+}
+
+void LockScreen::endJudging(bool keepPending) {
+  m_judging = false;
+  m_busy = false;
+  const QString pending = std::exchange(m_pending, QString());
+  if (!keepPending || m_lockedOut) return;
+  // One at a time: a sixth digit starts the next judgement, and the digits
+  // after it wait again.
+  for (const QChar c : pending) _onDigitTap(QString(c));
 }
 
 void LockScreen::logout() {
@@ -235,6 +260,7 @@ QCoro::Task<> LockScreen::_verifyPin() {
   const AuthPageServices services = m_services;
   const AppLockStorage* storage = &m_storage;
   m_busy = true;
+  m_judging = true;
   std::optional<int> attempts;
   try {
     auto verify = storage->verifyPin(m_pin);
@@ -245,7 +271,7 @@ QCoro::Task<> LockScreen::_verifyPin() {
       co_await reset;
       if (!self) co_return;
       services.lock().unlock();
-      m_busy = false;
+      endJudging(false);
       co_return;
     }
     auto readCount = storage->failedAttempts();
@@ -253,7 +279,7 @@ QCoro::Task<> LockScreen::_verifyPin() {
     if (!self) co_return;
     if (*attempts >= AppLockConfig::kMaxAttempts) {
       // The logout deletes the count with every other lock entry.
-      m_busy = false;
+      endJudging(false);
       logout();
       co_return;
     }
@@ -265,18 +291,20 @@ QCoro::Task<> LockScreen::_verifyPin() {
   } catch (const std::exception& e) {
     qWarning() << "the PIN could not be checked:" << e.what();
     if (self) {
-      m_busy = false;
+      endJudging(false);
       setTyped(QString());
       ToastService::error(this, lock_texts::kStoreFailed);
     }
     co_return;
   }
   if (!self) co_return;
-  m_busy = false;
   setTyped(QString());
   ToastService::error(this, lock_texts::kWrongPin);
   auto check = _checkLockoutStatus();
   co_await check;
+  if (!self) co_return;
+  // What was typed meanwhile starts the next entry, unless entry is now refused.
+  endJudging(true);
 }
 
 QCoro::Task<> LockScreen::_checkLockoutStatus() {

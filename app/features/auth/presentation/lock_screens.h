@@ -41,6 +41,8 @@ inline const QString kLockedOut = QStringLiteral("تم إقفال التطبيق
 inline const QString kWrongPin = QStringLiteral("الرمز غير صحيح");
 inline const QString kForgot = QStringLiteral("نسيت الرمز؟ (تسجيل خروج)");
 inline const QString kStoreFailed = QStringLiteral("تعذّر الوصول إلى التخزين الآمن، حاول مرة أخرى");
+inline const QString kPinForThisRun = QStringLiteral(
+    "لا يتوفر تخزين آمن على هذا الجهاز: رمز القفل محفوظ لهذا التشغيل فقط، وسيُطلب تعيينه من جديد عند التشغيل القادم.");
 }  // namespace lock_texts
 
 // The frame both pages share: a title, one line, the six dots and the keypad,
@@ -122,6 +124,9 @@ class LockScreen : public PinEntryPage {
   void _startLockoutTimer();
   void refreshLockout();
   void logout();
+  // The judgement is over: the keypad answers again, and the digits typed
+  // meanwhile are typed now (or dropped).
+  void endJudging(bool keepPending);
 
   const AppLockStorage& m_storage;
   const Clock& m_clock;
@@ -129,6 +134,10 @@ class LockScreen : public PinEntryPage {
   qint64 m_remainingMs = 0;
   QTimer m_countdown;
   bool m_busy = false;
+  // While a PIN is being judged, the digits typed meanwhile wait here: they
+  // begin the next entry once the dots have been cleared.
+  bool m_judging = false;
+  QString m_pending;
   bool m_shown = false;
   QPushButton* m_forgot;
   QGraphicsOpacityEffect* m_dim;

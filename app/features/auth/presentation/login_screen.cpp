@@ -140,7 +140,8 @@ void LoginScreen::refresh() {
   m_username->setEnabled(!loading);
   m_password->setEnabled(!loading);
   m_button->setLoading(loading);
-  const std::optional<QString> error = _errorMessage(m_auth.state());
+  std::optional<QString> error = _errorMessage(m_auth.state());
+  if (!error && !loading && m_auth.sessionEnded()) error = kSessionEnded;
   m_errorBox->setText(error.value_or(QString()));
   m_errorBox->setVisible(error.has_value());
 }

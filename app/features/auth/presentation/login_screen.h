@@ -30,6 +30,8 @@ class LoginScreen : public QWidget {
   static inline const QString kRequired = QStringLiteral("هذا الحقل مطلوب");
   // For a failure that is not an AuthException (an answer of the wrong shape).
   static inline const QString kFallbackError = QStringLiteral("اسم المستخدم أو كلمة المرور غير صحيحة");
+  // Shown after the server ended the session, until the next attempt.
+  static inline const QString kSessionEnded = QStringLiteral("انتهت الجلسة، يرجى تسجيل الدخول مرة أخرى.");
 
   explicit LoginScreen(const AuthPageServices& services, QWidget* parent = nullptr);
 
