@@ -251,14 +251,17 @@ TEST_F(AllPaymentsScreenTest, NarrowShowsTheTotalUnderTheCardsWideShowsTheWholeH
     }));
     auto* area = screen->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    h->settle();
+    // Whole, inside the page's view once it is scrolled to its end (the
+    // cards measure themselves as they are built), and under the last card.
+    auto shown = [&] { return QRect(total->mapTo(area->viewport(), QPoint(0, 0)), total->size()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      h->settle();
+      return area->viewport()->rect().contains(shown());
+    }));
     EXPECT_TRUE(total->isVisible());
     EXPECT_EQ(total->usdText(), QStringLiteral("3,000 $"));
     EXPECT_EQ(total->sypText(), QStringLiteral("2,500,000 ل.س"));
-    // Whole, inside the page's view and under the last card.
-    const QRect shown(total->mapTo(area->viewport(), QPoint(0, 0)), total->size());
-    EXPECT_TRUE(area->viewport()->rect().contains(shown));
     EXPECT_GE(total->width(), total->sizeHint().width());
     QAbstractButton* last = screen->table()->rowButton(2);
     ASSERT_NE(last, nullptr);
