@@ -812,6 +812,28 @@ TEST(AppTable, NarrowLayoutShowsTheFooterAsASummaryLineUnderTheCards) {
   }
 }
 
+// The pinned column scrolls by copying pixels, so it paints the table's
+// white itself; at the end of the list its bottom corner is still the
+// table's rounded one, the page showing outside it.
+TEST(AppTable, TheRoundedCornerStaysWhenTheBodyIsScrolledToItsEnd) {
+  auto* table = new AppTable;
+  table->setConfig(config(40, 4));
+  auto window = hostWindow(table, 1000, 500);
+  QScrollBar* bar = table->bodyVerticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int v : {bar->maximum() / 2, bar->maximum()}) {
+    bar->setValue(v);
+    settle();
+  }
+  const QImage image = shot(window.get(), QStringLiteral("table_wide_scrolled_to_end"));
+  // Right to left the pinned column stands at the right: its corner pixel
+  // lies outside the border's arc, a pixel further in inside the table.
+  const QPoint corner = table->mapTo(window.get(), QPoint(table->width() - 2, table->height() - 2));
+  EXPECT_EQ(image.pixelColor(corner), QColor::fromRgba(0xFFFDFBF7));
+  const QPoint inside = table->mapTo(window.get(), QPoint(table->width() - 12, table->height() - 12));
+  EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
+}
+
 TEST(AppTable, FooterCellsShareTheWidthByFlex) {
   AppTableConfig c = config(3, 4);
   c.footerCells = {{1, [] { return new QLabel(QStringLiteral("الإجمالي")); }},
