@@ -118,6 +118,11 @@ TEST_F(FunderPaymentsScreenTest, ANarrowWindowHasNoExportButtonsButKeepsTheAddBu
   openPage({600, 900});
   EXPECT_EQ(topBarButtons(), (QStringList{"+ دفعة جديدة"}));
   EXPECT_EQ(screen->table()->mode(), AppTable::Mode::narrow);
+  // The total stays in sight: a summary line under the cards.
+  ASSERT_TRUE(settleUntil([&] { return footerTotal() == "1,750.5 $|1,000,000 ل.س"; }));
+  auto* badge = screen->table()->findChild<CurrencyDualBadge*>();
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_TRUE(window->rect().contains(QRect(badge->mapTo(window.get(), QPoint(0, 0)), badge->size())));
   shot(window.get(), "funder_payments_600x900");
   window->resize(1280, 720);
   ASSERT_TRUE(settleUntil([&] { return topBarButtons().size() == 3; }));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -230,6 +232,74 @@ TEST_F(AllPaymentsScreenTest, WideAndNarrowShowEveryPaymentWithItsBadgesAndTheLo
       EXPECT_TRUE(screen->table()->rowButton(14)->isVisible());
       shot(h->window.get(), QStringLiteral("all_payments_narrow_scrolled"));
     }
+  }
+}
+
+// A narrow window keeps the total in sight: a summary line under the cards.
+// A wide one shows the whole search hint, and only thin scroll bars.
+TEST_F(AllPaymentsScreenTest, NarrowShowsTheTotalUnderTheCardsWideShowsTheWholeHint) {
+  failServerTotals();
+  {
+    auto h = open({760, 720});
+    AllPaymentsScreen* screen = screenOf(*h);
+    waitForTable(screen, 3);
+    ASSERT_EQ(screen->table()->mode(), AppTable::Mode::narrow);
+    CurrencyDualBadge* total = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      total = screen->table()->findChild<CurrencyDualBadge*>(QStringLiteral("allPaymentsTotal"));
+      return total != nullptr;
+    }));
+    auto* area = screen->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    // Whole, inside the page's view once it is scrolled to its end (the
+    // cards measure themselves as they are built), and under the last card.
+    auto shown = [&] { return QRect(total->mapTo(area->viewport(), QPoint(0, 0)), total->size()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      h->settle();
+      return area->viewport()->rect().contains(shown());
+    }));
+    EXPECT_TRUE(total->isVisible());
+    EXPECT_EQ(total->usdText(), QStringLiteral("3,000 $"));
+    EXPECT_EQ(total->sypText(), QStringLiteral("2,500,000 ل.س"));
+    EXPECT_GE(total->width(), total->sizeHint().width());
+    QAbstractButton* last = screen->table()->rowButton(2);
+    ASSERT_NE(last, nullptr);
+    EXPECT_GT(total->mapTo(screen, QPoint(0, 0)).y(), last->mapTo(screen, QPoint(0, last->height())).y());
+    QWidget* summary = screen->table()->footer();
+    ASSERT_NE(summary, nullptr);
+    QStringList texts;
+    for (auto* label : summary->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("الإجمالي")));
+    shot(h->window.get(), QStringLiteral("all_payments_narrow_total_760x720"));
+  }
+  {
+    auto h = open({1280, 720});
+    AllPaymentsScreen* screen = screenOf(*h);
+    ASSERT_NE(waitForTable(screen, 3), nullptr);
+    QLineEdit* field = screen->searchBox()->field();
+    const QString hint = field->placeholderText();
+    ASSERT_FALSE(hint.isEmpty());
+    // The hint typed in: both its ends are in view at once.
+    field->setText(hint);
+    field->setCursorPosition(int(hint.size()));
+    const QRect end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    field->setCursorPosition(0);
+    const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GE(std::abs(start.x() - end.x()), qFloor(QFontMetricsF(field->font()).horizontalAdvance(hint)));
+    EXPECT_GE(std::min(start.x(), end.x()), 0);
+    EXPECT_LE(std::max(start.x(), end.x()), field->width());
+    field->clear();
+    // The columns ask a little more than the width: the note column gives it
+    // up, and the table has no horizontal scroll bar.
+    EXPECT_FALSE(screen->table()->bodyHorizontalScrollBar()->isVisible());
+    screen->searchBox()->setFocus();
+    h->settle();
+    for (QScrollBar* bar : h->window->findChildren<QScrollBar*>()) {
+      if (!bar->isVisible()) continue;
+      EXPECT_LE(bar->orientation() == Qt::Vertical ? bar->width() : bar->height(), 8);
+    }
+    shot(h->window.get(), QStringLiteral("all_payments_search_hint_1280x720"));
   }
 }
 

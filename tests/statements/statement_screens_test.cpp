@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -448,6 +449,56 @@ TEST_F(StatementScreensTest, TheStatementPageShowsItsExpensesConversionsAndCashF
   std::unique_ptr<QWidget> actions(expenses->config().rowActionsBuilder(2));
   EXPECT_NE(actions, nullptr);
   (void)transport;
+}
+
+// The expense totals stand under their own columns, a hand-entered line
+// with nothing waiting to be sent starts where the party lines start, and
+// the only scroll bar is the page's own thin one.
+TEST_F(StatementScreensTest, ExpenseTotalsStandUnderTheirColumnsAndLinesStartAlike) {
+  seedMovements();
+  const QString s = statement(10, 9);
+  item(s, "نقل", 20, 0);
+  for (QSize size : {QSize(1280, 720), QSize(1000, 900)}) {
+    openDetail(s, size);
+    ASSERT_TRUE(settleUntil([&] {
+      return detail->cashFlow() != nullptr && detail->expensesTable() &&
+             detail->expensesTable()->config().rowCount == 3;
+    }));
+    finishCountUps();
+    settle();
+    AppTable* table = detail->expensesTable();
+    ASSERT_EQ(table->mode(), AppTable::Mode::wide);
+    auto range = [table](const QWidget* w) {
+      const int x = w->mapTo(table, QPoint(0, 0)).x();
+      return std::make_pair(x, x + w->width());
+    };
+    for (int column = 0; column < 3; ++column) {
+      auto* header = table->findChild<QWidget*>(QStringLiteral("tableHeader_%1").arg(column));
+      QWidget* cell = table->footerCell(column);
+      ASSERT_TRUE(header && cell) << column;
+      ASSERT_NE(cell->findChild<QWidget*>(), nullptr);
+      const auto [left, right] = range(cell->findChildren<QWidget*>().first());
+      EXPECT_GE(left, range(header).first) << column;
+      EXPECT_LE(right, range(header).second) << column;
+    }
+    EXPECT_EQ(cellText(table->footerCell(1)), "1,020 $");
+    EXPECT_EQ(cellText(table->footerCell(2)), "500,000 ل.س");
+    // Row 2 is the hand-entered line; nothing of it waits to be sent.
+    auto labelRight = [table](int row) {
+      auto* label = table->cellWidget(row, 0)->findChild<ElidedLabel*>();
+      return label->mapTo(table, QPoint(label->width(), 0)).x();
+    };
+    EXPECT_EQ(labelRight(2), labelRight(0));
+    // Three lines fit the table: it has no scroll bar of its own; what
+    // scrolls is the page, with a thin bar.
+    EXPECT_FALSE(table->bodyVerticalScrollBar()->isVisible());
+    EXPECT_FALSE(table->bodyHorizontalScrollBar()->isVisible());
+    for (QScrollBar* bar : window->findChildren<QScrollBar*>()) {
+      if (!bar->isVisible()) continue;
+      EXPECT_LE(bar->orientation() == Qt::Vertical ? bar->width() : bar->height(), 8) << size.width();
+    }
+    shot(window.get(), QStringLiteral("statement_detail_aligned_%1x%2").arg(size.width()).arg(size.height()));
+  }
 }
 
 TEST_F(StatementScreensTest, NarrowStatementPageAndNoConversionsSection) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -56,6 +59,38 @@ TEST(SearchBox, ReportsOnlyTheLastTextOfABurstAfterTheDebounce) {
   QTRY_COMPARE_WITH_TIMEOUT(calls.texts.size(), 2, 2000);
   EXPECT_EQ(calls.texts.last(), QString());
   EXPECT_GE(calls.sinceLastKey.elapsed(), 250);
+}
+
+// The hint shows whole: the box takes the width it needs between 220 and
+// 320 px. Measured as the field lays out a text: the hint typed in, its
+// two ends both in view at once.
+TEST(SearchBox, TheWholeHintFitsItsBox) {
+  for (const QString& hint :
+       {QStringLiteral("بحث"), QStringLiteral("بحث بالاسم، التاريخ، أو الملاحظة..."),
+        QStringLiteral("بحث بالتاريخ، العملية، أو السعر..."), QStringLiteral("بحث بالتاريخ أو الملاحظة...")}) {
+    auto* box = new SearchBox(hint);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 0);
+    row->addStretch(1);
+    auto window = test::hostWindow(holder, 900, 80);
+    EXPECT_GE(box->width(), SearchBox::kMinWidth) << hint.toStdString();
+    EXPECT_LE(box->width(), SearchBox::kMaxWidth) << hint.toStdString();
+    QLineEdit* field = box->field();
+    field->setText(hint);
+    field->setCursorPosition(int(hint.size()));
+    const QRect end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    field->setCursorPosition(0);
+    const QRect start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const qreal advance = QFontMetricsF(field->font()).horizontalAdvance(hint);
+    // Had the field scrolled to show the end, the start would have moved back.
+    EXPECT_GE(std::abs(start.x() - end.x()), qFloor(advance)) << hint.toStdString();
+    EXPECT_GE(std::min(start.x(), end.x()), 0);
+    EXPECT_LE(std::max(start.x(), end.x()), field->width());
+    field->clear();
+    if (hint.size() > 20) test::shot(window.get(), QStringLiteral("search_box_long_hint"));
+  }
 }
 
 TEST(SearchBox, ClosingWithinTheDebounceReportsNothing) {

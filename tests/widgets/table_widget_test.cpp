@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -653,6 +654,184 @@ TEST(AppTable, HeaderTapsSortAndShowTheDirection) {
   QTest::mouseClick(header0, Qt::LeftButton);
   EXPECT_EQ(sorted, (std::vector<int>{2, 0}));
   shot(window.get(), QStringLiteral("table_wide_sorted"));
+}
+
+// x range of a widget in the table's coordinates.
+std::pair<int, int> xRange(const QWidget* w, const QWidget* table) {
+  const int x = w->mapTo(table, QPoint(0, 0)).x();
+  return {x, x + w->width()};
+}
+
+TEST(AppTable, FooterUnderTheColumnsKeepsEachTotalUnderItsColumn) {
+  struct Case {
+    int columns;
+    qreal width;
+    int windowWidth;
+    bool scrolled;
+  };
+  // The last column widened to fill; then columns wider than the table,
+  // scrolled to the far end.
+  for (const Case& k : {Case{3, 150, 1200, false}, Case{7, 220, 900, true}, Case{7, 220, 900, false}}) {
+    AppTableConfig c = config(12, k.columns, k.width);
+    c.footerUnderColumns = true;
+    for (int i = 0; i < k.columns; ++i) {
+      c.footerCells.append({1, [i] { return new QLabel(QStringLiteral("%1 $").arg(1000 + i)); }});
+    }
+    auto* table = new AppTable;
+    table->setConfig(c);
+    auto window = hostWindow(table, k.windowWidth, 600);
+    if (k.scrolled) table->bodyHorizontalScrollBar()->setValue(table->bodyHorizontalScrollBar()->maximum());
+    settle();
+    for (int col = 0; col < k.columns; ++col) {
+      auto* header = table->findChild<QWidget*>(QStringLiteral("tableHeader_%1").arg(col));
+      QWidget* cell = table->footerCell(col);
+      ASSERT_TRUE(header && cell) << col;
+      EXPECT_EQ(xRange(cell, table), xRange(header, table)) << k.columns << " " << col;
+      auto* label = cell->findChild<QLabel*>();
+      ASSERT_NE(label, nullptr);
+      // The text lies inside its column (centred columns centre it).
+      const auto [left, right] = xRange(label, table);
+      EXPECT_GE(left, xRange(header, table).first) << col;
+      EXPECT_LE(right, xRange(header, table).second) << col;
+      if (k.columns == 3) {
+        QWidget* bodyCell = table->cellWidget(0, col);
+        EXPECT_EQ(xRange(cell, table), xRange(bodyCell, table)) << col;
+      }
+    }
+    if (k.columns == 3) shot(window.get(), QStringLiteral("table_wide_footer_under_columns"));
+    if (k.scrolled) shot(window.get(), QStringLiteral("table_wide_footer_under_columns_scrolled"));
+  }
+}
+
+TEST(AppTable, AMarkerHiddenByItselfTakesNoRoomUntilItShows) {
+  AppTableConfig c = config(4, 3);
+  std::vector<QPointer<QLabel>> markers(4);
+  c.leadingBuilder = [&markers](int r) -> QWidget* {
+    auto* dot = new QLabel(QStringLiteral("●"));
+    dot->setObjectName(QStringLiteral("marker"));
+    if (r % 2 == 0) dot->setVisible(false);  // nothing to mark, for now
+    markers[size_t(r)] = dot;
+    return dot;
+  };
+  auto* table = new AppTable;
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 400);
+  auto contentRight = [&](int r) {
+    QWidget* cell = table->cellWidget(r, 0);
+    return cell->width() - 1 - cell->findChild<ElidedLabel*>()->geometry().right();
+  };
+  EXPECT_EQ(contentRight(0), 12);
+  EXPECT_EQ(contentRight(2), 12);
+  EXPECT_FALSE(markers[0]->isVisible());
+  const int markerRoom = 12 + markers[1]->width() + 6;
+  EXPECT_EQ(contentRight(1), markerRoom);
+  shot(window.get(), QStringLiteral("table_wide_hidden_markers"));
+  // The mark shows itself (a change waits to be sent), and hides again.
+  markers[0]->show();
+  EXPECT_TRUE(markers[0]->isVisible());
+  EXPECT_EQ(contentRight(0), markerRoom);
+  markers[1]->hide();
+  EXPECT_EQ(contentRight(1), 12);
+}
+
+TEST(AppTable, ScrollBarsAreThinAndShowOnlyWhereTheRowsOrColumnsDoNotFit) {
+  struct Case {
+    int rows;
+    int columns;
+    qreal width;
+    bool vertical;
+    bool horizontal;
+  };
+  // Six columns of 150 overflow by less than half the last one: it gives
+  // that up rather than scroll.
+  for (const Case& k : {Case{3, 4, 140, false, false}, Case{40, 4, 140, true, false}, Case{3, 7, 220, false, true},
+                        Case{40, 7, 220, true, true}, Case{3, 6, 150, false, false}}) {
+    AppTableConfig c = config(k.rows, k.columns, k.width);
+    c.footerCells = {{1, [] { return new QLabel(QStringLiteral("الإجمالي")); }}};
+    auto* table = new AppTable;
+    table->setConfig(c);
+    auto window = hostWindow(table, 900, 500);
+    QScrollBar* v = table->bodyVerticalScrollBar();
+    QScrollBar* h = table->bodyHorizontalScrollBar();
+    EXPECT_EQ(v->isVisible(), k.vertical) << k.rows << "x" << k.columns;
+    EXPECT_EQ(h->isVisible(), k.horizontal) << k.rows << "x" << k.columns;
+    // Thin handles, not the platform's wide grey bars.
+    if (v->isVisible()) {
+      EXPECT_LE(v->width(), 8);
+    }
+    if (h->isVisible()) {
+      EXPECT_LE(h->height(), 8);
+    }
+    if (k.vertical && k.horizontal) shot(window.get(), QStringLiteral("table_wide_thin_scroll_bars"));
+    if (k.columns == 6) {
+      // The last column is narrower than asked, its header with it.
+      EXPECT_LT(table->cellWidget(0, 5)->width(), 150);
+      EXPECT_GE(table->cellWidget(0, 5)->width(), 75);
+      EXPECT_EQ(table->findChild<QWidget*>(QStringLiteral("tableHeader_5"))->width(), table->cellWidget(0, 5)->width());
+    }
+  }
+}
+
+TEST(AppTable, NarrowLayoutShowsTheFooterAsASummaryLineUnderTheCards) {
+  for (int rows : {3, 400}) {
+    AppTableConfig c = config(rows, 4);
+    c.footerCells = {{2, [] { return new QLabel(QStringLiteral("الإجمالي")); }},
+                     {3, [] { return new QLabel(QStringLiteral("$ 1,250")); }}};
+    auto* table = new AppTable;
+    table->setConfig(c);
+    QScrollArea* page = scrollingPage(table);
+    auto window = hostWindow(page, 760, 700);
+    ASSERT_EQ(table->mode(), AppTable::Mode::narrow);
+    QScrollBar* bar = page->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    QWidget* footer = table->footer();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GE(footer->height(), AppTable::kFooterHeight);
+    // Under the last card, across the table's width, and in sight once the
+    // page is scrolled to its end.
+    QAbstractButton* last = table->rowButton(rows - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(footer->mapTo(table, QPoint(0, 0)).y(), last->mapTo(table, QPoint(0, last->height())).y());
+    EXPECT_EQ(footer->width(), table->width());
+    const QRect inView(footer->mapTo(page->viewport(), QPoint(0, 0)), footer->size());
+    EXPECT_TRUE(page->viewport()->rect().contains(inView)) << rows;
+    auto* total = table->footerCell(1)->findChild<QLabel*>();
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->isVisible());
+    EXPECT_EQ(total->text(), QStringLiteral("$ 1,250"));
+    EXPECT_GE(total->width(), total->sizeHint().width());
+    if (rows == 3) shot(window.get(), QStringLiteral("table_narrow_summary_line"));
+    // Wide again: the footer band.
+    window->resize(1000, 700);
+    settle();
+    ASSERT_EQ(table->mode(), AppTable::Mode::wide);
+    ASSERT_NE(table->footer(), nullptr);
+    EXPECT_EQ(table->footer()->height(), AppTable::kFooterHeight);
+  }
+}
+
+// The pinned column scrolls by copying pixels, so it paints the table's
+// white itself; at the end of the list its bottom corner is still the
+// table's rounded one, the page showing outside it.
+TEST(AppTable, TheRoundedCornerStaysWhenTheBodyIsScrolledToItsEnd) {
+  auto* table = new AppTable;
+  table->setConfig(config(40, 4));
+  auto window = hostWindow(table, 1000, 500);
+  QScrollBar* bar = table->bodyVerticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int v : {bar->maximum() / 2, bar->maximum()}) {
+    bar->setValue(v);
+    settle();
+  }
+  const QImage image = shot(window.get(), QStringLiteral("table_wide_scrolled_to_end"));
+  // Right to left the pinned column stands at the right: its corner pixel
+  // lies outside the border's arc, a pixel further in inside the table.
+  const QPoint corner = table->mapTo(window.get(), QPoint(table->width() - 2, table->height() - 2));
+  EXPECT_EQ(image.pixelColor(corner), QColor::fromRgba(0xFFFDFBF7));
+  const QPoint inside = table->mapTo(window.get(), QPoint(table->width() - 12, table->height() - 12));
+  EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
 }
 
 TEST(AppTable, FooterCellsShareTheWidthByFlex) {

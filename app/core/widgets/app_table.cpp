@@ -25,6 +25,7 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/kit_icons.h"
 #include "core/widgets/table_button.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/window_breakpoint.h"
 
 namespace korvane {
@@ -43,6 +44,10 @@ QSize wantedSize(const QWidget* w) { return w->sizeHint().expandedTo(w->minimumS
 
 // A widget counts as no marker when it is absent or takes no width.
 bool isMarker(const QWidget* w) { return w && wantedSize(w).width() > 0; }
+
+// Hidden by its own code (a pending badge with nothing pending), not merely
+// not shown yet: it keeps no room until it shows itself.
+bool hiddenByItself(const QWidget* w) { return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide); }
 
 // Places `content` in `area`: vertically centred, horizontally centred or at
 // the start side, as wide as it asks (or the whole width when it expands).
@@ -96,18 +101,28 @@ class RowCell : public QWidget {
     setObjectName(QStringLiteral("tableCell_%1_%2").arg(row).arg(m_column));
   }
 
-  // Takes the row's new content, deleting the previous row's.
+  // Takes the row's new content, deleting the previous row's. A plain text
+  // cell in place of another keeps the label on screen with the new text:
+  // scrolling then neither shows nor deletes a widget for it.
   void setContent(QWidget* marker, QWidget* content) {
-    clearContent();
-    m_marker = marker;
-    m_content = content;
-    if (m_marker) {
-      m_marker->setParent(this);
-      m_marker->show();
+    delete std::exchange(m_marker, nullptr);
+    if (ElidedLabel::isPlain(m_content) && ElidedLabel::isPlain(content)) {
+      static_cast<ElidedLabel*>(m_content)->adopt(*static_cast<ElidedLabel*>(content));
+      delete content;
+    } else {
+      delete std::exchange(m_content, content);
+      if (m_content) {
+        m_content->setParent(this);
+        m_content->show();
+      }
     }
-    if (m_content) {
-      m_content->setParent(this);
-      m_content->show();
+    m_marker = marker;
+    if (m_marker) {
+      const bool hidden = hiddenByItself(m_marker);
+      m_marker->setParent(this);
+      if (!hidden) m_marker->show();
+      // A marker that shows or hides itself later gives or takes its room.
+      m_marker->installEventFilter(this);
     }
     layoutContent();
   }
@@ -121,12 +136,18 @@ class RowCell : public QWidget {
   void resizeEvent(QResizeEvent*) override { layoutContent(); }
   void paintEvent(QPaintEvent*) override;
   void enterEvent(QEnterEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_marker && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+      layoutContent();
+    }
+    return QWidget::eventFilter(watched, event);
+  }
 
  private:
   void layoutContent() {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRect area = rect().adjusted(kCellPadX, 0, -kCellPadX, 0);
-    if (m_marker) {
+    if (m_marker && !m_marker->isHidden()) {
       const QSize m = wantedSize(m_marker);
       const int mw = std::min(m.width(), area.width());
       const int mh = std::min(m.height(), area.height());
@@ -237,10 +258,107 @@ class HeaderCell : public TableButton {
   bool m_ascending;
 };
 
+// One cell of the footer: its content inside 12 px of padding, centred, or
+// aligned as its column's cells when the footer stands under the columns.
+class FooterCell : public QWidget {
+ public:
+  FooterCell(QWidget* content, bool centred, QWidget* parent)
+      : QWidget(parent), m_content(content), m_centred(centred) {
+    setObjectName(QStringLiteral("tableFooterCell"));
+    if (m_content) {
+      m_content->setParent(this);
+      m_content->show();
+    }
+  }
+  QWidget* content() const { return m_content; }
+
+  QSize sizeHint() const override {
+    const QSize inner = m_content ? wantedSize(m_content) : QSize(0, 0);
+    return {inner.width() + 2 * kCellPadX, inner.height()};
+  }
+  QSize minimumSizeHint() const override {
+    const QSize inner = m_content ? m_content->minimumSizeHint().expandedTo(m_content->minimumSize()) : QSize(0, 0);
+    return {std::max(0, inner.width()) + 2 * kCellPadX, std::max(0, inner.height())};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    placeContent(m_content, rect().adjusted(kCellPadX, 0, -kCellPadX, 0), m_centred,
+                 layoutDirection() == Qt::RightToLeft);
+  }
+
+ private:
+  QWidget* m_content;
+  bool m_centred;
+};
+
+// The colour the table stands on: that of the nearest ancestor that fills
+// its background with an opaque colour.
+QColor colourBehind(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    const QColor c = p->palette().color(p->backgroundRole());
+    if ((p->autoFillBackground() || p->isWindow()) && c.alpha() == 255) return c;
+  }
+  return role(AppColors::page);
+}
+
+// The pinned pane's content. While the body scrolls it paints the table's
+// white itself, so that Qt moves it by copying pixels and paints only the
+// rows that come into view, as the scrolling pane's content does. Its
+// bottom corner at the table's start side is then the table's rounded
+// corner, which it draws too: that corner of the content is in view exactly
+// when the body is scrolled to its end and stands on the table's corner.
+class PinnedContent : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+  void setOpaque(bool opaque, bool roundCorner, const QColor& behind) {
+    if (opaque == m_opaque && roundCorner == m_roundCorner && behind == m_behind) return;
+    m_opaque = opaque;
+    m_roundCorner = roundCorner;
+    m_behind = behind;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!m_opaque) return;
+    QPainter p(this);
+    p.fillRect(event->rect(), role(AppColors::white));
+    if (!m_roundCorner) return;
+    // The table's border runs at radius 8 around a centre 7.5 px in from
+    // this content's outer edges (the border's own pixel lies beyond them).
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const qreal cx = rtl ? width() - 7.5 : 7.5;
+    const qreal cy = height() - 7.5;
+    const QRectF square(rtl ? cx : 0, cy, rtl ? width() - cx : cx, height() - cy);
+    if (!event->rect().intersects(square.toAlignedRect())) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QPointF(cx, cy), 8, 8);
+    QPainterPath outside;
+    outside.addRect(square);
+    p.fillPath(outside.subtracted(circle), m_behind);
+    p.setPen(QPen(role(AppColors::line), 1));
+    p.setBrush(Qt::NoBrush);
+    p.setClipRect(square);
+    p.drawEllipse(QPointF(cx, cy), 8, 8);
+  }
+
+ private:
+  bool m_opaque = false;
+  bool m_roundCorner = false;
+  QColor m_behind;
+};
+
 // A clipping pane whose one child (the content) is moved to scroll.
 class Pane : public QWidget {
  public:
-  explicit Pane(QWidget* parent) : QWidget(parent), content(new QWidget(this)) {}
+  explicit Pane(QWidget* parent, QWidget* content = nullptr)
+      : QWidget(parent), content(content ? content : new QWidget(this)) {
+    this->content->setParent(this);
+  }
   QWidget* content;
 };
 
@@ -304,6 +422,7 @@ class BodyArea : public QAbstractScrollArea {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     setObjectName(QStringLiteral("tableBody"));
+    applyThinScrollBars(this);
   }
 
   std::function<void()> onResize;
@@ -354,7 +473,7 @@ class AppTable::WideTable : public WideHost {
     m_headerStrip->setObjectName(QStringLiteral("tableHeaderStrip"));
     m_body = new BodyArea([this] { onBodyScrolled(); }, [this] { hoverRow(-1); }, this);
     m_body->onResize = [this] { layoutBody(); };
-    m_pinned = new Pane(m_body->viewport());
+    m_pinned = new Pane(m_body->viewport(), new PinnedContent);
     m_divider = new QWidget(m_body->viewport());
     m_divider->setAutoFillBackground(true);
     QPalette pal = m_divider->palette();
@@ -432,6 +551,10 @@ class AppTable::WideTable : public WideHost {
   int liveRowCount() const {
     return int(std::count_if(m_slots.begin(), m_slots.end(), [](const RowSlot& s) { return s.button->row() >= 0; }));
   }
+  QWidget* footer() const { return m_footer; }
+  QWidget* footerCell(int index) const {
+    return index >= 0 && index < int(m_footerCells.size()) ? m_footerCells[size_t(index)] : nullptr;
+  }
 
   QSize sizeHint() const override {
     const int rows = m_config ? m_config->rowCount : 0;
@@ -495,10 +618,18 @@ class AppTable::WideTable : public WideHost {
   // Width of scrolling column c (1-based), the last one widened to fill.
   qreal columnWidth(int c) const {
     qreal w = m_config->columns[c].width;
-    if (c == columnCount() - 1) w += std::max<qreal>(0, m_scrollVisible - scrollSum());
+    if (c == columnCount() - 1) w += lastColumnChange();
     return w;
   }
-  qreal scrollContentWidth() const { return columnCount() > 1 ? std::max(scrollSum(), m_scrollVisible) : 0; }
+  // What the last column gains to fill the width, or gives up (at most half
+  // of it) before the columns scroll: a few pixels too many should not cost
+  // the table a scroll bar.
+  qreal lastColumnChange() const {
+    if (columnCount() < 2) return 0;
+    const qreal last = m_config->columns[columnCount() - 1].width;
+    return std::max(m_scrollVisible - scrollSum(), -last / 2);
+  }
+  qreal scrollContentWidth() const { return columnCount() > 1 ? scrollSum() + lastColumnChange() : 0; }
 
   // x of a box [start, start + w) measured from the start side of a
   // container `containerW` wide.
@@ -543,22 +674,54 @@ class AppTable::WideTable : public WideHost {
 
   void buildFooter() {
     discardWidget(std::exchange(m_footer, nullptr));
+    m_footerPinned = nullptr;
+    m_footerStrip = nullptr;
+    m_footerCells.clear();
     if (!hasFooter()) return;
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("tableFooter"));
-    auto* row = new QHBoxLayout(m_footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (const AppTableFooterCell& cell : m_config->footerCells) {
-      auto* holder = new QWidget(m_footer);
-      auto* pad = new QHBoxLayout(holder);
-      pad->setContentsMargins(kCellPadX, 0, kCellPadX, 0);
-      if (cell.child) {
-        if (QWidget* child = cell.child()) pad->addWidget(child, 0, Qt::AlignCenter);
+    auto content = [](const AppTableFooterCell& cell) { return cell.child ? cell.child() : nullptr; };
+    if (m_config->footerUnderColumns) {
+      // Placed with the columns in layoutBodyOnce.
+      m_footerPinned = new QWidget(m_footer);
+      m_footerStrip = new Pane(m_footer);
+      m_footerStrip->setObjectName(QStringLiteral("tableFooterStrip"));
+      const int n = std::min(int(m_config->footerCells.size()), columnCount());
+      for (int c = 0; c < n; ++c) {
+        QWidget* parent = c == 0 ? m_footerPinned : m_footerStrip->content;
+        m_footerCells.push_back(
+            new FooterCell(content(m_config->footerCells[c]), m_config->columns[c].centered, parent));
       }
-      row->addWidget(holder, std::max(1, cell.flex));
+    } else {
+      auto* row = new QHBoxLayout(m_footer);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(0);
+      for (const AppTableFooterCell& cell : m_config->footerCells) {
+        auto* holder = new FooterCell(content(cell), true, m_footer);
+        m_footerCells.push_back(holder);
+        row->addWidget(holder, std::max(1, cell.flex));
+      }
     }
     m_footer->show();
+  }
+
+  // The footer under the columns: its pinned cell under the pinned column,
+  // the others in a strip over the scrolling pane, as the header's.
+  void layoutFooterCells(int pinned, int scrollW) {
+    if (!m_footerStrip) return;
+    const int x0 = m_pinned->mapTo(this, QPoint(0, 0)).x() - m_footer->x();
+    m_footerPinned->setGeometry(x0, 0, pinned, kFooterHeight);
+    if (!m_footerCells.empty()) m_footerCells[0]->setGeometry(0, 0, pinned, kFooterHeight);
+    const int stripX = m_scrolling->mapTo(this, QPoint(0, 0)).x() - m_footer->x();
+    m_footerStrip->setGeometry(stripX, 0, m_scrolling->width(), kFooterHeight);
+    m_footerStrip->content->resize(scrollW, kFooterHeight);
+    qreal start = 0;
+    for (int c = 1; c < columnCount(); ++c) {
+      const qreal cw = columnWidth(c);
+      if (c < int(m_footerCells.size()))
+        m_footerCells[c]->setGeometry(physicalX(start, cw, scrollW), 0, qRound(cw), kFooterHeight);
+      start += cw;
+    }
   }
 
   void layoutAll() {
@@ -574,8 +737,9 @@ class AppTable::WideTable : public WideHost {
 
     const int bodyTop = qCeil(1 + kHeaderHeight + kHeaderRule);
     const int bodyBottom = hasFooter() ? qFloor(height() - 1 - kFooterHeight - kFooterRule) : height() - 1;
-    m_body->setGeometry(1, bodyTop, inner, std::max(0, bodyBottom - bodyTop));
+    // The footer first: its cells are placed from the body's panes.
     if (m_footer) m_footer->setGeometry(1, height() - 1 - kFooterHeight, inner, kFooterHeight);
+    m_body->setGeometry(1, bodyTop, inner, std::max(0, bodyBottom - bodyTop));
     layoutBody();
   }
 
@@ -620,10 +784,15 @@ class AppTable::WideTable : public WideHost {
     // then covers the table's rounded corner at that side, which the white
     // would hide.
     m_scrolling->content->setAutoFillBackground(contentH > vh);
+    // The pinned side's corner is the table's where nothing stands under
+    // the body (no footer, no horizontal scroll bar).
+    static_cast<PinnedContent*>(m_pinned->content)
+        ->setOpaque(contentH > vh, !hasFooter() && !m_body->horizontalScrollBar()->isVisible(), colourBehind(this));
     const int scrollW = qCeil(scrollContentWidth());
     m_pinned->content->resize(pinned, contentH);
     m_scrolling->content->resize(scrollW, contentH);
     m_headerStrip->content->resize(scrollW, kHeaderHeight);
+    layoutFooterCells(pinned, scrollW);
 
     m_body->verticalScrollBar()->setRange(0, std::max(0, contentH - vh));
     m_body->verticalScrollBar()->setPageStep(vh);
@@ -790,6 +959,9 @@ class AppTable::WideTable : public WideHost {
     const int x = rtl() ? qRound(paneW - contentW + target) : qRound(-target);
     // The position is checked too: right to left, offset 0 is not x 0, and a
     // resized strip moves the start side even when the offset stays.
+    // The footer's strip, when the footer stands under the columns, keeps
+    // with the header.
+    if (m_footerStrip) m_footerStrip->content->move(x, 0);
     if (std::abs(m_headerOffset - target) < 0.5 && m_headerStrip->content->x() == x) return;
     m_syncing = true;
     m_headerOffset = target;
@@ -851,6 +1023,9 @@ class AppTable::WideTable : public WideHost {
   QWidget* m_divider;
   Pane* m_scrolling;
   QWidget* m_footer = nullptr;
+  QWidget* m_footerPinned = nullptr;
+  Pane* m_footerStrip = nullptr;
+  std::vector<QWidget*> m_footerCells;
   QWidget* m_actionsPanel = nullptr;
   std::vector<RowSlot> m_slots;
   std::optional<int> m_hovered;
@@ -1108,6 +1283,56 @@ class CardList : public QWidget {
   bool m_watching = false;
 };
 
+// The footer of the narrow layout: a summary line under the cards, on the
+// cards' wash with their border and corners, its cells sharing the width by
+// flex as in the wide footer.
+class SummaryLine : public QWidget {
+ public:
+  SummaryLine(const AppTableConfig& config, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("tableFooter"));
+    setMinimumHeight(AppTable::kFooterHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(0);
+    for (const AppTableFooterCell& cell : config.footerCells) {
+      auto* holder = new FooterCell(cell.child ? cell.child() : nullptr, true, this);
+      cells.push_back(holder);
+      row->addWidget(holder, std::max(1, cell.flex));
+    }
+  }
+  std::vector<QWidget*> cells;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(role(AppColors::line), 1));
+    p.setBrush(role(AppColors::wash));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  }
+};
+
+// The narrow layout: the cards and, under them, the summary line.
+class NarrowTable : public QWidget {
+ public:
+  NarrowTable(AppTable* owner, const AppTableConfig& config) : QWidget(owner), cards(new CardList(owner, config)) {
+    setObjectName(QStringLiteral("tableNarrow"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(CardList::kSpacing);
+    cards->setParent(this);
+    column->addWidget(cards);
+    if (!config.footerCells.isEmpty()) {
+      summary = new SummaryLine(config, this);
+      column->addWidget(summary);
+    }
+  }
+  CardList* cards;
+  SummaryLine* summary = nullptr;
+};
+
 class TableSkeleton : public QWidget {
  public:
   explicit TableSkeleton(QWidget* parent) : QWidget(parent) {
@@ -1189,9 +1414,12 @@ void AppTable::rebuild() {
       wide->setConfig(m_config);
       break;
     }
-    case Mode::narrow:
-      m_content = new CardList(this, m_config);
+    case Mode::narrow: {
+      auto* narrow = new NarrowTable(this, m_config);
+      m_cardList = narrow->cards;
+      m_content = narrow;
       break;
+    }
     case Mode::empty: {
       EmptyState* empty = m_config.emptyState ? m_config.emptyState() : nullptr;
       if (!empty) empty = EmptyState::noData();
@@ -1227,15 +1455,28 @@ QWidget* AppTable::cellWidget(int row, int column) const {
 }
 QAbstractButton* AppTable::rowButton(int row) const {
   if (m_mode == Mode::wide && m_wide) return m_wide->rowButton(row);
-  if (m_mode == Mode::narrow && m_content) return static_cast<CardList*>(m_content.data())->card(row);
+  if (m_mode == Mode::narrow && m_cardList) return static_cast<CardList*>(m_cardList.data())->card(row);
   return nullptr;
 }
 int AppTable::liveRowCount() const {
   if (m_mode == Mode::wide && m_wide) return m_wide->liveRowCount();
-  if (m_mode == Mode::narrow && m_content) {
-    return int(m_content->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size());
+  if (m_mode == Mode::narrow && m_cardList) {
+    return int(m_cardList->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size());
   }
   return 0;
+}
+QWidget* AppTable::footer() const {
+  if (m_mode == Mode::wide && m_wide) return m_wide->footer();
+  if (m_mode == Mode::narrow && m_content) return static_cast<NarrowTable*>(m_content.data())->summary;
+  return nullptr;
+}
+QWidget* AppTable::footerCell(int index) const {
+  if (m_mode == Mode::wide && m_wide) return m_wide->footerCell(index);
+  if (m_mode == Mode::narrow && m_content) {
+    SummaryLine* summary = static_cast<NarrowTable*>(m_content.data())->summary;
+    if (summary && index >= 0 && index < int(summary->cells.size())) return summary->cells[size_t(index)];
+  }
+  return nullptr;
 }
 
 }  // namespace korvane

@@ -73,7 +73,13 @@ struct AppTableConfig {
   bool activatable = false;
   // The accessible name of a row; the texts of its cells when not given.
   std::function<QString(int row)> rowName;
+  // A totals band under the body. Narrow windows show it as a summary line
+  // under the cards, so the totals stay in sight there too.
   QList<AppTableFooterCell> footerCells;
+  // The footer's cell c stands under column c, as wide as it and scrolling
+  // with it, aligned as its cells are (flex is then not used): for totals
+  // that belong to a column. Otherwise the cells share the width by flex.
+  bool footerUnderColumns = false;
 };
 
 class AppTable : public QWidget {
@@ -116,6 +122,11 @@ class AppTable : public QWidget {
   // The rows that have widgets now (those in view and a small margin around
   // them): rows of the wide grid, cards of the narrow list.
   int liveRowCount() const;
+  // The footer band (wide) or the summary line under the cards (narrow);
+  // null without footer cells.
+  QWidget* footer() const;
+  // The footer's holder of cell `index` (the content inside, padded), if any.
+  QWidget* footerCell(int index) const;
 
  signals:
   // A row (its button or card) was tapped or pressed with Enter or Space.
@@ -131,6 +142,7 @@ class AppTable : public QWidget {
   BreakpointWatcher* m_breakpoint;
   QVBoxLayout* m_layout;
   QPointer<QWidget> m_content;
+  QPointer<QWidget> m_cardList;  // the narrow layout's cards
   class WideTable;
   QPointer<WideTable> m_wide;
 };

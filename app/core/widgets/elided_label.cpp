@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
+#include <QTextOption>
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
@@ -56,6 +57,21 @@ QString ElidedLabel::shownText() const {
   return m_shown->second;
 }
 
+void ElidedLabel::adopt(const ElidedLabel& other) {
+  setText(other.m_text);
+  if (font() != other.font()) setTextFont(other.font());
+  if (m_colour != other.m_colour) setColour(other.m_colour);
+  if (m_alignment != other.m_alignment) setAlignment(other.m_alignment);
+  if (sizePolicy() != other.sizePolicy()) setSizePolicy(other.sizePolicy());
+  if (toolTip() != other.toolTip()) setToolTip(other.toolTip());
+}
+
+bool ElidedLabel::isPlain(const QWidget* widget) {
+  return widget && widget->metaObject() == &ElidedLabel::staticMetaObject && widget->objectName().isEmpty() &&
+         widget->children().isEmpty() && widget->toolTip().isEmpty() && widget->minimumSize() == QSize(0, 0) &&
+         widget->maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 QSize ElidedLabel::sizeHint() const {
   if (!m_hint) {
     const QFontMetricsF fm(font());
@@ -77,7 +93,32 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
   p.setPen(m_colour);
   p.setFont(font());
   const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), m_alignment & Qt::AlignHorizontal_Mask);
-  p.drawText(rect(), int(h | Qt::AlignVCenter) | Qt::TextSingleLine, shownText());
+  const QString shown = shownText();
+  if (m_laidOut.text() != shown || m_laidOutFont != font() || m_laidOutDirection != layoutDirection()) {
+    m_laidOut.setText(shown);
+    m_laidOut.setTextFormat(Qt::PlainText);
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    // Placed by hand below; right to left, a plain left would put the line
+    // at the far end of an unbounded width.
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_laidOut.setTextOption(option);
+    m_laidOut.prepare(QTransform(), font());
+    m_laidOutFont = font();
+    m_laidOutDirection = layoutDirection();
+  }
+  // Where drawText would put the line: aligned as asked, centred vertically.
+  const QSizeF size = m_laidOut.size();
+  const qreal w = size.width();
+  qreal x = 0;
+  if (h & Qt::AlignRight) {
+    x = width() - w;
+  } else if (h & Qt::AlignHCenter) {
+    x = (width() - w) / 2;
+  }
+  const qreal y = (height() - size.height()) / 2;
+  p.drawStaticText(QPointF(x, y), m_laidOut);
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -29,6 +30,13 @@ class ElidedLabel : public QWidget {
   // The text as drawn at the current width.
   QString shownText() const;
 
+  // Takes the text and the look of `other`, so that a table row handed to
+  // another record keeps its label instead of showing a new one.
+  void adopt(const ElidedLabel& other);
+  // A label of this class alone, with nothing that ties it to who made it
+  // (no name, no children): one that can adopt another in its place.
+  static bool isPlain(const QWidget* widget);
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -44,6 +52,11 @@ class ElidedLabel : public QWidget {
   Qt::Alignment m_alignment = Qt::AlignLeading;
   mutable std::optional<QSize> m_hint;
   mutable std::optional<std::pair<int, QString>> m_shown;  // width, text shown at it
+  // The shown text laid out once: a table repaints its labels on every
+  // scroll step, and shaping the text again each time is what that costs.
+  QStaticText m_laidOut;
+  QFont m_laidOutFont;
+  Qt::LayoutDirection m_laidOutDirection = Qt::LeftToRight;
 };
 
 }  // namespace korvane

@@ -2,10 +2,15 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -21,8 +26,7 @@ SearchBox::SearchBox(const QString& hintText, int debounceMs, QWidget* parent)
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(m_field);
-  setMinimumWidth(220);
-  setMaximumWidth(320);
+  setMaximumWidth(kMaxWidth);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
   m_field->setObjectName(QStringLiteral("search-box"));
@@ -76,6 +80,28 @@ void SearchBox::placeMagnifier() {
   const int room = kMagnifierInset + kMagnifierPx + 6 - kFieldPadding;
   m_field->setTextMargins(rtl ? 0 : room, 0, rtl ? room : 0, 0);
 }
+
+int SearchBox::hintFitWidth() const {
+  // What the field's frame, padding and margins take from its width, as
+  // its style (sheet) lays the text out.
+  m_field->ensurePolished();
+  QStyleOptionFrame option;
+  option.initFrom(m_field);
+  option.rect = QRect(0, 0, 1000, 40);
+  option.lineWidth = m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field);
+  const QRect contents = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field);
+  const QMargins margins = m_field->textMargins();
+  // QLineEdit keeps 2 px of its own on either side of the text.
+  const int chrome = option.rect.width() - contents.width() + margins.left() + margins.right() + 2 * 2;
+  const qreal text = QFontMetricsF(m_field->font()).horizontalAdvance(m_field->placeholderText());
+  return chrome + qCeil(text) + 1;
+}
+
+QSize SearchBox::sizeHint() const {
+  return {std::clamp(hintFitWidth(), kMinWidth, kMaxWidth), m_field->sizeHint().height()};
+}
+
+QSize SearchBox::minimumSizeHint() const { return sizeHint(); }
 
 bool SearchBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange)) {

@@ -22,10 +22,18 @@ class SearchBox : public QWidget {
   ~SearchBox() override;
 
   static constexpr int kMagnifierPx = 20;
+  static constexpr int kMinWidth = 220;
+  static constexpr int kMaxWidth = 320;
 
   QLineEdit* field() const { return m_field; }
   // The clear button (shown while the text is not empty).
   QAction* clearAction() const { return m_clear; }
+
+  // Between 220 and 320 px: as wide as the hint needs within those bounds.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  // The width at which the whole hint shows beside the magnifier.
+  int hintFitWidth() const;
 
  signals:
   // The text after a pause in the typing (the empty text once cleared).

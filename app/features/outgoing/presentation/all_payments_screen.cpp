@@ -25,6 +25,7 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
 #include "features/suppliers/presentation/supplier_payment_modal_form.h"
@@ -158,6 +159,7 @@ AllPaymentsScreen::AllPaymentsScreen(ProviderScope& scope, const QString& projec
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  applyThinScrollBars(scroll);
   outer->addWidget(scroll);
   auto* body = new QWidget;
   scroll->setWidget(body);

@@ -27,6 +27,7 @@
 #include "core/widgets/page_top_bar.h"
 #include "core/widgets/row_actions.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
 #include "features/statements/presentation/pdf/statement_report.h"
@@ -291,6 +292,7 @@ void StatementDetailScreen::rebuild() {
   m_content->setObjectName(QStringLiteral("statementContent"));
   m_content->setFrameShape(QFrame::NoFrame);
   m_content->setWidgetResizable(true);
+  applyThinScrollBars(m_content);
   m_content->setWidget(body);
   body->setAutoFillBackground(false);
   m_content->viewport()->setAutoFillBackground(false);
@@ -377,12 +379,13 @@ QWidget* StatementDetailScreen::buildExpenses() {
       return actions;
     };
   }
+  // Each total stands under its own column.
   const DualAmount total = computed.expenses;
+  config.footerUnderColumns = true;
   config.footerCells = {
-      {260, [] { return textLabel(QStringLiteral("مجموع المصاريف"), 14, AppFontWeight::bold); }},
-      {150, [total] { return amountCell(total.usd, true); }},
-      {150, [total] { return amountCell(total.syp, false); }},
-      {isEditable() ? 120 : 1, [] { return new QWidget; }},
+      {1, [] { return textLabel(QStringLiteral("مجموع المصاريف"), 14, AppFontWeight::bold); }},
+      {1, [total] { return amountCell(total.usd, true); }},
+      {1, [total] { return amountCell(total.syp, false); }},
   };
   table->setConfig(config);
   return table;

@@ -25,6 +25,7 @@
 #include "core/widgets/row_actions.h"
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/thin_scroll_bars.h"
 #include "features/suppliers/presentation/invoice_item_modal_form.h"
 #include "features/suppliers/presentation/invoice_modal_form.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
@@ -76,6 +77,7 @@ SupplierInvoiceDetailScreen::SupplierInvoiceDetailScreen(ProviderScope& scope, c
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->viewport()->setAutoFillBackground(false);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  applyThinScrollBars(m_scroll);
   column->addWidget(m_scroll, 1);
 
   connect(m_invoice.get(), &NotifierBase::changed, this, [this] { rebuild(); });

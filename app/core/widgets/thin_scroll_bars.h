@@ -1,0 +1,18 @@
+#pragma once
+
+// The kit's scroll bars: thin handles in the line colour on a clear track,
+// without arrows, in place of the platform's grey ones. Set on the bars
+// themselves, so that what the area holds keeps the plain style (a style
+// sheet on the area would make every cell in it slower to build).
+//
+//   applyThinScrollBars(scrollArea);
+
+class QAbstractScrollArea;
+class QScrollBar;
+
+namespace korvane {
+
+void applyThinScrollBars(QAbstractScrollArea* area);
+void applyThinScrollBar(QScrollBar* bar);
+
+}  // namespace korvane
