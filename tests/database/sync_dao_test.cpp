@@ -143,10 +143,7 @@ TEST_F(SyncDaoTest, BatchesAfterTheLastTakenIdWalkTheKeyAndSkipOtherStatuses) {
   // The query walks the primary key: no sort, no scan of the rows before.
   const QString plan = await(db().run([](Tx& tx) {
     QString detail;
-    auto cursor = tx.query(
-        "EXPLAIN QUERY PLAN SELECT * FROM pending_operations WHERE id > ? AND status = 'pending' ORDER BY id ASC "
-        "LIMIT 20",
-        qint64(0));
+    auto cursor = tx.query(Sql("EXPLAIN QUERY PLAN ") + SyncDao::kNextBatchAfterQuery, qint64(0));
     while (cursor.next()) detail += cursor.get<QString>(3) + QLatin1Char('\n');
     return detail;
   }));

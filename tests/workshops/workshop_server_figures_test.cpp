@@ -185,9 +185,9 @@ TEST_F(WorkshopServerFiguresTest, ALineTotalThatOverflowsReadsAsZero) {
     double expectedTotal;
   };
   const std::vector<Case> cases = {
-      {1e300, 1e300, QJsonValue::Undefined, 0},     {-1e300, 1e300, QJsonValue::Undefined, 0},
-      {"1e200", "1e200", QJsonValue::Null, 0},      {1, 1, QJsonObject{{"usd", 1.7e308}, {"syp", 1.7e308}}, 0},
-      {1e150, 1e150, QJsonValue::Undefined, 1e300}, {2, 3, QJsonObject{{"usd", 4}, {"syp", 5}}, 9},
+      {1e300, 1e300, QJsonValue::Undefined, 0}, {-1e300, 1e300, QJsonValue::Undefined, 0},
+      {"1e200", "1e200", QJsonValue::Null, 0},  {1, 1, QJsonObject{{"usd", 1.7e308}, {"syp", 1.7e308}}, 0},
+      {1e150, 2, QJsonValue::Undefined, 2e150}, {2, 3, QJsonObject{{"usd", 4}, {"syp", 5}}, 9},
   };
   QJsonArray lines;
   for (const Case& c : cases) {

@@ -72,8 +72,7 @@ std::vector<PendingOperationRow> SyncDao::getNextBatch(Tx& tx, const QSet<qint64
 }
 
 std::vector<PendingOperationRow> SyncDao::getNextBatchAfter(Tx& tx, qint64 afterId) const {
-  return tx.select<PendingOperationRow>(
-      "SELECT * FROM pending_operations WHERE id > ? AND status = 'pending' ORDER BY id ASC LIMIT 20", afterId);
+  return tx.select<PendingOperationRow>(kNextBatchAfterQuery, afterId);
 }
 
 void SyncDao::markSyncing(Tx& tx, const QList<qint64>& ids) const {
