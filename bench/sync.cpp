@@ -1,16 +1,25 @@
 // The sync engine against the server stand-in on 127.0.0.1: a push of 10,000
 // queued operations and a pull of 100,000 records, in records per second,
 // beside raw sqlite3 inserts of the same rows on the same file in the same
-// run (prepared once, one transaction per 200 rows, as the pull's pages).
+// run (prepared once, one transaction per 20 rows for the push, as its
+// batches, and per 200 rows for the pull, as its pages). The push of a
+// backlog of 10,000 and of 40,000 operations gives the cost per record of
+// each: a push that grows linearly costs the same per record for both.
+//
+// Every wait sleeps in an event loop: a spinning wait would take a core from
+// the threads being measured.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +27,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "bench/support/database_bench.h"
+#include "core/database/app_database.h"
 #include "core/database/daos/sync_dao.h"
 #include "core/network/api_client.h"
 #include "core/network/session_storage.h"
@@ -66,21 +76,30 @@ struct Rig {
   template <typename T>
   static T wait(QCoro::Task<T>&& task) {
     std::optional<T> result;
+    QEventLoop loop;
     bool done = false;
-    [](QCoro::Task<T> t, std::optional<T>& out, bool& finished) -> QCoro::Task<> {
+    [](QCoro::Task<T> t, std::optional<T>& out, bool& finished, QEventLoop& l) -> QCoro::Task<> {
       out = co_await std::move(t);
       finished = true;
-    }(std::move(task), result, done);
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      l.quit();
+    }(std::move(task), result, done, loop);
+    if (!done) loop.exec();
     return std::move(*result);
   }
   static void wait(QCoro::Task<>&& task) {
+    QEventLoop loop;
     bool done = false;
-    [](QCoro::Task<> t, bool& finished) -> QCoro::Task<> {
+    [](QCoro::Task<> t, bool& finished, QEventLoop& l) -> QCoro::Task<> {
       co_await std::move(t);
       finished = true;
-    }(std::move(task), done);
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      l.quit();
+    }(std::move(task), done, loop);
+    if (!done) loop.exec();
+  }
+  // A database job; the UI thread sleeps until it is done.
+  template <typename T>
+  static void wait(QFuture<T> future) {
+    future.waitForFinished();
   }
 
   SyncCycleReport cycle() {
@@ -96,7 +115,7 @@ struct Rig {
 QString projectId(int i) { return QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 // The same rows inserted with raw sqlite3 on the rig's file; records per second.
-double rawInserts(const QString& file, int count, const char* prefix) {
+double rawInserts(const QString& file, int count, const char* prefix, int perTransaction) {
   sqlite3* raw = nullptr;
   sqlite3_open(file.toUtf8().constData(), &raw);
   sqlite3_exec(raw, "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
@@ -107,7 +126,7 @@ double rawInserts(const QString& file, int count, const char* prefix) {
                      -1, &insert, nullptr);
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
-    if (i % kPage == 0) sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (i % perTransaction == 0) sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const std::string id = prefix + std::to_string(i);
     const std::string serverId = "srv-" + id;
     const std::string name = "مشروع " + std::to_string(i);
@@ -121,7 +140,8 @@ double rawInserts(const QString& file, int count, const char* prefix) {
       std::abort();
     }
     sqlite3_reset(insert);
-    if (i % kPage == kPage - 1 || i == count - 1) sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    if (i % perTransaction == perTransaction - 1 || i == count - 1)
+      sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   sqlite3_finalize(insert);
@@ -132,7 +152,7 @@ double rawInserts(const QString& file, int count, const char* prefix) {
 // Times one cycle that must move `count` records (the report's `moved`), then
 // the raw inserts of as many rows on the same file; both in records per second.
 void measureCycle(benchmark::State& state, Rig& rig, int count, int SyncCycleReport::*moved, const char* rawPrefix,
-                  double& perSecond, double& rawPerSecond) {
+                  int perTransaction, double& perSecond, double& rawPerSecond) {
   state.ResumeTiming();
   const auto start = Clock::now();
   const SyncCycleReport report = rig.cycle();
@@ -140,32 +160,59 @@ void measureCycle(benchmark::State& state, Rig& rig, int count, int SyncCycleRep
   state.PauseTiming();
   if (report.*moved != count) std::abort();
   perSecond = count / seconds;
-  rawPerSecond = rawInserts(rig.db->filePath(), count, rawPrefix);
+  rawPerSecond = rawInserts(rig.db->filePath(), count, rawPrefix, perTransaction);
   state.counters["records/s"] = perSecond;
   state.counters["raw inserts/s"] = rawPerSecond;
+}
+
+// A rig whose outbox holds `count` creates and which has nothing to pull.
+void queueCreates(Rig& rig, int count) {
+  // Nothing to pull back: the since lies ahead.
+  rig.state->setLastSync(QDateTime::currentDateTime().addYears(1));
+  const QDateTime now = QDateTime::currentDateTime();
+  Rig::wait(rig.db->transaction([&rig, now, count](Tx& tx) {
+    for (int i = 0; i < count; ++i) {
+      ProjectsTableCompanion row;
+      row.id = projectId(i);
+      row.name = QStringLiteral("مشروع %1").arg(i);
+      row.type = QStringLiteral("هيكل");
+      row.budgetUsd = 1500.5;
+      row.createdAt = now;
+      row.updatedAt = now;
+      tx.insert(row);
+      rig.db->syncDao().enqueueOperation(tx, EntityTable::projects, projectId(i), OperationType::create, "{}");
+    }
+  }));
 }
 
 void BM_Push(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Rig rig;
-    // Nothing to pull back: the since lies ahead.
-    rig.state->setLastSync(QDateTime::currentDateTime().addYears(1));
-    const QDateTime now = QDateTime::currentDateTime();
-    bench::await(rig.db->transaction([&rig, now](Tx& tx) {
-      for (int i = 0; i < kPushed; ++i) {
-        ProjectsTableCompanion row;
-        row.id = projectId(i);
-        row.name = QStringLiteral("مشروع %1").arg(i);
-        row.type = QStringLiteral("هيكل");
-        row.budgetUsd = 1500.5;
-        row.createdAt = now;
-        row.updatedAt = now;
-        tx.insert(row);
-        rig.db->syncDao().enqueueOperation(tx, EntityTable::projects, projectId(i), OperationType::create, "{}");
-      }
-    }));
-    measureCycle(state, rig, kPushed, &SyncCycleReport::applied, "raw-push-", g_pushPerSecond, g_rawPushPerSecond);
+    queueCreates(rig, kPushed);
+    measureCycle(state, rig, kPushed, &SyncCycleReport::applied, "raw-push-", SyncEngine::kBatchSize, g_pushPerSecond,
+                 g_rawPushPerSecond);
+    state.ResumeTiming();
+  }
+}
+
+// Microseconds per record of a push of a backlog of state.range(0) operations.
+std::map<int, double> g_backlogMicrosPerRecord;
+
+void BM_PushBacklog(benchmark::State& state) {
+  const int count = int(state.range(0)) / kScale;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Rig rig;
+    queueCreates(rig, count);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    const SyncCycleReport report = rig.cycle();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    if (report.applied != count) std::abort();
+    g_backlogMicrosPerRecord[count] = seconds * 1e6 / count;
+    state.counters["us/record"] = g_backlogMicrosPerRecord[count];
     state.ResumeTiming();
   }
 }
@@ -188,13 +235,15 @@ void BM_Pull(benchmark::State& state) {
                                                {"budget_syp", 2500000},
                                                {"notes", QJsonValue::Null}});
     }
-    measureCycle(state, rig, kPulled, &SyncCycleReport::pulled, "raw-pull-", g_pullPerSecond, g_rawPullPerSecond);
+    measureCycle(state, rig, kPulled, &SyncCycleReport::pulled, "raw-pull-", kPage, g_pullPerSecond,
+                 g_rawPullPerSecond);
     state.ResumeTiming();
   }
 }
 
 BENCHMARK(BM_Push)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pull)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PushBacklog)->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -206,6 +255,13 @@ int main(int argc, char** argv) {
               kPushed, g_pushPerSecond, g_rawPushPerSecond, g_pushPerSecond / g_rawPushPerSecond);
   std::printf("pull of %d records: %.0f records/s; raw inserts of the same rows: %.0f/s (pull / raw = %.3f)\n", kPulled,
               g_pullPerSecond, g_rawPullPerSecond, g_pullPerSecond / g_rawPullPerSecond);
+  if (g_backlogMicrosPerRecord.size() == 2) {
+    const double small = g_backlogMicrosPerRecord.begin()->second;
+    const double large = g_backlogMicrosPerRecord.rbegin()->second;
+    std::printf("push of a backlog: %.1f us/record for %d, %.1f us/record for %d (ratio %.2f)\n", small,
+                g_backlogMicrosPerRecord.begin()->first, large, g_backlogMicrosPerRecord.rbegin()->first,
+                large / small);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -126,6 +126,31 @@ TEST_F(SyncDaoTest, BatchesOfTwentyExcludeTakenIdsAndOtherStatuses) {
   EXPECT_EQ(ids(await(dao().getNextBatch(huge))).front(), 2);
 }
 
+TEST_F(SyncDaoTest, BatchesAfterTheLastTakenIdWalkTheKeyAndSkipOtherStatuses) {
+  enqueue(27);
+  await(dao().markSyncing({3, 26}));
+  await(dao().markFailed(27, 1, std::nullopt, true));
+  const auto after = [this](qint64 last) {
+    return ids(await(db().run([this, last](Tx& tx) { return dao().getNextBatchAfter(tx, last); })));
+  };
+  std::vector<qint64> expected;
+  for (qint64 i = 1; i <= 21; ++i) {
+    if (i != 3) expected.push_back(i);
+  }
+  EXPECT_EQ(after(0), expected);
+  EXPECT_EQ(after(21), (std::vector<qint64>{22, 23, 24, 25}));
+  EXPECT_TRUE(after(25).empty());
+  // The query walks the primary key: no sort, no scan of the rows before.
+  const QString plan = await(db().run([](Tx& tx) {
+    QString detail;
+    auto cursor = tx.query(Sql("EXPLAIN QUERY PLAN ") + SyncDao::kNextBatchAfterQuery, qint64(0));
+    while (cursor.next()) detail += cursor.get<QString>(3) + QLatin1Char('\n');
+    return detail;
+  }));
+  EXPECT_TRUE(plan.contains("INTEGER PRIMARY KEY (rowid>?)")) << plan.toStdString();
+  EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+}
+
 TEST_F(SyncDaoTest, MarkFailedResetsAndDeletesFollowTheStates) {
   enqueue(3);
   dao().setClock([] { return at(1800000000); });

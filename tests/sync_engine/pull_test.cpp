@@ -5,6 +5,13 @@
 #include <QJsonArray>
 #include <QUrlQuery>
 
+#include <QTimeZone>
+
+#include "core/database/daos/dao_support.h"
+#include "features/workshops/data/workshop_model.h"
+#include "features/workshops/data/workshop_payment_model.h"
+#include "features/workshops/data/workshop_payment_repository_impl.h"
+#include "features/workshops/data/workshop_repository_impl.h"
 #include "sync_engine/sync_engine_fixture.h"
 
 namespace korvane::test {
@@ -101,21 +108,34 @@ TEST_F(PullTest, APageInMixedOrderWritesParentsFirstAndUnknownEntitiesFailLast) 
   EXPECT_FALSE(state->lastSync().has_value());
 }
 
-TEST_F(PullTest, APageThatWouldLeaveADanglingReferenceIsRolledBackAndTheLaterPagesStillCome) {
-  scriptPage(
-      QJsonArray{envelope("projects", projectPayload("p1", "مشروع")), envelope("workshops", workshop("w1", "ghost"))},
-      true, "c1");
-  scriptPage(QJsonArray{envelope("projects", projectPayload("p2", "الثاني"))}, false, QJsonValue::Null);
+TEST_F(PullTest, AFirstPullWhoseParentsComeOnALaterPageWritesEveryPageAndSavesTheSince) {
+  // The project changed after its 250 workshops were added, so it comes on
+  // the second page; one workshop's project never comes at all.
+  for (int i = 0; i < 250; ++i) {
+    const QString id = QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+    remote().put("workshops", id.toStdString(), workshop(id, "p1"));
+  }
+  remote().put("workshops", "orphan", workshop("orphan", "ghost"));
+  remote().put("projects", "p1", projectPayload("p1", "مشروع"));
 
   const SyncCycleReport report = cycle();
 
-  EXPECT_EQ(report.pulled, 1);
-  ASSERT_EQ(report.failures.size(), 1);
-  EXPECT_TRUE(report.failures[0].startsWith("workshops")) << report.failures[0].toStdString();
-  EXPECT_FALSE(project("p1").has_value());
-  EXPECT_TRUE(project("p2").has_value());
-  EXPECT_FALSE(state->lastSync().has_value());
-  // Foreign keys are back on after the page.
+  EXPECT_EQ(report.error, std::nullopt);
+  EXPECT_EQ(report.failures, QStringList{});
+  EXPECT_EQ(report.pulled, 252);
+  EXPECT_EQ(pullQueries().size(), 2u);
+  EXPECT_TRUE(state->lastSync().has_value());
+  const auto counts = read([](Tx& tx) {
+    return std::pair{tx.scalar<qint64>("SELECT COUNT(*) FROM workshops").value_or(0),
+                     tx.scalar<qint64>("SELECT COUNT(*) FROM projects").value_or(0)};
+  });
+  EXPECT_EQ(counts.first, 251);
+  EXPECT_EQ(counts.second, 1);
+  // Only the orphan still points nowhere; foreign keys are back on after the pull.
+  const auto dangling = read([](Tx& tx) {
+    return RemoteRecordsApplier::danglingReferences(tx, {{EntityTable::workshops, {"w000", "w249", "orphan"}}});
+  });
+  EXPECT_EQ(dangling, (std::map<EntityTable, int>{{EntityTable::workshops, 1}}));
   EXPECT_THROW(
       write([](Tx& tx) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -123,6 +143,35 @@ TEST_F(PullTest, APageThatWouldLeaveADanglingReferenceIsRolledBackAndTheLaterPag
             .id = "w9", .projectId = "nowhere", .name = "و", .category = "", .createdAt = now, .updatedAt = now});
       }),
       std::exception);
+}
+
+TEST_F(PullTest, ARecordWrittenWithoutItsParentStaysEditableWithForeignKeysOn) {
+  QJsonObject payment{{"id", "wp1"},       {"workshop_id", "ghost-w"},       {"project_id", "ghost-p"}, {"amount", 150},
+                      {"currency", "USD"}, {"date", "2025-02-01T09:00:00Z"}, {"note", "دفعة"}};
+  scriptPage(QJsonArray{envelope("workshops", workshop("w1", "ghost-p")), envelope("workshop_payments", payment)},
+             false, QJsonValue::Null);
+  ASSERT_EQ(cycle().pulled, 2);
+  ASSERT_EQ(read([](Tx& tx) { return tx.scalar<qint64>("PRAGMA foreign_keys").value_or(0); }), 1);
+
+  WorkshopRepositoryImpl workshops(*db, db->workshopsDao(), db->syncDao());
+  WorkshopPaymentRepositoryImpl payments(*db, db->paymentsDao(), db->syncDao());
+  Workshop edited = WorkshopModel::fromRow(*read([](Tx& tx) { return dao::liveById<WorkshopRow>(tx, "w1"); }));
+  edited.name = QStringLiteral("ورشة معدلة");
+  await(workshops.updateWorkshop(edited));
+  WorkshopPayment paid =
+      WorkshopPaymentModel::fromRow(*read([](Tx& tx) { return PaymentsDao::getWorkshopPaymentById(tx, "wp1"); }));
+  paid.amount = 175;
+  await(payments.updatePayment(paid));
+  await(payments.deletePayment("wp1"));
+
+  EXPECT_EQ(read([](Tx& tx) { return dao::liveById<WorkshopRow>(tx, "w1"); })->name, "ورشة معدلة");
+  const auto stored = read([](Tx& tx) { return tx.selectByIds<WorkshopPaymentRow>({"wp1"}); });
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].amount, 175);
+  EXPECT_TRUE(stored[0].isDeleted);
+  QStringList queued;
+  for (const auto& row : outbox()) queued << row.entityTable + QLatin1Char('/') + row.operationType;
+  EXPECT_EQ(queued, (QStringList{"workshops/update", "workshop_payments/update", "workshop_payments/delete"}));
 }
 
 TEST_F(PullTest, OneBadRecordCostsOnlyItselfAndKeepsTheSince) {
@@ -161,11 +210,30 @@ TEST_F(PullTest, ACursorThatIsNoTextEndsTheCycleWithTheInternalError) {
   EXPECT_EQ(report.error, "خطأ داخلي في المزامنة");
 }
 
-TEST_F(PullTest, AnAnswerThatIsNoObjectEndsThePullQuietly) {
-  server.script("GET", "/sync/pull", {StandinResponse::json(200, QJsonArray{})});
-  const SyncCycleReport report = cycle();
-  EXPECT_EQ(report.error, std::nullopt);
-  EXPECT_FALSE(state->lastSync().has_value());
+TEST_F(PullTest, AnAnswerThatIsNoPullAnswerEndsTheCycleWithAnErrorAndKeepsEverything) {
+  const QDateTime since(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::utc());
+  const std::vector<std::pair<const char*, StandinResponse>> answers = {
+      {"html", StandinResponse::text(200, "<html><body>Wi-Fi login</body></html>", "text/html")},
+      {"text", StandinResponse::text(200, "ok")},
+      {"array", StandinResponse::json(200, QJsonArray{})},
+      {"no records", StandinResponse::json(200, QJsonObject{{"has_more", false}})},
+      {"records not a list", StandinResponse::json(200, QJsonObject{{"records", "none"}})},
+  };
+  createProject("p1");
+  remote().scriptResult("projects", "p1", {"rejected", "VALIDATION", "", "مرفوض"});
+  cycle();
+  for (const auto& [name, answer] : answers) {
+    SCOPED_TRACE(name);
+    state->setLastSync(since);
+    server.script("GET", "/sync/pull", {answer});
+
+    const SyncCycleReport report = cycle();
+
+    EXPECT_EQ(report.errorCode, "UNEXPECTED_RESPONSE");
+    EXPECT_EQ(report.error, "استجابة غير متوقعة من الخادم");
+    EXPECT_EQ(state->lastSync(), since);
+    EXPECT_EQ(outbox().size(), 1u);
+  }
 }
 
 TEST_F(PullTest, WhetherARecordHasOutboxWorkIsReadInsideThePageTransaction) {

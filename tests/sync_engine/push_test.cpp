@@ -5,12 +5,14 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include "core/sync/sync_engine_steps.h"
 #include "sync_engine/sync_engine_fixture.h"
 
 namespace korvane::test {
 namespace {
 
 using standin::ScriptedResult;
+using standin::StandinResponse;
 
 class PushTest : public SyncEngineTest {};
 
@@ -307,6 +309,74 @@ TEST_F(PushTest, AFailedRequestEndsTheCycleWithItsCodeAndLeavesTheBatchForTheNex
   EXPECT_EQ(outbox()[0].status, "syncing");
   EXPECT_EQ(cycle().applied, 1);
   EXPECT_TRUE(outbox().empty());
+}
+
+TEST_F(PushTest, AnAnswerThatIsNoPushAnswerEndsTheCycleWithAnErrorAndKeepsEveryRow) {
+  const QDateTime since = QDateTime::currentDateTime().addDays(-1);
+  const std::vector<std::pair<const char*, StandinResponse>> answers = {
+      {"html", StandinResponse::text(200, "<html><body>Wi-Fi login</body></html>", "text/html")},
+      {"text", StandinResponse::text(200, "ok")},
+      {"array", StandinResponse::json(200, QJsonArray{})},
+      {"no results", StandinResponse::json(200, QJsonObject{{"recalculated", QJsonArray{}}})},
+      {"results not a list", StandinResponse::json(200, QJsonObject{{"results", QJsonObject{}}})},
+  };
+  createProject("p1");
+  createProject("p2");
+  for (const auto& [name, answer] : answers) {
+    SCOPED_TRACE(name);
+    state->setLastSync(since);
+    server.clearLog();
+    server.script("POST", "/sync/push", {answer});
+
+    const SyncCycleReport report = cycle();
+
+    EXPECT_EQ(report.errorCode, "UNEXPECTED_RESPONSE");
+    EXPECT_EQ(report.error, "استجابة غير متوقعة من الخادم");
+    EXPECT_EQ(report.applied, 0);
+    EXPECT_EQ(outbox().size(), 2u);
+    EXPECT_EQ(state->lastSync(), since);
+    EXPECT_TRUE(server.requestsTo("GET", "/sync/pull").empty());
+  }
+  EXPECT_FALSE(project("p1")->serverId.has_value());
+}
+
+TEST_F(PushTest, AVersionWithoutAnIntegerFormLeavesTheColumnAsItIs) {
+  struct Case {
+    double version;
+    qint64 expected;
+  };
+  // The local row is at version 1.
+  const std::vector<Case> cases = {{1e300, 1},
+                                   {9223372036854775808.0, 1},
+                                   {-9223372036854775808.0 * 2, 1},
+                                   {2e19, 1},
+                                   {-2e19, 1},
+                                   {7.9, 7},
+                                   {-3.5, -3},
+                                   {9007199254740992.0, 9007199254740992}};
+  for (const char* status : {"applied", "rejected", "stale"}) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(std::string(status) + " case " + std::to_string(i));
+      const QString id = QStringLiteral("%1-%2").arg(QLatin1String(status)).arg(i);
+      createProject(id);
+      const PendingOperationRow row = outbox().back();
+      sync_steps::PushBatch batch;
+      batch.read = {row};
+      batch.live.emplace(row.id, row);
+      batch.opIds.emplace(QStringLiteral("op"), row.id);
+      QJsonObject result{{"op_id", "op"}, {"status", status}, {"version", cases[i].version}};
+      if (QLatin1String(status) == QLatin1String("rejected")) result.insert("code", "VERSION_MISMATCH");
+      if (QLatin1String(status) == QLatin1String("stale")) {
+        result.insert("reason", "STALE_WRITE");
+        result.insert("record", QJsonObject{{"id", id}});
+      }
+      write([&](Tx& tx) {
+        return sync_steps::writePushAnswer(tx, outboxDao(), batch, QJsonObject{{"results", QJsonArray{result}}},
+                                           QDateTime::currentDateTime(), SyncEngine::kMaxConflictAttempts);
+      });
+      EXPECT_EQ(project(id)->version, cases[i].expected);
+    }
+  }
 }
 
 }  // namespace

@@ -177,6 +177,33 @@ TEST_F(WorkshopServerFiguresTest, SettlementLinesTotalsCurrenciesAndItemDefaults
   EXPECT_FALSE(run(source().fetchSettlement("w1")).hasItems());
 }
 
+TEST_F(WorkshopServerFiguresTest, ALineTotalThatOverflowsReadsAsZero) {
+  struct Case {
+    QJsonValue unitPrice;
+    QJsonValue quantity;
+    QJsonValue lineTotal;
+    double expectedTotal;
+  };
+  const std::vector<Case> cases = {
+      {1e300, 1e300, QJsonValue::Undefined, 0}, {-1e300, 1e300, QJsonValue::Undefined, 0},
+      {"1e200", "1e200", QJsonValue::Null, 0},  {1, 1, QJsonObject{{"usd", 1.7e308}, {"syp", 1.7e308}}, 0},
+      {1e150, 2, QJsonValue::Undefined, 2e150}, {2, 3, QJsonObject{{"usd", 4}, {"syp", 5}}, 9},
+  };
+  QJsonArray lines;
+  for (const Case& c : cases) {
+    QJsonObject line{{"item", QJsonObject{{"id", "i"}, {"unit_price", c.unitPrice}, {"settled_quantity", c.quantity}}}};
+    if (!c.lineTotal.isUndefined()) line.insert("line_total", c.lineTotal);
+    lines.append(line);
+  }
+  script("/workshops/w1/settlement", QJsonObject{{"lines", lines}});
+  const WorkshopSettlement settlement = run(source().fetchSettlement("w1"));
+  ASSERT_EQ(settlement.lines.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(settlement.lines[i].lineTotal, cases[i].expectedTotal);
+  }
+}
+
 TEST_F(WorkshopServerFiguresTest, ASettlementThatCannotBeReadFails) {
   const QJsonObject badUnit{{"lines", QJsonArray{QJsonObject{{"item", QJsonObject{{"unit", 5}}}}}}};
   const QJsonObject badCurrency{{"lines", QJsonArray{QJsonObject{{"item", QJsonObject{{"currency", true}}}}}}};

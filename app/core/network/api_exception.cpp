@@ -49,7 +49,8 @@ QString textOf(const QJsonValue& value) {
       return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
       const double number = value.toDouble();
-      if (number == static_cast<double>(static_cast<qint64>(number)) && qAbs(number) < 1e15) {
+      // The range check first: converting a double outside qint64 is undefined.
+      if (qAbs(number) < 1e15 && number == static_cast<double>(static_cast<qint64>(number))) {
         return QString::number(static_cast<qint64>(number));
       }
       return QString::number(number, 'g', 17);

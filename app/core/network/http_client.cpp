@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace korvane {
@@ -15,6 +16,18 @@ bool isJsonType(const QByteArray& contentType) {
 // Any JSON value, scalars included (QJsonDocument reads only objects and arrays).
 std::optional<QJsonValue> parseJson(const QByteArray& body) {
   QJsonParseError error{};
+  // An object or array, as nearly every answer is, is read as it came: a
+  // large pull page is not copied only to be wrapped.
+  const qsizetype first = [&] {
+    qsizetype i = 0;
+    while (i < body.size() && (body[i] == ' ' || body[i] == '\t' || body[i] == '\n' || body[i] == '\r')) ++i;
+    return i;
+  }();
+  if (first < body.size() && (body[first] == '{' || body[first] == '[')) {
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+  }
   const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]", &error);
   if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1) {
     return std::nullopt;

@@ -76,6 +76,16 @@ QString fieldMessage(std::string_view key, const char* what) {
 
 bool isMissing(const QJsonValue& value) { return value.isNull() || value.isUndefined(); }
 
+// A wire time as it is stored: the instant only, so a time with a zone stays
+// in UTC and never goes through the local time zone (the time-zone rules
+// would be consulted twice per time, on the way in and on the way to seconds).
+std::optional<QDateTime> storedTime(const QJsonValue& value) {
+  if (!value.isString()) return std::nullopt;
+  const QString text = value.toString();
+  if (text.isEmpty()) return std::nullopt;
+  return parseIsoDateTime(text);
+}
+
 // A JSON number truncated to an integer; none when it has no integer form.
 std::optional<qint64> truncatedInteger(double value) {
   if (!std::isfinite(value)) return std::nullopt;
@@ -134,10 +144,8 @@ void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& targe
       break;
     case WireForm::day:
       if constexpr (std::is_same_v<V, QDateTime>) {
-        auto time = RemoteRecordCodec::parseTimestamp(first);
-        if (!time && !field.inFallback.empty()) {
-          time = RemoteRecordCodec::parseTimestamp(payload.value(latin1(field.inFallback)));
-        }
+        auto time = storedTime(first);
+        if (!time && !field.inFallback.empty()) time = storedTime(payload.value(latin1(field.inFallback)));
         if (time) {
           target = *time;
           return;
@@ -243,8 +251,8 @@ InboundRecord RemoteRecordCodec::readEnvelope(const QJsonObject& envelope, const
     record.payload.insert(QLatin1String("id"), envelope.value(QLatin1String("id")));
   }
   auto& meta = record.meta;
-  meta.createdAt = parseTimestamp(envelope.value(QLatin1String("created_at"))).value_or(now);
-  meta.updatedAt = parseTimestamp(envelope.value(QLatin1String("updated_at"))).value_or(now);
+  meta.createdAt = storedTime(envelope.value(QLatin1String("created_at"))).value_or(now);
+  meta.updatedAt = storedTime(envelope.value(QLatin1String("updated_at"))).value_or(now);
 
   const QJsonValue deleted = envelope.value(QLatin1String("is_deleted"));
   if (deleted.isBool()) {
@@ -284,10 +292,7 @@ QString RemoteRecordCodec::invalidRecordMessage(QStringView entity) {
 QString RemoteRecordCodec::toWireTimestamp(const QDateTime& time) { return formatWireTimestamp(time); }
 
 std::optional<QDateTime> RemoteRecordCodec::parseTimestamp(const QJsonValue& value) {
-  if (!value.isString()) return std::nullopt;
-  const QString text = value.toString();
-  if (text.isEmpty()) return std::nullopt;
-  const auto time = parseIsoDateTime(text);
+  const auto time = storedTime(value);
   if (!time) return std::nullopt;
   return time->toLocalTime();
 }

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "core/database/entity_table_access.h"
 #include "core/database/table_set.h"
 
 namespace korvane {
@@ -45,24 +48,6 @@ QSet<QString> outboxKeys(Tx& tx) {
   return keys;
 }
 
-// The references the page left pointing nowhere, one line per table and parent.
-QStringList danglingReferences(Tx& tx) {
-  QStringList lines;
-  auto cursor = tx.query("PRAGMA foreign_key_check");
-  while (cursor.next()) {
-    const QString line =
-        cursor.get<QString>(0) + QStringLiteral(": سجل يشير إلى سجل غير موجود في ") + cursor.get<QString>(2);
-    if (!lines.contains(line)) lines.append(line);
-  }
-  return lines;
-}
-
-// Thrown inside the page's transaction so that it rolls back.
-struct DanglingReferences {
-  QStringList lines;
-  int applied = 0;
-};
-
 }  // namespace
 
 QString recordLabel(const QJsonObject& envelope) {
@@ -88,27 +73,60 @@ void RemoteRecordsApplier::applyRemoteRecord(Tx& tx, const QJsonObject& envelope
 }
 
 AppliedPage RemoteRecordsApplier::applyPage(Tx& tx, std::vector<QJsonObject> records, const QDateTime& now) {
-  std::stable_sort(records.begin(), records.end(), [](const QJsonObject& a, const QJsonObject& b) {
-    return tableOrder(a.value(QLatin1String("entity"))) < tableOrder(b.value(QLatin1String("entity")));
-  });
-  // Read inside the page's transaction: a change the user saves while the
-  // page is written waits for this transaction, and one saved before is seen.
-  const QSet<QString> busy = outboxKeys(tx);
-  AppliedPage page;
-  for (const QJsonObject& record : records) {
-    const QJsonValue entity = record.value(QLatin1String("entity"));
+  // Each record's place in the apply order, worked out once.
+  std::vector<std::pair<int, std::size_t>> order;
+  order.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const QJsonValue entity = records[i].value(QLatin1String("entity"));
     if (!entity.isUndefined() && !entity.isNull() && !entity.isString()) {
       throw std::runtime_error("a pulled record's \"entity\" is neither a text nor null");
     }
-    const QJsonValue id = idOf(record);
+    order.emplace_back(tableOrder(entity), i);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Read inside the page's transaction: a change the user saves while the
+  // page is written waits for this transaction, and one saved before is seen.
+  const QSet<QString> busy = outboxKeys(tx);
+
+  // Read every record first: one that breaks a rule is a failure line and
+  // writes nothing. The rest are written under one savepoint; only when a
+  // write itself fails is the page written again one savepoint per record,
+  // so that the failure costs that record alone.
+  struct Ready {
+    const QJsonObject* envelope;
+    EntityCompanion row;
+  };
+  std::vector<Ready> ready;
+  ready.reserve(records.size());
+  AppliedPage page;
+  for (const auto& [rank, index] : order) {
+    const QJsonObject& envelope = records[index];
+    const QJsonValue entity = envelope.value(QLatin1String("entity"));
+    const QJsonValue id = idOf(envelope);
     if (entity.isString() && id.isString() && busy.contains(entity.toString() + QLatin1Char(':') + id.toString())) {
       continue;
     }
     try {
-      tx.transaction([&](Tx& inner) { applyRemoteRecord(inner, record, now); });
-      ++page.applied;
+      const InboundRecord record = RemoteRecordCodec::readEnvelope(envelope, now);
+      ready.push_back(Ready{&envelope, RemoteRecordCodec::decodeRecord(record.table, record.payload, record.meta)});
     } catch (const std::exception& error) {
-      page.failures.append(recordLabel(record) + QLatin1Char(':') + failureText(error));
+      page.failures.append(recordLabel(envelope) + QLatin1Char(':') + failureText(error));
+    }
+  }
+  const auto write = [](Tx& inner, const Ready& r) { std::visit([&](const auto& row) { inner.upsert(row); }, r.row); };
+  try {
+    tx.transaction([&](Tx& inner) {
+      for (const Ready& r : ready) write(inner, r);
+    });
+    page.applied = int(ready.size());
+  } catch (const std::exception&) {
+    for (const Ready& r : ready) {
+      try {
+        tx.transaction([&](Tx& inner) { write(inner, r); });
+        ++page.applied;
+      } catch (const std::exception& error) {
+        page.failures.append(recordLabel(*r.envelope) + QLatin1Char(':') + failureText(error));
+      }
     }
   }
   return page;
@@ -127,23 +145,45 @@ QFuture<AppliedPage> RemoteRecordsApplier::applyRecords(std::vector<QJsonObject>
     promise.finish();
     return promise.future();
   }
-  const QDateTime now = QDateTime::currentDateTime();
-  QFuture<AppliedPage> written =
-      m_db.withoutForeignKeys([records = std::move(records), session, now](Tx& tx) mutable -> AppliedPage {
-        session.check();
-        AppliedPage page = applyPage(tx, std::move(records), now);
-        const QStringList dangling = danglingReferences(tx);
-        if (!dangling.isEmpty()) throw DanglingReferences{dangling, page.applied};
-        return page;
-      });
-  // A page that would leave a reference pointing nowhere is not kept: it is
-  // reported as failures and the pull does not move its since past it.
-  return written.onFailed([](const DanglingReferences& dangling) {
-    AppliedPage page;
-    page.failures = dangling.lines;
-    page.rolledBack = true;
-    return page;
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  return m_db.withoutForeignKeys([records = std::move(records), session, now](Tx& tx) mutable -> AppliedPage {
+    session.check();
+    return applyPage(tx, std::move(records), now);
   });
+}
+
+std::map<EntityTable, int> RemoteRecordsApplier::danglingReferences(Tx& tx,
+                                                                    const std::map<EntityTable, QStringList>& ids) {
+  std::map<EntityTable, int> counts;
+  for (const auto& [table, rowIds] : ids) {
+    if (rowIds.isEmpty()) continue;
+    visitEntityTable(table, [&](auto tag) {
+      using S = typename decltype(tag)::Schema;
+      // One query per table over its declared references, for the given rows only.
+      static const std::optional<Sql> check = [] {
+        std::string missing;
+        for (const ColumnSpec& column : S::columns()) {
+          const std::string_view constraint = column.constraint ? column.constraint : "";
+          constexpr std::string_view kReferences = "REFERENCES ";
+          if (!constraint.starts_with(kReferences)) continue;
+          std::string_view parent = constraint.substr(kReferences.size());
+          parent = parent.substr(0, parent.find(' '));
+          if (!missing.empty()) missing += " OR ";
+          missing += "(c." + schema::quoted(column.sqlName) + " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " +
+                     schema::quoted(std::string(parent).c_str()) + " p WHERE p.\"id\" = c." +
+                     schema::quoted(column.sqlName) + "))";
+        }
+        if (missing.empty()) return std::optional<Sql>();
+        return std::optional<Sql>(Sql::fromDeclarations("SELECT COUNT(*) FROM " + schema::quoted(S::kSqlName) +
+                                                        " c WHERE c.\"id\" IN (SELECT value FROM json_each(?)) AND (" +
+                                                        missing + ")"));
+      }();
+      if (!check) return;
+      const qint64 count = tx.scalar<qint64>(*check, Tx::jsonArray(rowIds)).value_or(0);
+      if (count > 0) counts[table] = int(count);
+    });
+  }
+  return counts;
 }
 
 }  // namespace korvane

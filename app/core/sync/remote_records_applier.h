@@ -4,15 +4,16 @@
 // parents before children, records that still have outbox work left alone
 // (the local change wins until it has been pushed), each record in a
 // savepoint of its own so that one bad record costs only itself. Foreign
-// keys are off while the page is written, so that a child may arrive before
-// its parent on the same page; before the page commits, every reference must
-// resolve, or the whole page is rolled back.
+// keys are off while the page is written, so that a child is written even
+// when its parent comes on a later page, or not at all: a page is never
+// thrown away for a reference that points nowhere yet.
 
 #include <QDateTime>
 #include <QFuture>
 #include <QJsonObject>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 #include "core/database/app_database.h"
@@ -23,8 +24,7 @@ namespace korvane {
 
 struct AppliedPage {
   int applied = 0;
-  QStringList failures;     // "entity/id:" + why, one per record that was not written
-  bool rolledBack = false;  // a dangling reference undid the whole page
+  QStringList failures;  // "entity/id:" + why, one per record that was not written
 };
 
 class RemoteRecordsApplier {
@@ -45,6 +45,10 @@ class RemoteRecordsApplier {
 
   // Position of the entity in the apply order; after the twelve for any other.
   static int tableOrder(const QJsonValue& entity);
+
+  // Of the rows with these ids, per table, how many have a reference that
+  // points to no stored row; tables without any are left out.
+  static std::map<EntityTable, int> danglingReferences(Tx& tx, const std::map<EntityTable, QStringList>& ids);
 
  private:
   AppDatabase& m_db;

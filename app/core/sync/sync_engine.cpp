@@ -8,6 +8,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "core/network/api_exception.h"
@@ -174,21 +175,23 @@ QCoro::Task<> SyncEngine::_pushOutbox(std::shared_ptr<Cycle> cycle) {
     cycle->engine->m_syncClientId = clientId;
   }
 
-  QSet<qint64> taken;
+  // Batches are read in id order, so every row this push has taken lies at
+  // or below the last id read (ids are never reused).
+  qint64 lastTaken = 0;
   while (true) {
     auto has = cycle->engine->_hasSession();
     const bool signedIn = co_await has;
     cycle->check();
     if (!signedIn) break;
 
-    auto plan = cycle->engine->m_db.transaction([dao, session, taken](Tx& tx) {
+    auto plan = cycle->engine->m_db.transaction([dao, session, lastTaken](Tx& tx) {
       session.check();
-      return planPushBatch(tx, *dao, taken, kBatchSize);
+      return planPushBatch(tx, *dao, lastTaken, kBatchSize);
     });
     auto batch = std::make_shared<Batch>(Batch{co_await plan});
     cycle->check();
     if (batch->read.empty()) break;
-    for (const auto& row : batch->read) taken.insert(row.id);
+    for (const auto& row : batch->read) lastTaken = std::max(lastTaken, row.id);
     if (batch->opIds.empty()) continue;
 
     SyncEngine* engine = cycle->engine.data();
@@ -197,6 +200,9 @@ QCoro::Task<> SyncEngine::_pushOutbox(std::shared_ptr<Cycle> cycle) {
     auto post = engine->cycleRequest(engine->m_api.post(QStringLiteral("/sync/push"), std::move(body)));
     const QJsonValue answer = co_await post;
     cycle->check();
+    // A 200 that is no push answer (a captive portal's page, a text) must not
+    // read as a push that went through.
+    requireAnswerWith(answer, QLatin1String("results"));
     cycle->report.pushed += int(batch->opIds.size());
     auto processed = cycle->engine->_processPushResults(cycle, batch, answer);
     co_await processed;
@@ -228,42 +234,107 @@ QCoro::Task<> SyncEngine::_processPushResults(std::shared_ptr<Cycle> cycle, std:
 
 // ---- pull -------------------------------------------------------------------
 
+QCoro::Task<QJsonValue> SyncEngine::_requestPullPage(QString since, std::optional<QString> cursor) {
+  QueryParameters query{{QStringLiteral("since"), since}, {QStringLiteral("limit"), QString::number(kPullLimit)}};
+  if (cursor) query.append({QStringLiteral("cursor"), *cursor});
+  co_return co_await cycleRequest(m_api.get(QStringLiteral("/sync/pull"), std::move(query)));
+}
+
 QCoro::Task<> SyncEngine::_pullChanges(std::shared_ptr<Cycle> cycle) {
   const std::optional<QDateTime> lastSync = m_state.lastSync();
   const QString since = RemoteRecordCodec::toWireTimestamp(
       lastSync.value_or(QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc())));
-  std::optional<QString> cursor;
   std::optional<QDateTime> serverTime;
   bool complete = true;
-  while (true) {
+  std::map<EntityTable, QStringList> pulledIds;
+
+  // The request for page k+1 goes out while page k is written. Whatever
+  // happens, the pull waits for both before it ends: no request and no page
+  // write of this cycle outlives it, so endSession() and waitUntilIdle()
+  // see the whole pull, and nothing refers to a frame that is gone.
+  std::optional<QCoro::Task<QJsonValue>> request;
+  std::optional<QFuture<AppliedPage>> writing;
+  std::exception_ptr failure;
+  try {
     auto has = cycle->engine->_hasSession();
     const bool signedIn = co_await has;
     cycle->check();
     if (!signedIn) co_return;
+    request.emplace(cycle->engine->_requestPullPage(since, std::nullopt));
 
-    QueryParameters query{{QStringLiteral("since"), since}, {QStringLiteral("limit"), QString::number(kPullLimit)}};
-    if (cursor) query.append({QStringLiteral("cursor"), *cursor});
-    SyncEngine* engine = cycle->engine.data();
-    auto get = engine->cycleRequest(engine->m_api.get(QStringLiteral("/sync/pull"), query));
-    const QJsonValue answer = co_await get;
-    cycle->check();
-    if (!answer.isObject()) co_return;
-    const PullPage page = readPullPage(answer.toObject());
+    while (request) {
+      QCoro::Task<QJsonValue> current = std::move(*request);
+      request.reset();
+      const QJsonValue answer = co_await current;
+      cycle->check();
+      requireAnswerWith(answer, QLatin1String("records"));
+      PullPage page = readPullPage(answer.toObject());
+      notePulledIds(page.records, pulledIds);
+      if (page.serverTime) serverTime = page.serverTime;
+      if (page.hasMore && !page.nextCursor) complete = false;
+      const std::optional<QString> cursor = page.hasMore ? page.nextCursor : std::nullopt;
 
-    auto apply = cycle->engine->m_applier.applyRecords(page.records, cycle->session);
-    const AppliedPage applied = co_await apply;
-    cycle->check();
-    cycle->report.pulled += applied.applied;
-    cycle->report.failures += applied.failures;
-    // A record that could not be written keeps the since where it was, so
-    // that the next cycle asks for it again; the later pages still come.
-    if (!applied.failures.isEmpty()) complete = false;
-    if (page.serverTime) serverTime = page.serverTime;
-    if (page.hasMore && !page.nextCursor) complete = false;
-    cursor = page.hasMore ? page.nextCursor : std::nullopt;
-    if (!cursor) break;
+      writing.emplace(cycle->engine->m_applier.applyRecords(std::move(page.records), cycle->session));
+      if (cursor) {
+        auto has = cycle->engine->_hasSession();
+        const bool stillSignedIn = co_await has;
+        cycle->check();
+        if (stillSignedIn) {
+          request.emplace(cycle->engine->_requestPullPage(since, cursor));
+        } else {
+          // No session for the next page: the pull stops and saves nothing.
+          complete = false;
+        }
+      }
+      QFuture<AppliedPage> written = std::move(*writing);
+      writing.reset();
+      const AppliedPage applied = co_await written;
+      cycle->check();
+      cycle->report.pulled += applied.applied;
+      cycle->report.failures += applied.failures;
+      // A record that could not be written keeps the since where it was, so
+      // that the next cycle asks for it again; the later pages still come.
+      if (!applied.failures.isEmpty()) complete = false;
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
+  if (writing) {
+    try {
+      co_await *writing;
+    } catch (...) {
+    }
+  }
+  if (request) {
+    try {
+      co_await *request;
+    } catch (...) {
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  cycle->check();
   if (complete && serverTime) cycle->engine->m_state.setLastSync(*serverTime);
+  co_await cycle->engine->_reportDanglingReferences(cycle, std::move(pulledIds));
+}
+
+QCoro::Task<> SyncEngine::_reportDanglingReferences(std::shared_ptr<Cycle> cycle,
+                                                    std::map<EntityTable, QStringList> pulledIds) {
+  if (pulledIds.empty()) co_return;
+  // A child whose parent has not come (yet) stays written; it is only told,
+  // once per pull, on the console.
+  const auto session = cycle->session;
+  auto counted = m_db.run([session, ids = std::move(pulledIds)](Tx& tx) {
+    session.check();
+    return RemoteRecordsApplier::danglingReferences(tx, ids);
+  });
+  const std::map<EntityTable, int> dangling = co_await counted;
+  cycle->check();
+  for (const auto& [table, count] : dangling) {
+    const auto name = entityTableName(table);
+    qDebug().noquote() << QStringLiteral("SyncEngine.pull: %1 rows of %2 refer to a record not stored here")
+                              .arg(count)
+                              .arg(QLatin1String(name.data(), qsizetype(name.size())));
+  }
 }
 
 // ---- problems ---------------------------------------------------------------

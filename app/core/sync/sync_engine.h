@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -94,6 +95,8 @@ class SyncEngine : public QObject {
 
   QCoro::Task<> _pushOutbox(std::shared_ptr<Cycle> cycle);
   QCoro::Task<> _pullChanges(std::shared_ptr<Cycle> cycle);
+  QCoro::Task<QJsonValue> _requestPullPage(QString since, std::optional<QString> cursor);
+  QCoro::Task<> _reportDanglingReferences(std::shared_ptr<Cycle> cycle, std::map<EntityTable, QStringList> pulledIds);
   QCoro::Task<> _processPushResults(std::shared_ptr<Cycle> cycle, std::shared_ptr<Batch> batch, QJsonValue answer);
   // A request of the running cycle: aborted when the session ends.
   template <typename T>

@@ -8,6 +8,7 @@
 
 #include "core/database/entity_table_access.h"
 #include "core/network/api_endpoints.h"
+#include "core/network/api_exception.h"
 #include "core/sync/remote_record_codec.h"
 #include "core/sync/remote_records_applier.h"
 #include "core/sync/sync_cycle_report.h"
@@ -25,9 +26,14 @@ std::optional<QString> textOf(const QJsonValue& value) {
   return std::nullopt;
 }
 
+// A version the server gave, truncated; none when it has no integer form,
+// which leaves the column as it is.
 std::optional<qint64> versionOf(const QJsonValue& value) {
-  if (!value.isDouble() || !std::isfinite(value.toDouble())) return std::nullopt;
-  return qint64(std::trunc(value.toDouble()));
+  if (!value.isDouble()) return std::nullopt;
+  const double whole = std::trunc(value.toDouble());
+  // 2^63 is the first double above the integer range.
+  if (!std::isfinite(whole) || whole >= 9223372036854775808.0 || whole < -9223372036854775808.0) return std::nullopt;
+  return static_cast<qint64>(whole);
 }
 
 bool present(const QJsonValue& value) { return !value.isUndefined() && !value.isNull(); }
@@ -56,9 +62,9 @@ QString unknownStatusText(const QJsonValue& status) {
 
 }  // namespace
 
-PushBatch planPushBatch(Tx& tx, const SyncDao& dao, const QSet<qint64>& taken, int batchSize) {
+PushBatch planPushBatch(Tx& tx, const SyncDao& dao, qint64 lastTaken, int batchSize) {
   PushBatch batch;
-  batch.read = dao.getNextBatch(tx, taken);
+  batch.read = dao.getNextBatchAfter(tx, lastTaken);
   if (int(batch.read.size()) > batchSize) batch.read.resize(batchSize);
   if (batch.read.empty()) return batch;
 
@@ -270,6 +276,29 @@ PullPage readPullPage(const QJsonObject& answer) {
     }
   }
   return page;
+}
+
+void requireAnswerWith(const QJsonValue& answer, QLatin1String key) {
+  const QJsonValue value = answer.toObject().value(key);
+  const bool expected = answer.isObject() && (value.isArray() || (value.isNull() && key == QLatin1String("records")));
+  if (!expected) {
+    throw ApiException(std::nullopt, api_codes::kUnexpectedResponse, std::nullopt, kUnexpectedResponseMessage);
+  }
+}
+
+void notePulledIds(const std::vector<QJsonObject>& records, std::map<EntityTable, QStringList>& ids) {
+  for (const QJsonObject& record : records) {
+    const QJsonValue entity = record.value(QLatin1String("entity"));
+    if (!entity.isString()) continue;
+    const auto table = entityTableFromName(entity.toString());
+    // Projects refer to nothing.
+    if (!table || *table == EntityTable::projects) continue;
+    QJsonValue id = record.value(QLatin1String("payload"));
+    if (!id.isObject()) id = record.value(QLatin1String("record"));
+    id = id.toObject().value(QLatin1String("id"));
+    if (!id.isString()) id = record.value(QLatin1String("id"));
+    if (id.isString()) ids[*table].append(id.toString());
+  }
 }
 
 bool hasOtherOutboxWork(Tx& tx, const QString& table, const QString& entityId, qint64 outboxId) {

@@ -27,9 +27,10 @@ struct PushBatch {
   JsonArrayWriter ops;                         // the operation objects, in outbox id order
 };
 
-// Reads the next batch, deletes the rows it supersedes or cannot send, marks
-// the rest "syncing" and builds their operation objects.
-PushBatch planPushBatch(Tx& tx, const SyncDao& dao, const QSet<qint64>& taken, int batchSize);
+// Reads the next batch (the pending rows after the last one taken by this
+// push), deletes the rows it supersedes or cannot send, marks the rest
+// "syncing" and builds their operation objects.
+PushBatch planPushBatch(Tx& tx, const SyncDao& dao, qint64 lastTaken, int batchSize);
 
 struct PushAnswerCounts {
   int applied = 0;
@@ -54,6 +55,14 @@ struct PullPage {
 };
 // Throws std::runtime_error for a "next_cursor" that is neither text nor null.
 PullPage readPullPage(const QJsonObject& answer);
+
+// A push or pull answer must be an object holding `key` (an array; for the
+// pull's records null too). Anything else is the ApiException of an
+// unexpected answer.
+void requireAnswerWith(const QJsonValue& answer, QLatin1String key);
+
+// Adds the ids of the records of the synced tables that have references.
+void notePulledIds(const std::vector<QJsonObject>& records, std::map<EntityTable, QStringList>& ids);
 
 // True when another outbox row (any status) than this one exists for the record.
 bool hasOtherOutboxWork(Tx& tx, const QString& table, const QString& entityId, qint64 outboxId);

@@ -71,6 +71,10 @@ std::vector<PendingOperationRow> SyncDao::getNextBatch(Tx& tx, const QSet<qint64
       taken);
 }
 
+std::vector<PendingOperationRow> SyncDao::getNextBatchAfter(Tx& tx, qint64 afterId) const {
+  return tx.select<PendingOperationRow>(kNextBatchAfterQuery, afterId);
+}
+
 void SyncDao::markSyncing(Tx& tx, const QList<qint64>& ids) const {
   if (ids.isEmpty()) return;
   tx.update(Companion{.status = outboxStatusText(OutboxStatus::syncing)}, "id IN (SELECT value FROM json_each(?))",

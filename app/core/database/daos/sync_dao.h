@@ -50,6 +50,14 @@ class SyncDao {
   bool hasUnsyncedOperations(Tx& tx) const;
   // At most 20 "pending" rows whose id is not yet taken by this push, by id.
   std::vector<PendingOperationRow> getNextBatch(Tx& tx, const QSet<qint64>& takenIds) const;
+  // The same for a push that has taken every row up to afterId: at most 20
+  // "pending" rows with a higher id, by id. A walk along the primary key, so
+  // each batch costs the same however long the outbox is.
+  std::vector<PendingOperationRow> getNextBatchAfter(Tx& tx, qint64 afterId) const;
+  // Its query. "+status" keeps the planner off the (status, created_at)
+  // index, which would read and sort every pending row for each batch.
+  static constexpr Sql kNextBatchAfterQuery =
+      "SELECT * FROM pending_operations WHERE id > ? AND +status = 'pending' ORDER BY id ASC LIMIT 20";
   void markSyncing(Tx& tx, const QList<qint64>& ids) const;
   // attemptCount is the new total. permanent: "failed", else back to "pending".
   void markFailed(Tx& tx, qint64 id, qint64 attemptCount, const std::optional<QString>& errorMessage,

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <cmath>
+
 #include "core/network/api_client.h"
 #include "core/network/api_endpoints.h"
 #include "core/network/api_pagination.h"
@@ -46,13 +48,17 @@ ContractItem itemOf(const QJsonObject& item, const QString& workshopId) {
                       .updatedAt = timeMember(item, "updated_at")};
 }
 
+// A sum or product of huge server figures can overflow: a figure that is not
+// finite reads as 0, as every other number from the server.
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
 double lineTotalOf(const QJsonValue& total, const ContractItem& item) {
   if (total.isObject()) {
     const DualWireAmount both = parseDualWireAmount(total);
-    return both.usd + both.syp;
+    return finiteOrZero(both.usd + both.syp);
   }
   if (total.isDouble() || total.isString()) return coerceNumber(total);
-  return item.unitPrice * item.settledQuantity;
+  return finiteOrZero(item.unitPrice * item.settledQuantity);
 }
 
 std::vector<SettlementLine> linesOf(const QJsonValue& lines, const QString& workshopId) {
