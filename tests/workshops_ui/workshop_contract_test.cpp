@@ -6,10 +6,10 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/table_query.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/workshops/presentation/contract_item_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_shell.h"
-#include "shared_providers/meta_providers.h"
 #include "workshop_ui_fixture.h"
 
 namespace korvane::test {

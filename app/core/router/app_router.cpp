@@ -5,7 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "core/router/route_guard.h"
+#include "composition/route_guard.h"
+#include "features/auth/data/auth_providers.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/conversions/presentation/conversions_screen.h"
 #include "features/outgoing/presentation/all_payments_screen.h"
@@ -18,7 +19,6 @@
 #include "features/statements/presentation/statements_list_screen.h"
 #include "features/suppliers/presentation/supplier_screens.h"
 #include "features/workshops/presentation/workshop_screens.h"
-#include "shared_providers/auth_providers.h"
 
 namespace korvane {
 

@@ -15,9 +15,9 @@
 
 #include "features/projects/data/project_data_providers.h"
 #include "features/suppliers/data/supplier_providers.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/stream_value.h"
-#include "shared_providers/sync_providers.h"
 
 class QLabel;
 

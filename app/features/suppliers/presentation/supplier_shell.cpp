@@ -12,9 +12,9 @@
 #include "core/widgets/window_breakpoint.h"
 #include "features/suppliers/presentation/pdf/supplier_account_report.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

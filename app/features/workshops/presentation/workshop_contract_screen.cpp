@@ -7,13 +7,13 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/table_query.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/contract_item_modal_form.h"
 #include "features/workshops/presentation/pdf/contract_report.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

@@ -13,6 +13,7 @@
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/table_query.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/pdf/settlement_report.h"
 #include "features/workshops/presentation/settle_quantity_modal_form.h"
@@ -20,7 +21,6 @@
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

@@ -12,11 +12,11 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/data/workshop_providers.h"
 #include "features/workshops/presentation/pdf/workshop_account_report.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

@@ -10,9 +10,9 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/status_badge.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/data/workshop_providers.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
