@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "composition/app_lifecycle_reporter.h"
+#include "composition/app_routes.h"
 #include "composition/router_view.h"
-#include "core/router/app_router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"

@@ -12,9 +12,9 @@
 
 #include <memory>
 
+#include "composition/app_routes.h"
 #include "composition/app_shell.h"
 #include "composition/router_view.h"
-#include "core/router/app_router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
 #include "features/auth/data/auth_providers.h"
