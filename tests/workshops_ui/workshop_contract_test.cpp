@@ -35,7 +35,7 @@ TEST_F(WorkshopContractTest, FrameShowsTheTradeBadgeAndTabsAndTheTableItsItems) 
   ASSERT_NE(screen, nullptr);
   auto* shell = find<WorkshopShell>();
   ASSERT_NE(shell, nullptr);
-  auto* badge = qobject_cast<StatusBadge*>(shell->subtitle()->findChild<StatusBadge*>());
+  auto* badge = qobject_cast<StatusBadge*>(shell->header()->findChild<StatusBadge*>());
   ASSERT_NE(badge, nullptr);
   ASSERT_TRUE(waitUntil([&] { return screen->shownItems().size() == 2; }));
   EXPECT_EQ(screen->shownItems()[0].id, "i1");  // oldest first

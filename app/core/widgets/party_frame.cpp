@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/status_badge.h"
 
 namespace korvane {
 
@@ -53,34 +54,33 @@ void PartyFrame::showParty(const QString& projectName, const QString& listLabel,
   m_tabs->setTabs(tabs);
 }
 
-void PartyFrame::setSubtitle(QWidget* subtitle) {
-  if (subtitle == m_subtitle) return;
-  delete m_subtitle;
-  m_subtitle = subtitle;
-  if (subtitle == nullptr) {
-    m_titleRow->setContentsMargins(0, 0, 0, 14);
-    return;
+void PartyFrame::setHeader(const QString& trade, QWidget* figures) {
+  if (!m_header) {
+    m_titleRow->setContentsMargins(0, 0, 0, 6);
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("partyHeader"));
+    auto* column = new QVBoxLayout(m_header);
+    column->setContentsMargins(0, 0, 0, 14);
+    column->setSpacing(12);
+    m_badgeRow = new QHBoxLayout;
+    m_badgeRow->setContentsMargins(0, 0, 0, 0);
+    m_badgeRow->addStretch(1);
+    column->addLayout(m_badgeRow);
+    // Under the title, above the tabs.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_tabs), m_header);
   }
-  m_titleRow->setContentsMargins(0, 0, 0, 6);
-  auto* holder = new QWidget(this);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(0, 0, 0, 14);
-  row->addWidget(subtitle);
-  row->addStretch(1);
-  m_subtitle = holder;
-  // Under the title, above the tabs.
-  static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_tabs), holder);
-}
-
-void PartyFrame::setHeaderExtra(QWidget* extra) {
-  if (extra == m_extra) return;
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  if (m_extra) {
-    column->removeWidget(m_extra);
-    m_extra->deleteLater();
+  const QString text = trade.isEmpty() ? QStringLiteral("—") : trade;
+  if (!m_tradeBadge || m_tradeBadge->label() != text) {
+    delete m_tradeBadge;
+    m_tradeBadge = new StatusBadge(text, BadgeVariant::type);
+    m_tradeBadge->setObjectName(QStringLiteral("partyTrade"));
+    m_badgeRow->insertWidget(0, m_tradeBadge);
   }
-  m_extra = extra;
-  if (extra != nullptr) column->insertWidget(column->indexOf(m_tabs), extra);
+  if (figures != m_figures) {
+    delete m_figures;
+    m_figures = figures;
+    if (figures != nullptr) m_header->layout()->addWidget(figures);
+  }
 }
 
 void PartyFrame::setTitleBadge(QWidget* badge) {
