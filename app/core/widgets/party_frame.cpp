@@ -25,6 +25,9 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   titlePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
   m_title->setPalette(titlePalette);
   m_tabs = new AppTabsBar({}, this);
+  connect(m_tabs, &AppTabsBar::tabChosen, this, [this](int index) {
+    if (index >= 0 && index < m_tabLocations.size()) emit navigateRequested(m_tabLocations.at(index));
+  });
   column->addWidget(m_crumbs);
   // The title, its badge, then the actions at the far end.
   m_titleRow = new QHBoxLayout;
@@ -36,22 +39,21 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   column->addWidget(m_tabs);
 }
 
-AppTab PartyFrame::tab(const QString& label, bool active, const QString& location) {
-  QPointer<PartyFrame> self(this);
-  return {label, active, [self, location] {
-            if (self) emit self->navigateRequested(location);
-          }};
-}
-
 void PartyFrame::showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
-                           const QString& partyName, const QList<AppTab>& tabs) {
+                           const QString& partyName, const QList<PartyTab>& tabs) {
   // Inside a party's pages the project's name leads back to the party list.
   m_crumbs->setItems({{QStringLiteral("الرئيسية"), QStringLiteral("/")},
                       {projectName, listPath},
                       {listLabel, listPath},
                       {partyName, {}}});
   m_title->setText(partyName);
-  m_tabs->setTabs(tabs);
+  QList<AppTab> shown;
+  m_tabLocations.clear();
+  for (const PartyTab& t : tabs) {
+    shown.append({t.label, t.active});
+    m_tabLocations.append(t.location);
+  }
+  m_tabs->setTabs(shown);
 }
 
 void PartyFrame::setHeader(const QString& trade, QWidget* figures) {

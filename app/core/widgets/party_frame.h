@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/widgets/app_tabs_bar.h"
@@ -39,12 +40,17 @@ class PartyFrame : public QWidget {
  protected:
   PartyFrame(const QString& projectId, const QString& frameName, const QString& titleName, QWidget* parent);
 
-  // A tab that asks to go to `location` when pressed.
-  AppTab tab(const QString& label, bool active, const QString& location);
+  // A tab of the party: pressed, it asks to go to its location.
+  struct PartyTab {
+    QString label;
+    bool active = false;
+    QString location;
+  };
+  static PartyTab tab(const QString& label, bool active, const QString& location) { return {label, active, location}; }
   // The trail "كل المشاريع" › project › list › party, with the party's name
   // as title and the given tabs.
   void showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
-                 const QString& partyName, const QList<AppTab>& tabs);
+                 const QString& partyName, const QList<PartyTab>& tabs);
 
   const QString& projectId() const { return m_projectId; }
   // The block between the title and the tabs: a badge with the party's trade
@@ -65,6 +71,7 @@ class PartyFrame : public QWidget {
   QLabel* m_title;
   QHBoxLayout* m_titleRow;
   AppTabsBar* m_tabs;
+  QStringList m_tabLocations;
   QPointer<QWidget> m_header;
   QHBoxLayout* m_badgeRow = nullptr;
   QPointer<StatusBadge> m_tradeBadge;
