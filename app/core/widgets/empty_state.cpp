@@ -82,12 +82,12 @@ QSize EmptyState::sizeHint() const { return m_content->sizeHint(); }
 
 EmptyState* EmptyState::noData(QWidget* parent) {
   return new EmptyState(KitIcons::inbox, QStringLiteral("لا توجد بيانات بعد"),
-                        QStringLiteral("ابدأ بإضافة أول عنصر لعرضه هنا."), {}, {}, parent);
+                        QStringLiteral("ابدأ بإضافة أول عنصر لعرضه هنا."), {}, parent);
 }
 
 EmptyState* EmptyState::noMatches(QWidget* parent) {
   return new EmptyState(KitIcons::searchOff, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."),
-                        {}, {}, parent);
+                        {}, parent);
 }
 
 }  // namespace korvane

@@ -22,8 +22,12 @@
 
 namespace korvane {
 
+class AppTable;
+class BreakpointWatcher;
 class FlowLayout;
+class NotifierBase;
 class ProviderScope;
+class TableQuery;
 }  // namespace korvane
 
 class QVBoxLayout;
