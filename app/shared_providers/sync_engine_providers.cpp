@@ -1,7 +1,7 @@
 #include "shared_providers/sync_engine_providers.h"
 
 #include "core/network/network_providers.h"
-#include "features/sync/domain/sync_idle_waiter.h"
+#include "core/sync/sync_idle_waiter.h"
 #include "shared_providers/database_providers.h"
 #include "shared_providers/sync_idle_waiter_provider.h"
 

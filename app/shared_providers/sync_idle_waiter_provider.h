@@ -5,7 +5,7 @@
 // the sync engine fills it, it completes at once.
 
 #include "core/state/provider_scope.h"
-#include "features/sync/domain/sync_idle_waiter.h"
+#include "core/sync/sync_idle_waiter.h"
 
 namespace korvane {
 

@@ -2,8 +2,8 @@
 
 // The register pages as a person uses them: a window holding one page over a
 // database file in a temporary folder with one project, the save dialog
-// stand-in, and helpers to type, answer confirmations, read toasts and the
-// stored rows.
+// stand-in, and helpers to read the stored rows (typing, confirmations and
+// toasts: support/ui/person.h).
 
 #include <gtest/gtest.h>
 
@@ -34,34 +34,15 @@
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
 #include "support/ui/page_window.h"
+#include "support/ui/person.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
 
-// Types text as key presses carrying it, one character at a time (Arabic
-// letters have no key code for QTest::keyClicks).
-inline void typeText(QWidget* target, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
-
-// Empties a line and types the text into it.
-inline void retype(QWidget* line, const QString& text) {
-  line->setFocus();
-  QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(line, Qt::Key_Backspace);
-  typeText(line, text);
-}
-
 class PageTest : public TempDirTest {
  protected:
   void SetUp() override {
-    for (ToastBubble* b : ToastService::bubbles()) b->setCurrentTime(ToastService::kGoneAtMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clearToasts();
     scope = std::make_unique<ProviderScope>();
     scope->overrideWithValue(databaseFilePathProvider, path("korvane.sqlite"));
     scope->overrideWithValue(channelRegistryProvider, &saveDialog.registry);
@@ -136,17 +117,8 @@ class PageTest : public TempDirTest {
   }
   ConfirmDialog* confirmDialog() { return window->findChild<ConfirmDialog*>(); }
   void answer(bool yes) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmDialog() != nullptr; }));
-    ConfirmDialog* dialog = confirmDialog();
-    QTest::mouseClick(yes ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    answerConfirmation(window.get(), yes);
     settle();
-  }
-  QStringList toasts(ToastType type) {
-    QStringList out;
-    for (ToastBubble* b : ToastService::bubbles()) {
-      if (b->type() == type) out << b->message();
-    }
-    return out;
   }
   int outboxCount() {
     return int(await(db().run([](Tx& tx) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/app/app_lifecycle_reporter.h"
+#include "composition/app_lifecycle_reporter.h"
 #include "support/event_loop.h"
 
 using namespace korvane;

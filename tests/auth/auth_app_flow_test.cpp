@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "auth/auth_test_support.h"
-#include "core/app/korvane_app.h"
-#include "core/router/app_router.h"
-#include "core/shell/router_view.h"
+#include "composition/app_routes.h"
+#include "composition/korvane_app.h"
+#include "composition/router_view.h"
 #include "core/widgets/app_fields.h"
 #include "features/auth/presentation/auth_screens.h"
 #include "features/auth/presentation/pin_keypad.h"

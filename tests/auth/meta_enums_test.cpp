@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 
 #include "auth/auth_test_support.h"
-#include "shared_providers/meta_providers.h"
+#include "features/meta/data/meta_providers.h"
 
 using namespace korvane;
 using namespace korvane::test;

@@ -10,9 +10,9 @@
 
 #include "features/outgoing/data/outgoing_payments_merge.h"
 #include "features/outgoing/data/outgoing_payments_providers.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "outgoing/outgoing_fixture.h"
 #include "server_standin/sync_records.h"
-#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 

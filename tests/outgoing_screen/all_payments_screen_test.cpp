@@ -28,11 +28,11 @@
 #include "export/export_test_support.h"
 #include "features/outgoing/presentation/all_payments_screen.h"
 #include "features/suppliers/presentation/supplier_payment_modal_form.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "outgoing/outgoing_fixture.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/server_figures_refresh_provider.h"
 #include "support/ui/shell_harness.h"
 #include "support/ui/test_images.h"
 

@@ -32,27 +32,16 @@
 #include "features/projects/presentation/dashboard_screen.h"
 #include "features/projects/presentation/project_modal_form.h"
 #include "shared_providers/database_providers.h"
+#include "support/ui/person.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
 namespace {
 
-// Types text as key presses carrying it, one character at a time (Arabic
-// letters have no key code for QTest::keyClicks).
-void typeText(QWidget* target, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
-
 class DashboardTest : public TempDirTest {
  protected:
   void SetUp() override {
-    for (ToastBubble* b : ToastService::bubbles()) b->setCurrentTime(ToastService::kGoneAtMs);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clearToasts();
     scope = std::make_unique<ProviderScope>();
     scope->overrideWithValue(databaseFilePathProvider, path("korvane.sqlite"));
   }
@@ -111,13 +100,6 @@ class DashboardTest : public TempDirTest {
   }
   ProjectModalForm* form() { return window->findChild<ProjectModalForm*>(); }
   ConfirmDialog* confirmDialog() { return window->findChild<ConfirmDialog*>(); }
-  QStringList toasts(ToastType type) {
-    QStringList out;
-    for (ToastBubble* b : ToastService::bubbles()) {
-      if (b->type() == type) out << b->message();
-    }
-    return out;
-  }
   int outboxCount() {
     return int(await(db().run([](Tx& tx) {
                  return tx.scalar<qint64>("SELECT COUNT(*) FROM pending_operations");
@@ -132,9 +114,7 @@ class DashboardTest : public TempDirTest {
     settle();
   }
   void answer(bool yes) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmDialog() != nullptr; }));
-    ConfirmDialog* dialog = confirmDialog();
-    QTest::mouseClick(yes ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    answerConfirmation(window.get(), yes);
     settle();
   }
   void typeName(const QString& text) {

@@ -11,11 +11,11 @@
 #include "core/database/app_database.h"
 #include "core/network/network_providers.h"
 #include "features/projects/data/project_server_figures.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "network/network_test_support.h"
 #include "server_standin/project_read_models.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/server_figures_refresh_provider.h"
 #include "support/event_loop.h"
 
 namespace korvane::test {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "core/router/route_guard.h"
+#include "composition/route_guard.h"
 
 using namespace korvane;
 

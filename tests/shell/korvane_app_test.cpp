@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "core/app/korvane_app.h"
+#include "composition/korvane_app.h"
 #include "core/navigation/app_navigator.h"
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_keyboard_shortcuts.h"

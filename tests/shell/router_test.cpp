@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "core/router/party_shell_routes.h"
+#include "composition/party_shell_routes.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_tabs_bar.h"
 #include "core/widgets/crumbs.h"

@@ -14,7 +14,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/page_top_bar.h"
-#include "shared_providers/sync_providers.h"
+#include "features/sync/data/sync_providers.h"
 #include "support/ui/shell_harness.h"
 
 using namespace korvane;

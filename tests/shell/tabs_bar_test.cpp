@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QFontMetricsF>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,15 +39,8 @@ struct TabsWindow {
   }
 };
 
-QList<AppTab> threeTabs(int* tapped = nullptr) {
-  auto tap = [tapped](int i) {
-    return [tapped, i] {
-      if (tapped) *tapped = i;
-    };
-  };
-  return {{QStringLiteral("العقد"), true, tap(0)},
-          {QStringLiteral("تسكير الحساب"), false, tap(1)},
-          {QStringLiteral("الدفعات"), false, tap(2)}};
+QList<AppTab> threeTabs() {
+  return {{QStringLiteral("العقد"), true}, {QStringLiteral("تسكير الحساب"), false}, {QStringLiteral("الدفعات"), false}};
 }
 
 TEST(AppTabsBarTest, TabMarginsFollowTheWindowWidth) {
@@ -76,14 +70,30 @@ TEST(AppTabsBarTest, TabMarginsFollowTheWindowWidth) {
   }
 }
 
-TEST(AppTabsBarTest, ATapOnATabsMarginRunsItsAction) {
+TEST(AppTabsBarTest, ATapOnATabsMarginChoosesIt) {
   for (int width : {1280, 600}) {
-    int tapped = -1;
-    TabsWindow w(width, threeTabs(&tapped));
+    TabsWindow w(width, threeTabs());
+    QSignalSpy chosen(w.bar, &AppTabsBar::tabChosen);
     AppTabButton* second = w.bar->tabs()->buttons().at(1);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(tapped, 1) << width;
+    ASSERT_EQ(chosen.size(), 1) << width;
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 1) << width;
   }
+}
+
+TEST(AppTabsBarTest, ATabIsAButtonTheKeyboardReachesAndPresses) {
+  TabsWindow w(1280, threeTabs());
+  QSignalSpy chosen(w.bar, &AppTabsBar::tabChosen);
+  AppTabButton* third = w.bar->tabs()->buttons().at(2);
+  EXPECT_EQ(third->text(), QStringLiteral("الدفعات"));
+  EXPECT_EQ(third->focusPolicy(), Qt::TabFocus);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    third->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(third, key);
+  }
+  ASSERT_EQ(chosen.size(), 2);
+  EXPECT_EQ(chosen.at(0).at(0).toInt(), 2);
+  EXPECT_EQ(chosen.at(1).at(0).toInt(), 2);
 }
 
 TEST(AppTabsBarTest, AnEmptyListShowsOnlyTheLine) {

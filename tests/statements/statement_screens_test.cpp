@@ -41,6 +41,7 @@
 #include "features/statements/presentation/statements_list_screen.h"
 #include "shared_providers/database_providers.h"
 #include "statements/statement_fixture.h"
+#include "support/ui/person.h"
 #include "support/ui/test_images.h"
 #include "support/ui/visual_order.h"
 
@@ -111,17 +112,9 @@ class StatementScreensTest : public StatementTest {
   void setProjectStatus(const QString& status) {
     write([status](Tx& tx) { tx.execute("UPDATE \"projects\" SET \"status\" = ? WHERE \"id\" = 'p1'", status); });
   }
-  QStringList toasts(ToastType type) {
-    QStringList out;
-    for (ToastBubble* b : ToastService::bubbles()) {
-      if (b->type() == type) out << b->message();
-    }
-    return out;
-  }
   ConfirmDialog* confirmDialog() { return window->findChild<ConfirmDialog*>(); }
   void answer(bool yes) {
-    ASSERT_TRUE(settleUntil([&] { return confirmDialog() != nullptr; }));
-    QTest::mouseClick(yes ? confirmDialog()->confirmButton() : confirmDialog()->cancelButton(), Qt::LeftButton);
+    answerConfirmation(window.get(), yes);
     settle();
   }
   QString modalTitle() {

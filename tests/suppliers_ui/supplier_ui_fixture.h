@@ -26,21 +26,11 @@
 #include "features/suppliers/data/supplier_providers.h"
 #include "shared_providers/database_providers.h"
 #include "support/event_loop.h"
+#include "support/ui/person.h"
 #include "support/ui/shell_harness.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
-
-// Types text as key presses carrying it, one character at a time (Arabic
-// letters have no key code for QTest::keyClicks).
-inline void typeText(QWidget* target, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
 
 // Chooses an entry of a drop-down as a person does (its activated signal).
 inline void pick(QComboBox* combo, int index) {
@@ -144,17 +134,8 @@ class SupplierUiTest : public ::testing::Test {
   T* find() {
     return h->window->findChild<T*>();
   }
-  QStringList toasts(ToastType type) {
-    QStringList out;
-    for (ToastBubble* b : ToastService::bubbles()) {
-      if (b->type() == type) out << b->message();
-    }
-    return out;
-  }
   void answer(bool yes) {
-    ASSERT_TRUE(waitFor([&] { return find<ConfirmDialog>() != nullptr; }));
-    ConfirmDialog* dialog = find<ConfirmDialog>();
-    QTest::mouseClick(yes ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    answerConfirmation(h->window.get(), yes);
     settleDb();
   }
   void click(QWidget* w) {

@@ -12,7 +12,7 @@
 
 #include "core/state/provider_scope.h"
 #include "core/sync/sync_cycle_runner.h"
-#include "shared_providers/sync_providers.h"
+#include "features/sync/data/sync_providers.h"
 
 namespace korvane::test {
 

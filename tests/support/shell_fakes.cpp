@@ -1,11 +1,11 @@
 #include "support/shell_fakes.h"
 
 #include "core/database/tx.h"
+#include "features/auth/data/auth_providers.h"
 #include "features/suppliers/data/supplier_model.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/workshops/data/workshop_model.h"
-#include "shared_providers/auth_providers.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/sync_providers.h"
 #include "support/event_loop.h"
 
 namespace korvane::test {

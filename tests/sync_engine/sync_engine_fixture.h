@@ -21,6 +21,7 @@
 #include "server_standin/standin_server.h"
 #include "server_standin/sync_records.h"
 #include "support/event_loop.h"
+#include "support/server_records.h"
 #include "support/temp_dir.h"
 
 namespace korvane::test {
@@ -121,20 +122,6 @@ class SyncEngineTest : public TempDirTest {
       if (rows.empty()) return std::nullopt;
       return rows.front();
     });
-  }
-
-  // A project record as the server would hold it.
-  static QJsonObject projectPayload(const QString& id, const QString& name) {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("name"), name},
-                       {QStringLiteral("client_name"), QJsonValue::Null},
-                       {QStringLiteral("location"), QJsonValue::Null},
-                       {QStringLiteral("type"), QStringLiteral("هيكل")},
-                       {QStringLiteral("status"), QStringLiteral("نشط")},
-                       {QStringLiteral("start_date"), QJsonValue::Null},
-                       {QStringLiteral("budget_usd"), 0},
-                       {QStringLiteral("budget_syp"), 0},
-                       {QStringLiteral("notes"), QJsonValue::Null}};
   }
 
   std::chrono::milliseconds m_idleTimeout{3000};

@@ -16,25 +16,13 @@
 #include "server_standin/standin_server.h"
 #include "server_standin/sync_records.h"
 #include "shared_providers/sync_engine_providers.h"
+#include "support/server_records.h"
 #include "sync_ui_fixture.h"
 
 using namespace korvane;
 using namespace korvane::test;
 
 namespace {
-
-QJsonObject projectPayload(const QString& id, const QString& name) {
-  return QJsonObject{{QStringLiteral("id"), id},
-                     {QStringLiteral("name"), name},
-                     {QStringLiteral("client_name"), QJsonValue::Null},
-                     {QStringLiteral("location"), QJsonValue::Null},
-                     {QStringLiteral("type"), QStringLiteral("هيكل")},
-                     {QStringLiteral("status"), QStringLiteral("نشط")},
-                     {QStringLiteral("start_date"), QJsonValue::Null},
-                     {QStringLiteral("budget_usd"), 0},
-                     {QStringLiteral("budget_syp"), 0},
-                     {QStringLiteral("notes"), QJsonValue::Null}};
-}
 
 struct StandinSync : ::testing::Test {
   standin::StandinServer server;

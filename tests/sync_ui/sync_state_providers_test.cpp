@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared_providers/server_figures_refresh_provider.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "support/stream_events.h"
 #include "sync_ui_fixture.h"
 

@@ -16,11 +16,11 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
-#include "shared_providers/auth_providers.h"
+#include "features/auth/data/auth_providers.h"
+#include "features/sync/data/sync_providers.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
 #include "shared_providers/platform_providers.h"
-#include "shared_providers/sync_providers.h"
 #include "support/event_loop.h"
 #include "support/fake_channels.h"
 #include "support/in_memory_auth.h"

@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
 
@@ -164,25 +165,20 @@ TEST(ActionChipButton, HoverTurnsTheColoursOver200ms) {
   }
 }
 
-TEST(EmptyState, ButtonOnlyWithLabelAndAction) {
-  int pressed = 0;
-  struct Case {
-    QString label;
-    bool action;
-    bool button;
-  };
-  for (const Case& c : {Case{QStringLiteral("إضافة مشروع"), true, true},
-                        Case{QStringLiteral("إضافة مشروع"), false, false}, Case{QString(), true, false}}) {
-    auto* empty =
-        new EmptyState(QString(QChar(0xe156)), QStringLiteral("لا توجد مشاريع"), QStringLiteral("أضف أول مشروع."),
-                       c.label, c.action ? std::function<void()>([&pressed] { ++pressed; }) : nullptr);
+TEST(EmptyState, AButtonOnlyWithAnActionLabelThatSaysItWasPressed) {
+  for (const QString& label : {QStringLiteral("إضافة مشروع"), QString()}) {
+    auto* empty = new EmptyState(QString(QChar(0xe156)), QStringLiteral("لا توجد مشاريع"),
+                                 QStringLiteral("أضف أول مشروع."), label);
+    QSignalSpy pressed(empty, &EmptyState::actionPressed);
     auto window = hostWindow(empty, 900, 400);
     auto* button = empty->findChild<QPushButton*>(QStringLiteral("emptyStateAction"));
-    EXPECT_EQ(button != nullptr, c.button);
+    EXPECT_EQ(button != nullptr, !label.isEmpty());
+    EXPECT_EQ(empty->actionButton(), button);
     if (button) {
+      EXPECT_EQ(button->text(), label);
       shot(window.get(), QStringLiteral("empty_state_action"));
       QTest::mouseClick(button, Qt::LeftButton);
-      EXPECT_EQ(pressed, 1);
+      EXPECT_EQ(pressed.size(), 1);
     }
   }
 }

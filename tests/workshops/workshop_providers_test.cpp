@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/database/missing_record_exception.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/workshops/domain/workshop_validation_exception.h"
-#include "shared_providers/meta_providers.h"
 #include "workshops/workshop_provider_fixture.h"
 
 namespace korvane::test {

@@ -6,10 +6,10 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/table_query.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/workshops/presentation/contract_item_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_shell.h"
-#include "shared_providers/meta_providers.h"
 #include "workshop_ui_fixture.h"
 
 namespace korvane::test {
@@ -35,7 +35,7 @@ TEST_F(WorkshopContractTest, FrameShowsTheTradeBadgeAndTabsAndTheTableItsItems) 
   ASSERT_NE(screen, nullptr);
   auto* shell = find<WorkshopShell>();
   ASSERT_NE(shell, nullptr);
-  auto* badge = qobject_cast<StatusBadge*>(shell->subtitle()->findChild<StatusBadge*>());
+  auto* badge = qobject_cast<StatusBadge*>(shell->header()->findChild<StatusBadge*>());
   ASSERT_NE(badge, nullptr);
   ASSERT_TRUE(waitUntil([&] { return screen->shownItems().size() == 2; }));
   EXPECT_EQ(screen->shownItems()[0].id, "i1");  // oldest first

@@ -16,6 +16,7 @@
 #include "core/widgets/money_displays.h"
 #include "core/widgets/search_box.h"
 #include "core/widgets/table_query.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/pdf/contract_report.h"
 #include "features/workshops/presentation/pdf/settlement_report.h"
@@ -24,7 +25,6 @@
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_shell.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/meta_providers.h"
 #include "workshop_ui_fixture.h"
 
 namespace korvane::test {

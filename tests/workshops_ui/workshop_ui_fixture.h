@@ -27,6 +27,7 @@
 #include "features/workshops/data/workshop_model.h"
 #include "features/workshops/data/workshop_payment_model.h"
 #include "shared_providers/database_providers.h"
+#include "support/ui/person.h"
 #include "support/ui/shell_harness.h"
 #include "support/ui/test_images.h"
 
@@ -154,17 +155,8 @@ class WorkshopUiTest : public ::testing::Test {
     settle();
   }
   void answer(bool yes) {
-    auto* dialog = waitFor<ConfirmDialog>();
-    ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(yes ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    answerConfirmation(h->window.get(), yes);
     settle();
-  }
-  QStringList toasts(ToastType type) {
-    QStringList out;
-    for (ToastBubble* b : ToastService::bubbles()) {
-      if (b->type() == type) out << b->message();
-    }
-    return out;
   }
   template <typename T>
   std::optional<T> selectOne(Sql sql, const QString& id) {
@@ -172,18 +164,6 @@ class WorkshopUiTest : public ::testing::Test {
   }
   qint64 count(Sql sql) {
     return await(db().run([sql](Tx& tx) { return tx.scalar<qint64>(sql); })).value_or(0);
-  }
-  // Replaces the text of a line edit as typed keys.
-  static void retype(QLineEdit* line, const QString& text) {
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
-    for (const QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(line, &press);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(line, &release);
-    }
   }
   // Picks the entry of a drop-down as a person does.
   void choose(AppDropdown* field, int index) {

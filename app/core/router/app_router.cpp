@@ -5,21 +5,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "core/router/route_guard.h"
-#include "features/auth/presentation/auth_screens.h"
-#include "features/conversions/presentation/conversions_screen.h"
-#include "features/outgoing/presentation/all_payments_screen.h"
-#include "features/payments/presentation/funder_payments_screen.h"
-#include "features/projects/presentation/dashboard_screen.h"
-#include "features/projects/presentation/project_overview_screen.h"
-#include "features/shortcuts/shortcuts_screen.h"
-#include "features/splash/splash_screen.h"
-#include "features/statements/presentation/statement_detail_screen.h"
-#include "features/statements/presentation/statements_list_screen.h"
-#include "features/suppliers/presentation/supplier_screens.h"
-#include "features/workshops/presentation/workshop_screens.h"
-#include "shared_providers/auth_providers.h"
-
 namespace korvane {
 
 namespace {
@@ -30,8 +15,11 @@ const QString kSplash = QStringLiteral("/splash");
 
 }  // namespace
 
-AppRouter::AppRouter(ProviderScope& scope, std::vector<RouteDef> routes, QObject* parent)
-    : QObject(parent), m_scope(scope), m_routes(std::move(routes)) {}
+AppRouter::AppRouter(ProviderScope& scope, std::vector<RouteDef> routes, std::unique_ptr<RouteGuard> guard,
+                     QObject* parent)
+    : QObject(parent), m_scope(scope), m_routes(std::move(routes)), m_guard(std::move(guard)) {
+  connect(m_guard.get(), &RouteGuard::changed, this, &AppRouter::scheduleRefresh);
+}
 
 void AppRouter::start(const QString& initialLocation) {
   m_started = true;
@@ -55,36 +43,14 @@ void AppRouter::setLocation(const QString& location) {
 }
 
 QString AppRouter::guarded(const QString& location) {
-  listen();
   QString current = location;
   for (int i = 0; i < kMaxRedirects; ++i) {
-    const AsyncValue<AuthStatus> auth = m_scope.read(authProvider).state();
-    const std::optional<QString> next = routeRedirect(current, auth, m_scope.read(appLockProvider).state());
+    const std::optional<QString> next = m_guard->redirect(current);
     if (!next || *next == current) return current;
     current = *next;
   }
   qWarning() << "router: the access guard keeps redirecting; staying at" << current;
   return current;
-}
-
-// Subscribes to the sign-in and lock states the first time the guard runs
-// (the first navigation after the splash), so that nothing is loaded before.
-// Both are read then, so that the lock is known by the time a user signs in.
-void AppRouter::listen() {
-  if (!m_listening) {
-    m_listening = true;
-    connect(&m_scope.read(authProvider), &NotifierBase::changed, this, &AppRouter::scheduleRefresh);
-    connect(&m_scope, &ProviderScope::invalidated, this, [this](const void* provider) {
-      if (provider != &appLockProvider) return;
-      // The old lock notifier is gone; the next guard run reads the new one.
-      m_lockConnected = false;
-      scheduleRefresh();
-    });
-  }
-  if (!m_lockConnected) {
-    m_lockConnected = true;
-    connect(&m_scope.read(appLockProvider), &NotifierBase::changed, this, &AppRouter::scheduleRefresh);
-  }
 }
 
 // Changes that arrive together (a logout clears the lock and the session in
@@ -115,75 +81,5 @@ AppRouter* AppRouter::of(const QWidget* widget) {
   }
   return nullptr;
 }
-
-std::vector<RouteDef> appRouteTable() {
-  using F = RouteFrame;
-  auto id = [](const RouteParams& p) { return p.value(QStringLiteral("id")); };
-  auto wid = [](const RouteParams& p) { return p.value(QStringLiteral("workshopId")); };
-  auto sid = [](const RouteParams& p) { return p.value(QStringLiteral("supplierId")); };
-  std::vector<RouteDef> t;
-  auto add = [&t](const char* pattern, F frame, const char* page, PageBuilder build) {
-    t.push_back(RouteDef{QString::fromLatin1(pattern), frame, QString::fromLatin1(page), std::move(build)});
-  };
-
-  add("/splash", F::none, "SplashScreen", [](ProviderScope& s, const RouteParams&) { return new SplashScreen(s); });
-  add("/login", F::none, "LoginScreen",
-      [](ProviderScope& s, const RouteParams&) { return new LoginScreen(authPageServices(s)); });
-  add("/setup-lock", F::none, "SetupLockScreen",
-      [](ProviderScope& s, const RouteParams&) { return new SetupLockScreen(authPageServices(s)); });
-  add("/lock", F::none, "LockScreen",
-      [](ProviderScope& s, const RouteParams&) { return new LockScreen(authPageServices(s)); });
-
-  add("/", F::app, "DashboardScreen", [](ProviderScope& s, const RouteParams&) { return new DashboardScreen(s); });
-  add("/shortcuts", F::app, "ShortcutsScreen",
-      [](ProviderScope& s, const RouteParams&) { return new ShortcutsScreen(s); });
-  add("/project/:id/overview", F::app, "ProjectOverviewScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new ProjectOverviewScreen(s, id(p)); });
-  add("/project/:id/conversions", F::app, "ConversionsScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new ConversionsScreen(s, id(p)); });
-  add("/project/:id/statements", F::app, "StatementsListScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new StatementsListScreen(s, id(p)); });
-  add("/project/:id/statements/:statementId", F::app, "StatementDetailScreen",
-      [id](ProviderScope& s, const RouteParams& p) {
-        return new StatementDetailScreen(s, id(p), p.value(QStringLiteral("statementId")));
-      });
-  add("/project/:id/funder-payments", F::app, "FunderPaymentsScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new FunderPaymentsScreen(s, id(p)); });
-  add("/project/:id/all-payments", F::app, "AllPaymentsScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new AllPaymentsScreen(s, id(p)); });
-  add("/project/:id/workshops", F::app, "WorkshopsListScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new WorkshopsListScreen(s, id(p)); });
-
-  add("/project/:id/workshop/:workshopId/contract", F::workshop, "WorkshopContractScreen",
-      [id, wid](ProviderScope& s, const RouteParams& p) { return new WorkshopContractScreen(s, id(p), wid(p)); });
-  add("/project/:id/workshop/:workshopId/settlement", F::workshop, "WorkshopSettlementScreen",
-      [id, wid](ProviderScope& s, const RouteParams& p) { return new WorkshopSettlementScreen(s, id(p), wid(p)); });
-  add("/project/:id/workshop/:workshopId/payments", F::workshop, "WorkshopPaymentsScreen",
-      [id, wid](ProviderScope& s, const RouteParams& p) { return new WorkshopPaymentsScreen(s, id(p), wid(p)); });
-
-  add("/project/:id/suppliers", F::app, "SuppliersListScreen",
-      [id](ProviderScope& s, const RouteParams& p) { return new SuppliersListScreen(s, id(p)); });
-  add("/project/:id/supplier/:supplierId/invoices/invoice/:invoiceId", F::app, "SupplierInvoiceDetailScreen",
-      [id, sid](ProviderScope& s, const RouteParams& p) {
-        return new SupplierInvoiceDetailScreen(s, id(p), sid(p), p.value(QStringLiteral("invoiceId")));
-      });
-
-  add("/project/:id/supplier/:supplierId/invoices", F::supplier, "SupplierInvoicesScreen",
-      [id, sid](ProviderScope& s, const RouteParams& p) { return new SupplierInvoicesScreen(s, id(p), sid(p)); });
-  add("/project/:id/supplier/:supplierId/payments", F::supplier, "SupplierPaymentsScreen",
-      [id, sid](ProviderScope& s, const RouteParams& p) { return new SupplierPaymentsScreen(s, id(p), sid(p)); });
-  return t;
-}
-
-const Provider<AppRouter> appRouterProvider{"appRouterProvider", [](ProviderRef& ref) {
-                                              ProviderScope& scope = ref.scope();
-                                              auto router = std::make_unique<AppRouter>(scope, appRouteTable());
-                                              scope.overrideWithInstance(appNavigatorProvider, *router);
-                                              ref.onDispose([&scope] {
-                                                scope.invalidate(appNavigatorProvider);
-                                                scope.removeOverride(appNavigatorProvider);
-                                              });
-                                              return router;
-                                            }};
 
 }  // namespace korvane

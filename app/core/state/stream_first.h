@@ -1,10 +1,16 @@
 #pragma once
 
-// The first value of a stream as a future: listens, takes the first data or
-// error event and cancels. A stream that closes without data fails the future.
+// Waiting for a live list's current value, as a future:
+// - firstValueOf(stream): listens, takes the first data or error event and
+//   cancels. A stream that closes without data fails the future.
+// - currentValueOf(value): the current value of a watched live value (a
+//   notifier of AsyncValue, such as a StreamValue): at once when it has one,
+//   else when its first answer comes; its error fails the future instead.
+//   The caller keeps the value alive until the future settles.
 //
 //   auto items = firstValueOf(repository.watchContractItems(workshopId));
 //   const std::vector<ContractItem> current = co_await items;
+//   auto payments = currentValueOf(scope.get(workshopPaymentsProvider, id));
 
 #include <QFuture>
 #include <QPromise>
@@ -12,8 +18,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
+#include "core/state/notifier.h"
 #include "core/state/stream.h"
 
 namespace korvane {
@@ -53,6 +61,32 @@ QFuture<T> firstValueOf(Stream<T> stream) {
       });
   // An event delivered during listen() has settled it already.
   if (!pending->settled) pending->subscription.emplace(std::move(subscription));
+  return future;
+}
+
+template <typename Source>
+auto currentValueOf(const std::shared_ptr<Source>& source) {
+  using T = typename std::decay_t<decltype(source->state().value())>::value_type;
+  auto promise = std::make_shared<QPromise<T>>();
+  promise->start();
+  QFuture<T> future = promise->future();
+  auto settled = [promise](const auto& state) {
+    if (state.hasError()) {
+      promise->setException(state.error());
+    } else if (state.hasValue() && !state.isLoading()) {
+      promise->addResult(*state.value());
+    } else {
+      return false;
+    }
+    promise->finish();
+    return true;
+  };
+  if (settled(source->state())) return future;
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  Source* raw = source.get();
+  *connection = QObject::connect(raw, &NotifierBase::changed, raw, [raw, settled, connection] {
+    if (settled(raw->state())) QObject::disconnect(*connection);
+  });
   return future;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,9 +30,12 @@ TabMetrics metricsFor(bool narrow) { return narrow ? TabMetrics{10, 8, 9.5} : Ta
 
 }  // namespace
 
-AppTabButton::AppTabButton(const AppTab& tab, QWidget* parent) : QWidget(parent), m_tab(tab) {
+AppTabButton::AppTabButton(const AppTab& tab, QWidget* parent) : QAbstractButton(parent), m_tab(tab) {
   setObjectName(QStringLiteral("appTab"));
+  setText(tab.label);  // its accessible name
   setCursor(Qt::PointingHandCursor);
+  // The keyboard reaches it with Tab; a tap does not leave a focus frame.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -63,15 +66,20 @@ void AppTabButton::paintEvent(QPaintEvent*) {
   p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, m_tab.label);
   if (m_tab.active)
     p.fillRect(QRectF(0, height() - kUnderline, width(), kUnderline), AppColors::color(AppColors::olive));
+  if (hasFocus()) {
+    p.setPen(QPen(AppColors::color(AppColors::olive), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1 - kUnderline), 6, 6);
+  }
 }
 
-void AppTabButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_tab.action) {
-    auto action = m_tab.action;  // may navigate and delete this tab
-    action();
+void AppTabButton::keyPressEvent(QKeyEvent* event) {
+  // Enter presses it as Space does.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
     return;
   }
-  QWidget::mouseReleaseEvent(event);
+  QAbstractButton::keyPressEvent(event);
 }
 
 AppTabs::AppTabs(const QList<AppTab>& tabs, QWidget* parent) : QWidget(parent), m_tabs(tabs) {
@@ -132,6 +140,9 @@ void AppTabs::rebuild() {
     }
     m_content = row;
   }
+  for (int i = 0; i < m_buttons.size(); ++i) {
+    connect(m_buttons[i], &QAbstractButton::clicked, this, [this, i] { emit tabChosen(i); });
+  }
   layout()->addWidget(m_content);
 }
 
@@ -159,6 +170,7 @@ AppTabsBar::AppTabsBar(const QList<AppTab>& tabs, QWidget* parent) : QWidget(par
   layout->setContentsMargins(0, 0, 0, 22);
   layout->setSpacing(0);
   layout->addWidget(m_tabs);
+  connect(m_tabs, &AppTabs::tabChosen, this, &AppTabsBar::tabChosen);
 }
 
 void AppTabsBar::paintEvent(QPaintEvent*) {

@@ -2,13 +2,14 @@
 
 // The tab bar of the workshop and supplier frames: AppTabs over a 1.5 px line
 // across the full width, 20 px space below. On a wide window the tabs wrap;
-// on a narrow one (window narrower than 820 px) they scroll sideways.
+// on a narrow one (window narrower than 820 px) they scroll sideways. A tab
+// that is pressed is reported with tabChosen(index); the owner decides what
+// it opens.
 
+#include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 class QScrollArea;
 
@@ -19,12 +20,12 @@ class FlowLayout;
 struct AppTab {
   QString label;
   bool active = false;
-  std::function<void()> action;
 };
 
-// One tab: label with an underline (olive when active); a tap anywhere on it,
-// margins included, runs the tab's action.
-class AppTabButton : public QWidget {
+// One tab: label with an underline (olive when active); a button, pressed by
+// a tap anywhere on it (margins included) or with Enter or Space once Tab
+// has moved the focus to it.
+class AppTabButton : public QAbstractButton {
   Q_OBJECT
 
  public:
@@ -36,7 +37,7 @@ class AppTabButton : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QFont labelFont() const;
@@ -52,6 +53,9 @@ class AppTabs : public QWidget {
   void setTabs(const QList<AppTab>& tabs);
   QList<AppTabButton*> buttons() const { return m_buttons; }
   bool isNarrow() const { return m_narrow; }
+
+ signals:
+  void tabChosen(int index);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +77,9 @@ class AppTabsBar : public QWidget {
   explicit AppTabsBar(const QList<AppTab>& tabs = {}, QWidget* parent = nullptr);
   void setTabs(const QList<AppTab>& tabs) { m_tabs->setTabs(tabs); }
   AppTabs* tabs() const { return m_tabs; }
+
+ signals:
+  void tabChosen(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

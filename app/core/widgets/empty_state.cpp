@@ -28,7 +28,7 @@ QLabel* textLabel(const QString& text, const QFont& font, QRgb colour, QWidget* 
 }  // namespace
 
 EmptyState::EmptyState(const QString& icon, const QString& title, const QString& subtitle, const QString& actionLabel,
-                       std::function<void()> onAction, QWidget* parent)
+                       QWidget* parent)
     : QWidget(parent), m_title(title), m_subtitle(subtitle) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +62,7 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
   subtitleLabel->setObjectName(QStringLiteral("emptyStateSubtitle"));
   column->addWidget(subtitleLabel);
 
-  if (!actionLabel.isEmpty() && onAction) {
+  if (!actionLabel.isEmpty()) {
     column->addSpacing(16);
     auto* button = new QPushButton(actionLabel, content);
     button->setObjectName(QStringLiteral("emptyStateAction"));
@@ -70,7 +70,8 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
     button->setStyleSheet(AppTheme::outlinedButtonStyle());
     button->setFont(appFont(14, AppFontWeight::semibold));
     button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [onAction] { onAction(); });
+    connect(button, &QPushButton::clicked, this, &EmptyState::actionPressed);
+    m_action = button;
     column->addWidget(button, 0, Qt::AlignHCenter);
   }
   column->addStretch(1);
@@ -81,12 +82,12 @@ QSize EmptyState::sizeHint() const { return m_content->sizeHint(); }
 
 EmptyState* EmptyState::noData(QWidget* parent) {
   return new EmptyState(KitIcons::inbox, QStringLiteral("لا توجد بيانات بعد"),
-                        QStringLiteral("ابدأ بإضافة أول عنصر لعرضه هنا."), {}, {}, parent);
+                        QStringLiteral("ابدأ بإضافة أول عنصر لعرضه هنا."), {}, parent);
 }
 
 EmptyState* EmptyState::noMatches(QWidget* parent) {
   return new EmptyState(KitIcons::searchOff, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."),
-                        {}, {}, parent);
+                        {}, parent);
 }
 
 }  // namespace korvane

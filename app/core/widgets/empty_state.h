@@ -2,10 +2,9 @@
 
 // The placeholder shown where a list has nothing to show.
 
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 namespace korvane {
 
@@ -14,9 +13,9 @@ class EmptyState : public QWidget {
 
  public:
   // `icon` is a glyph of the icon font (KitIcons). The button appears only
-  // when both an action label and an action are given.
+  // when an action label is given; pressed, it emits actionPressed().
   EmptyState(const QString& icon, const QString& title, const QString& subtitle, const QString& actionLabel = {},
-             std::function<void()> onAction = {}, QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
 
   // The table's default: nothing added yet.
   static EmptyState* noData(QWidget* parent = nullptr);
@@ -25,10 +24,16 @@ class EmptyState : public QWidget {
 
   QString title() const { return m_title; }
   QString subtitle() const { return m_subtitle; }
+  // The action's button, or null when there is none.
+  QPushButton* actionButton() const { return m_action; }
 
   QSize sizeHint() const override;
 
+ signals:
+  void actionPressed();
+
  private:
+  QPushButton* m_action = nullptr;
   QWidget* m_content = nullptr;
   QString m_title;
   QString m_subtitle;

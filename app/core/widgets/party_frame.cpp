@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/status_badge.h"
 
 namespace korvane {
 
@@ -24,6 +25,9 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   titlePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
   m_title->setPalette(titlePalette);
   m_tabs = new AppTabsBar({}, this);
+  connect(m_tabs, &AppTabsBar::tabChosen, this, [this](int index) {
+    if (index >= 0 && index < m_tabLocations.size()) emit navigateRequested(m_tabLocations.at(index));
+  });
   column->addWidget(m_crumbs);
   // The title, its badge, then the actions at the far end.
   m_titleRow = new QHBoxLayout;
@@ -35,52 +39,50 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   column->addWidget(m_tabs);
 }
 
-AppTab PartyFrame::tab(const QString& label, bool active, const QString& location) {
-  QPointer<PartyFrame> self(this);
-  return {label, active, [self, location] {
-            if (self) emit self->navigateRequested(location);
-          }};
-}
-
 void PartyFrame::showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
-                           const QString& partyName, const QList<AppTab>& tabs) {
+                           const QString& partyName, const QList<PartyTab>& tabs) {
   // Inside a party's pages the project's name leads back to the party list.
   m_crumbs->setItems({{QStringLiteral("الرئيسية"), QStringLiteral("/")},
                       {projectName, listPath},
                       {listLabel, listPath},
                       {partyName, {}}});
   m_title->setText(partyName);
-  m_tabs->setTabs(tabs);
+  QList<AppTab> shown;
+  m_tabLocations.clear();
+  for (const PartyTab& t : tabs) {
+    shown.append({t.label, t.active});
+    m_tabLocations.append(t.location);
+  }
+  m_tabs->setTabs(shown);
 }
 
-void PartyFrame::setSubtitle(QWidget* subtitle) {
-  if (subtitle == m_subtitle) return;
-  delete m_subtitle;
-  m_subtitle = subtitle;
-  if (subtitle == nullptr) {
-    m_titleRow->setContentsMargins(0, 0, 0, 14);
-    return;
+void PartyFrame::setHeader(const QString& trade, QWidget* figures) {
+  if (!m_header) {
+    m_titleRow->setContentsMargins(0, 0, 0, 6);
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("partyHeader"));
+    auto* column = new QVBoxLayout(m_header);
+    column->setContentsMargins(0, 0, 0, 14);
+    column->setSpacing(12);
+    m_badgeRow = new QHBoxLayout;
+    m_badgeRow->setContentsMargins(0, 0, 0, 0);
+    m_badgeRow->addStretch(1);
+    column->addLayout(m_badgeRow);
+    // Under the title, above the tabs.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_tabs), m_header);
   }
-  m_titleRow->setContentsMargins(0, 0, 0, 6);
-  auto* holder = new QWidget(this);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(0, 0, 0, 14);
-  row->addWidget(subtitle);
-  row->addStretch(1);
-  m_subtitle = holder;
-  // Under the title, above the tabs.
-  static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_tabs), holder);
-}
-
-void PartyFrame::setHeaderExtra(QWidget* extra) {
-  if (extra == m_extra) return;
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  if (m_extra) {
-    column->removeWidget(m_extra);
-    m_extra->deleteLater();
+  const QString text = trade.isEmpty() ? QStringLiteral("—") : trade;
+  if (!m_tradeBadge || m_tradeBadge->label() != text) {
+    delete m_tradeBadge;
+    m_tradeBadge = new StatusBadge(text, BadgeVariant::type);
+    m_tradeBadge->setObjectName(QStringLiteral("partyTrade"));
+    m_badgeRow->insertWidget(0, m_tradeBadge);
   }
-  m_extra = extra;
-  if (extra != nullptr) column->insertWidget(column->indexOf(m_tabs), extra);
+  if (figures != m_figures) {
+    delete m_figures;
+    m_figures = figures;
+    if (figures != nullptr) m_header->layout()->addWidget(figures);
+  }
 }
 
 void PartyFrame::setTitleBadge(QWidget* badge) {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/widgets/app_tabs_bar.h"
@@ -19,6 +20,8 @@ class QLabel;
 
 namespace korvane {
 
+class StatusBadge;
+
 class PartyFrame : public QWidget {
   Q_OBJECT
 
@@ -28,8 +31,8 @@ class PartyFrame : public QWidget {
   QWidget* page() const { return m_page; }
   AppTabsBar* tabsBar() const { return m_tabs; }
   Crumbs* crumbs() const { return m_crumbs; }
-  // The line under the party's name (a badge of its trade), if any.
-  QWidget* subtitle() const { return m_subtitle; }
+  // The block under the party's name (see setHeader), if any.
+  QWidget* header() const { return m_header; }
 
  signals:
   void navigateRequested(const QString& location);
@@ -37,19 +40,24 @@ class PartyFrame : public QWidget {
  protected:
   PartyFrame(const QString& projectId, const QString& frameName, const QString& titleName, QWidget* parent);
 
-  // A tab that asks to go to `location` when pressed.
-  AppTab tab(const QString& label, bool active, const QString& location);
+  // A tab of the party: pressed, it asks to go to its location.
+  struct PartyTab {
+    QString label;
+    bool active = false;
+    QString location;
+  };
+  static PartyTab tab(const QString& label, bool active, const QString& location) { return {label, active, location}; }
   // The trail "كل المشاريع" › project › list › party, with the party's name
   // as title and the given tabs.
   void showParty(const QString& projectName, const QString& listLabel, const QString& listPath,
-                 const QString& partyName, const QList<AppTab>& tabs);
+                 const QString& partyName, const QList<PartyTab>& tabs);
 
   const QString& projectId() const { return m_projectId; }
-  // Replaces the line under the title; null removes it.
-  void setSubtitle(QWidget* subtitle);
-  // A block between the title and the tabs (a badge, figures); replaces the
-  // previous one.
-  void setHeaderExtra(QWidget* extra);
+  // The block between the title and the tabs: a badge with the party's trade
+  // (its category or material, "—" when it has none) and under it the party's
+  // figures, if any. Called again with the same figures, it keeps them; other
+  // figures (or none) replace them.
+  void setHeader(const QString& trade, QWidget* figures = nullptr);
   // A small marker right after the title (the record's pending-sync badge);
   // replaces the previous one, null removes it.
   void setTitleBadge(QWidget* badge);
@@ -63,9 +71,12 @@ class PartyFrame : public QWidget {
   QLabel* m_title;
   QHBoxLayout* m_titleRow;
   AppTabsBar* m_tabs;
-  QPointer<QWidget> m_subtitle;
+  QStringList m_tabLocations;
+  QPointer<QWidget> m_header;
+  QHBoxLayout* m_badgeRow = nullptr;
+  QPointer<StatusBadge> m_tradeBadge;
+  QPointer<QWidget> m_figures;
   QPointer<QWidget> m_page;
-  QPointer<QWidget> m_extra;
   QPointer<QWidget> m_titleBadge;
   QList<QPointer<QWidget>> m_titleActions;
 };

@@ -5,7 +5,7 @@
 // navigation bar. Every item is a button (focusable, pressed with Enter or
 // Space, with an accessible name); the pieces tell their owner what was
 // chosen with navigateRequested() and logoutRequested() and know nothing of
-// the router or the providers (core/shell/app_shell.h wires them).
+// the router or the providers (composition/app_shell.h wires them).
 
 #include <QAbstractButton>
 #include <QList>

@@ -9,7 +9,7 @@
 
 #include "core/navigation/app_navigator.h"
 #include "core/theme/app_theme.h"
-#include "shared_providers/auth_providers.h"
+#include "features/auth/data/auth_providers.h"
 
 namespace korvane {
 

@@ -12,12 +12,12 @@
 
 #include <memory>
 
-#include "core/router/app_router.h"
-#include "core/shell/app_shell.h"
-#include "core/shell/router_view.h"
+#include "composition/app_routes.h"
+#include "composition/app_shell.h"
+#include "composition/router_view.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
-#include "shared_providers/auth_providers.h"
+#include "features/auth/data/auth_providers.h"
 #include "support/event_loop.h"
 #include "support/shell_fakes.h"
 

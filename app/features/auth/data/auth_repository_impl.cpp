@@ -9,9 +9,9 @@
 #include "core/database/daos/sync_dao.h"
 #include "core/network/api_exception.h"
 #include "core/network/session_storage.h"
+#include "core/sync/sync_idle_waiter.h"
 #include "features/auth/data/app_lock_storage.h"
 #include "features/auth/domain/auth_exception.h"
-#include "features/sync/domain/sync_idle_waiter.h"
 
 namespace korvane {
 

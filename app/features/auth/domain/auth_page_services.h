@@ -1,7 +1,7 @@
 #pragma once
 
 // What the login, set-up and lock pages use, handed to them by the route
-// table (authPageServices in shared_providers/auth_providers.h). The lock is
+// table (authPageServices in features/auth/data/auth_providers.h). The lock is
 // looked up at each use: logout builds it anew.
 
 #include <functional>

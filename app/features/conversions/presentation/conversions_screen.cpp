@@ -15,9 +15,9 @@
 #include "features/conversions/presentation/conversion_modal_form.h"
 #include "features/conversions/presentation/conversion_rows.h"
 #include "features/conversions/presentation/pdf/conversions_report.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

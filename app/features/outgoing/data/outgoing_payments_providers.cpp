@@ -6,8 +6,8 @@
 #include "core/network/network_providers.h"
 #include "core/state/stream_map.h"
 #include "features/outgoing/data/outgoing_payments_merge.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 

@@ -29,10 +29,10 @@
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
 #include "features/suppliers/presentation/supplier_payment_modal_form.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

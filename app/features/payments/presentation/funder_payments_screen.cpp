@@ -14,9 +14,9 @@
 #include "features/payments/presentation/funder_payment_rows.h"
 #include "features/payments/presentation/pdf/funder_payments_report.h"
 #include "features/projects/data/project_server_figures.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include "core/network/network_providers.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 

@@ -98,7 +98,8 @@ void DashboardScreen::rebuild() {
   if (all.empty()) {
     auto* empty = new EmptyState(kFolderOff, QStringLiteral("لا يوجد أي مشروع بعد"),
                                  QStringLiteral("ابدأ بإضافة أول مشروع لتتبع ورشاته وتوريداته وحساباته من هنا."),
-                                 QStringLiteral("+ إضافة مشروع جديد"), [this] { addProject(); });
+                                 QStringLiteral("+ إضافة مشروع جديد"));
+    connect(empty, &EmptyState::actionPressed, this, [this] { addProject(); });
     empty->setObjectName(QStringLiteral("noProjects"));
     setContent(empty);
     m_totals.clear();

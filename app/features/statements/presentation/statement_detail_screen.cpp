@@ -34,9 +34,9 @@
 #include "features/statements/presentation/statement_delete.h"
 #include "features/statements/presentation/statement_item_modal_form.h"
 #include "features/statements/presentation/statement_meta_modal_form.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

@@ -6,8 +6,8 @@
 #include "features/statements/data/statement_repository_impl.h"
 #include "features/statements/data/statement_summary_adoption.h"
 #include "features/statements/domain/usecases/compute_statement_usecase.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/server_figures_refresh_provider.h"
 
 namespace korvane {
 

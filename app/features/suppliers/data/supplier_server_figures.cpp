@@ -1,7 +1,7 @@
 #include "features/suppliers/data/supplier_server_figures.h"
 
 #include "core/network/network_providers.h"
-#include "shared_providers/server_figures_refresh_provider.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 
 namespace korvane {
 

@@ -48,49 +48,23 @@ QStringList invoiceRowTexts(const Invoice& invoice) {
 
 SupplierInvoicesScreen::SupplierInvoicesScreen(ProviderScope& scope, const QString& projectId,
                                                const QString& supplierId, QWidget* parent)
-    : QWidget(parent),
-      m_scope(scope),
-      m_projectId(projectId),
-      m_supplierId(supplierId),
-      m_invoices(scope.get(supplierInvoicesProvider, supplierId)),
-      m_project(scope.get(projectByIdProvider, projectId)),
-      m_supplier(scope.get(supplierByIdProvider, supplierId)) {
-  setObjectName(QStringLiteral("SupplierInvoicesScreen"));
+    : SupplierTab(scope, projectId, supplierId, QStringLiteral("SupplierInvoicesScreen"), parent),
+      m_invoices(scope.get(supplierInvoicesProvider, supplierId)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 16, 0, 0);
   column->setSpacing(14);
-
-  m_search = new SearchBox(QStringLiteral("بحث بالفواتير..."));
-  connect(m_search, &SearchBox::searchChanged, &m_query, &TableQuery::search);
-  auto* add = new AppButton(
-      QStringLiteral("+ إضافة فاتورة جديدة"), [this] { addInvoice(); }, AppButtonVariant::primary);
-  add->setObjectName(QStringLiteral("addInvoiceButton"));
-  m_add = add;
-  m_excel = korvane::excelButton([this] { exportCsv(); });
-  m_tools = pageToolRow(m_search, m_excel, add);
+  makeToolsAndTable(
+      QStringLiteral("بحث بالفواتير..."), QStringLiteral("+ إضافة فاتورة جديدة"), QStringLiteral("addInvoiceButton"),
+      [this] { addInvoice(); }, [this] { exportCsv(); }, QStringLiteral("invoicesTable"));
   column->addWidget(m_tools);
-
-  m_table = new AppTable;
-  m_table->setObjectName(QStringLiteral("invoicesTable"));
-  connect(m_table, &AppTable::sortRequested, &m_query, &TableQuery::sort);
   connect(m_table, &AppTable::rowActivated, this, [this](int row) {
     if (row >= 0 && row < m_shown.size()) openInvoice(m_shown.at(row).id);
   });
   column->addWidget(m_table, 1);
-
-  m_breakpoint = new BreakpointWatcher(this);
-  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { showTools(); });
-  connect(&m_query, &TableQuery::changed, this, [this] { rebuild(); });
-  connect(m_invoices.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  rebuild();
+  rebuildOnChanges(m_invoices.get());
 }
 
 SupplierInvoicesScreen::~SupplierInvoicesScreen() = default;
-
-bool SupplierInvoicesScreen::isEditable() const { return projectIsEditable(*m_project); }
-
-AppButton* SupplierInvoicesScreen::excelButton() const { return m_excel->isVisibleTo(this) ? m_excel : nullptr; }
 
 void SupplierInvoicesScreen::showTools() {
   const AsyncValue<std::vector<Invoice>>& state = m_invoices->state();

@@ -8,8 +8,8 @@
 #include "core/widgets/app_fields.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/modal_actions.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/suppliers/data/supplier_providers.h"
-#include "shared_providers/meta_providers.h"
 
 namespace korvane {
 

@@ -9,8 +9,8 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/when_finished.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

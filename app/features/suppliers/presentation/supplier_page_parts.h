@@ -15,9 +15,9 @@
 
 #include "features/projects/data/project_data_providers.h"
 #include "features/suppliers/data/supplier_providers.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/stream_value.h"
-#include "shared_providers/sync_providers.h"
 
 class QLabel;
 
@@ -64,30 +64,5 @@ std::function<QWidget*(int)> pendingBadges(ProviderScope& scope, const QString& 
 
 // The headers of a table's columns, in order (also a CSV file's header row).
 QStringList columnHeaders(const QList<AppTableColumn>& columns);
-
-// Calls `done` once with the live list's current value: at once when it has
-// one, else when its first answer comes; none when the list failed. Nothing
-// is called once `context` is gone. `source` stays alive until then.
-template <typename T, typename Done>
-void whenCurrentValue(std::shared_ptr<StreamValue<T>> source, QObject* context, Done done) {
-  const AsyncValue<T>& state = source->state();
-  if (state.hasError()) {
-    done(std::optional<T>());
-    return;
-  }
-  if (!state.isLoading()) {
-    done(state.value());
-    return;
-  }
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(source.get(), &NotifierBase::changed, context,
-                                 [source, context, connection, done = std::move(done)]() mutable {
-                                   if (source->state().isLoading()) return;
-                                   auto next = std::move(done);
-                                   auto held = source;
-                                   QObject::disconnect(*connection);
-                                   whenCurrentValue(std::move(held), context, std::move(next));
-                                 });
-}
 
 }  // namespace korvane

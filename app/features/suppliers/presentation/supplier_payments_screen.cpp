@@ -44,14 +44,8 @@ QStringList supplierPaymentRowTexts(const SupplierPayment& payment) {
 
 SupplierPaymentsScreen::SupplierPaymentsScreen(ProviderScope& scope, const QString& projectId,
                                                const QString& supplierId, QWidget* parent)
-    : QWidget(parent),
-      m_scope(scope),
-      m_projectId(projectId),
-      m_supplierId(supplierId),
-      m_payments(scope.get(supplierPaymentsProvider, supplierId)),
-      m_project(scope.get(projectByIdProvider, projectId)),
-      m_supplier(scope.get(supplierByIdProvider, supplierId)) {
-  setObjectName(QStringLiteral("SupplierPaymentsScreen"));
+    : SupplierTab(scope, projectId, supplierId, QStringLiteral("SupplierPaymentsScreen"), parent),
+      m_payments(scope.get(supplierPaymentsProvider, supplierId)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   m_scroll = new QScrollArea;
@@ -65,41 +59,22 @@ SupplierPaymentsScreen::SupplierPaymentsScreen(ProviderScope& scope, const QStri
   column->setContentsMargins(0, 16, 0, 24);
   column->setSpacing(0);
 
-  m_search = new SearchBox(QStringLiteral("بحث بالدفعات..."));
-  connect(m_search, &SearchBox::searchChanged, &m_query, &TableQuery::search);
-  auto* add = new AppButton(
-      QStringLiteral("+ إضافة دفعة جديدة"), [this] { addPayment(); }, AppButtonVariant::primary);
-  add->setObjectName(QStringLiteral("addPaymentButton"));
-  m_add = add;
-  m_excel = korvane::excelButton([this] { exportCsv(); });
-  m_tools = pageToolRow(m_search, m_excel, add);
+  makeToolsAndTable(
+      QStringLiteral("بحث بالدفعات..."), QStringLiteral("+ إضافة دفعة جديدة"), QStringLiteral("addPaymentButton"),
+      [this] { addPayment(); }, [this] { exportCsv(); }, QStringLiteral("paymentsTable"));
   column->addWidget(m_tools);
   m_gap = new QWidget;
   m_gap->setFixedHeight(14);
   column->addWidget(m_gap);
-
-  m_table = new AppTable;
-  m_table->setObjectName(QStringLiteral("paymentsTable"));
-  connect(m_table, &AppTable::sortRequested, &m_query, &TableQuery::sort);
   column->addWidget(m_table);
   column->addStretch(1);
   m_scroll->setWidget(body);
   // The page background shows through (setWidget turns filling on).
   body->setAutoFillBackground(false);
-
-  m_breakpoint = new BreakpointWatcher(this);
-  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { showTools(); });
-  connect(&m_query, &TableQuery::changed, this, [this] { rebuild(); });
-  connect(m_payments.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  rebuild();
+  rebuildOnChanges(m_payments.get());
 }
 
 SupplierPaymentsScreen::~SupplierPaymentsScreen() = default;
-
-bool SupplierPaymentsScreen::isEditable() const { return projectIsEditable(*m_project); }
-
-AppButton* SupplierPaymentsScreen::excelButton() const { return m_excel->isVisibleTo(this) ? m_excel : nullptr; }
 
 void SupplierPaymentsScreen::showTools() {
   const bool listed = m_payments->state().hasValue();

@@ -1,10 +1,14 @@
 #include "features/suppliers/presentation/supplier_shell.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QFuture>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 
 #include "core/navigation/route_paths.h"
 #include "core/services/toast_service.h"
+#include "core/state/stream_first.h"
+#include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/stamp_row.h"
@@ -12,11 +16,34 @@
 #include "core/widgets/window_breakpoint.h"
 #include "features/suppliers/presentation/pdf/supplier_account_report.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
+
+namespace {
+
+// Waits for both lists (held until the export has its copies of them), then
+// exports them while the frame is still shown.
+QCoro::Task<> exportWhenLoaded(QPointer<SupplierShell> self, std::shared_ptr<SupplierInvoices> invoices,
+                               std::shared_ptr<SupplierPayments> payments) {
+  bool failed = false;
+  try {
+    const QFuture<std::vector<Invoice>> invoicesRead = currentValueOf(invoices);
+    const std::vector<Invoice> invoiceList = co_await invoicesRead;
+    const QFuture<std::vector<SupplierPayment>> paymentsRead = currentValueOf(payments);
+    const std::vector<SupplierPayment> paid = co_await paymentsRead;
+    if (self)
+      self->exportLists(QList<Invoice>(invoiceList.begin(), invoiceList.end()),
+                        QList<SupplierPayment>(paid.begin(), paid.end()));
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && self) ToastService::error(self, QStringLiteral("حدث خطأ أثناء التصدير"));
+}
+
+}  // namespace
 
 SupplierShell::SupplierShell(ProviderScope& scope, const QString& projectId, QWidget* parent)
     : PartyFrame(projectId, QStringLiteral("SupplierShell"), QStringLiteral("supplierTitle"), parent), m_scope(scope) {
@@ -43,24 +70,14 @@ void SupplierShell::showActions() {
 
 void SupplierShell::exportAccount() {
   if (m_supplierId.isEmpty()) return;
-  // Both lists are held until the export has its copies of them.
-  auto invoices = m_scope.get(supplierInvoicesProvider, m_supplierId);
-  auto payments = m_scope.get(supplierPaymentsProvider, m_supplierId);
-  QPointer<SupplierShell> self(this);
-  auto failed = [self] {
-    if (self) ToastService::error(self, QStringLiteral("حدث خطأ أثناء التصدير"));
-  };
-  whenCurrentValue(invoices, this, [self, payments, failed](std::optional<std::vector<Invoice>> invoiceList) {
-    if (!invoiceList) return failed();
-    whenCurrentValue(payments, self, [self, failed, invoiceList](std::optional<std::vector<SupplierPayment>> paid) {
-      if (!paid) return failed();
-      if (!self) return;
-      exportSupplierAccountPdf(ReportContext{self.data(), self->m_scope.read(channelRegistryProvider)},
-                               QList<Invoice>(invoiceList->begin(), invoiceList->end()),
-                               QList<SupplierPayment>(paid->begin(), paid->end()), self->m_projectName,
-                               self->m_supplier);
-    });
-  });
+  runDetached(exportWhenLoaded(this, m_scope.get(supplierInvoicesProvider, m_supplierId),
+                               m_scope.get(supplierPaymentsProvider, m_supplierId)),
+              "SupplierShell export");
+}
+
+void SupplierShell::exportLists(const QList<Invoice>& invoices, const QList<SupplierPayment>& payments) {
+  exportSupplierAccountPdf(ReportContext{this, m_scope.read(channelRegistryProvider)}, invoices, payments,
+                           m_projectName, m_supplier);
 }
 
 void SupplierShell::buildHeader(const QString& supplierId) {
@@ -68,16 +85,6 @@ void SupplierShell::buildHeader(const QString& supplierId) {
   setTitleBadge(new SyncPendingBadge(m_scope.read(pendingSyncIndexProvider), QStringLiteral("suppliers"), supplierId));
   m_dueValue = m_scope.get(supplierDueProvider, supplierId);
   m_paidValue = m_scope.get(supplierPaidSoFarProvider, supplierId);
-
-  auto* header = new QWidget;
-  auto* column = new QVBoxLayout(header);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
-  auto* badgeRow = new QHBoxLayout;
-  badgeRow->setContentsMargins(0, 0, 0, 0);
-  badgeRow->addStretch(1);
-  column->addLayout(badgeRow);
-  m_badgeRow = badgeRow;
 
   // The stamp row builds its figures again when the window crosses the wide
   // breakpoint: each starts from the current amounts.
@@ -94,8 +101,7 @@ void SupplierShell::buildHeader(const QString& supplierId) {
                                {QStringLiteral("الرصيد المطلوب للمورد"), dual(&m_owed, 2), StampTone::normal}},
                               true);
   stamps->setObjectName(QStringLiteral("supplierStamps"));
-  column->addWidget(stamps);
-  setHeaderExtra(header);
+  m_stamps = stamps;
 
   connect(m_dueValue.get(), &NotifierBase::changed, this, [this] { showFigures(); });
   connect(m_paidValue.get(), &NotifierBase::changed, this, [this] { showFigures(); });
@@ -127,12 +133,7 @@ void SupplierShell::showRecord(const QString& projectName, const Supplier& suppl
        tab(QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
            RoutePaths::supplierPaymentsPath(pid, sid))});
   m_materialText = supplier.material.isEmpty() ? QStringLiteral("—") : supplier.material;
-  if (!m_material || m_material->label() != m_materialText) {
-    delete m_material;
-    m_material = new StatusBadge(m_materialText, BadgeVariant::type);
-    m_material->setObjectName(QStringLiteral("supplierMaterial"));
-    m_badgeRow->insertWidget(0, m_material);
-  }
+  setHeader(supplier.material, m_stamps);
   showFigures();
 }
 

@@ -47,6 +47,8 @@ class SupplierShell : public PartyFrame {
 
   // Waits for the supplier's invoices and payments, then exports its account.
   void exportAccount();
+  // Exports the account report of these lists.
+  void exportLists(const QList<Invoice>& invoices, const QList<SupplierPayment>& payments);
 
  private:
   void buildHeader(const QString& supplierId);
@@ -63,8 +65,7 @@ class SupplierShell : public PartyFrame {
   QString m_materialText;
   std::shared_ptr<SupplierAmount> m_dueValue;
   std::shared_ptr<SupplierAmount> m_paidValue;
-  QPointer<StatusBadge> m_material;
-  QHBoxLayout* m_badgeRow = nullptr;
+  QPointer<QWidget> m_stamps;
   QPointer<CurrencyDual> m_due;
   QPointer<CurrencyDual> m_paid;
   QPointer<CurrencyDual> m_owed;

@@ -18,8 +18,8 @@
 #include "core/widgets/search_box.h"
 #include "features/suppliers/presentation/supplier_modal_form.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "core/state/combine_latest.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/workshops/data/workshop_card_figures.h"
 #include "features/workshops/data/workshop_payment_repository_impl.h"
 #include "features/workshops/data/workshop_repository_impl.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/meta_providers.h"
 
 namespace korvane {
 

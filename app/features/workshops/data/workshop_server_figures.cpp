@@ -4,7 +4,7 @@
 
 #include "core/network/network_providers.h"
 #include "core/state/stream_first.h"
-#include "shared_providers/server_figures_refresh_provider.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 
 namespace korvane {
 

@@ -8,9 +8,9 @@
 #include "core/widgets/app_fields.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/modal_actions.h"
+#include "features/meta/data/meta_providers.h"
 #include "features/workshops/data/workshop_providers.h"
 #include "features/workshops/presentation/currency_choice.h"
-#include "shared_providers/meta_providers.h"
 
 namespace korvane {
 

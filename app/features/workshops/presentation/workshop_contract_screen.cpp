@@ -7,13 +7,13 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/table_query.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/contract_item_modal_form.h"
 #include "features/workshops/presentation/pdf/contract_report.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -38,37 +38,16 @@ SortValue contractSortValue(const ContractItem& item, int column) {
 
 WorkshopContractScreen::WorkshopContractScreen(ProviderScope& scope, const QString& projectId,
                                                const QString& workshopId, QWidget* parent)
-    : QWidget(parent),
-      m_scope(scope),
-      m_projectId(projectId),
-      m_workshopId(workshopId),
-      m_items(scope.get(workshopContractItemsProvider, workshopId)),
-      m_project(scope.get(projectByIdProvider, projectId)),
-      m_workshop(scope.get(workshopByIdProvider, workshopId)),
-      m_query(new TableQuery(this)),
-      m_breakpoint(new BreakpointWatcher(this)) {
-  setObjectName(QStringLiteral("WorkshopContractScreen"));
-  QVBoxLayout* column = scrollingColumn(this);
-  m_toolRow = new TabToolRow(tabHint(QStringLiteral("جدول العقد: كل بند بوصفه وسعر وحدته المتفق عليه")));
-  m_print = addPrintButton(m_toolRow, QStringLiteral("طباعة العقد"), QStringLiteral("printContractButton"),
+    : WorkshopTab(scope, projectId, workshopId, QStringLiteral("WorkshopContractScreen"), parent),
+      m_items(scope.get(workshopContractItemsProvider, workshopId)) {
+  auto* toolRow = new TabToolRow(tabHint(QStringLiteral("جدول العقد: كل بند بوصفه وسعر وحدته المتفق عليه")));
+  m_print = addPrintButton(toolRow, QStringLiteral("طباعة العقد"), QStringLiteral("printContractButton"),
                            [this] { printContract(); });
-  column->addWidget(m_toolRow);
-  column->addSpacing(14);
-  m_table = new AppTable;
-  m_table->setObjectName(QStringLiteral("contractTable"));
-  column->addWidget(m_table);
-  column->addStretch(1);
-  connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
-  connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
-  connect(m_items.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
-  rebuild();
+  placeToolRowAndTable(scrollingColumn(this), toolRow, QStringLiteral("contractTable"), true);
+  rebuildOnChanges({m_items.get()});
 }
 
 WorkshopContractScreen::~WorkshopContractScreen() = default;
-
-bool WorkshopContractScreen::isEditable() const { return isProjectEditable(*m_project); }
 
 AppButton* WorkshopContractScreen::printButton() const { return m_print->isHidden() ? nullptr : m_print; }
 

@@ -16,12 +16,12 @@
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
 #include "features/projects/domain/dual_amount.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -56,41 +56,22 @@ QString paymentHaystack(const WorkshopPayment& payment) { return paymentCells(pa
 
 WorkshopPaymentsScreen::WorkshopPaymentsScreen(ProviderScope& scope, const QString& projectId,
                                                const QString& workshopId, QWidget* parent)
-    : QWidget(parent),
-      m_scope(scope),
-      m_projectId(projectId),
-      m_workshopId(workshopId),
-      m_payments(scope.get(workshopPaymentsProvider, workshopId)),
-      m_project(scope.get(projectByIdProvider, projectId)),
-      m_workshop(scope.get(workshopByIdProvider, workshopId)),
-      m_query(new TableQuery(this)),
-      m_breakpoint(new BreakpointWatcher(this)) {
-  setObjectName(QStringLiteral("WorkshopPaymentsScreen"));
+    : WorkshopTab(scope, projectId, workshopId, QStringLiteral("WorkshopPaymentsScreen"), parent),
+      m_payments(scope.get(workshopPaymentsProvider, workshopId)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   m_search = new SearchBox(QStringLiteral("بحث بالدفعات..."));
   connect(m_search, &SearchBox::searchChanged, m_query, &TableQuery::search);
-  m_toolRow = new TabToolRow(m_search);
-  m_toolRow->setObjectName(QStringLiteral("paymentsToolRow"));
-  m_excel = m_toolRow->addExportButton(QStringLiteral("تصدير Excel"), AppButtonVariant::secondary,
-                                       QStringLiteral("excelButton"), true, [this] { exportCsv(); });
-  column->addWidget(m_toolRow);
-  column->addSpacing(14);
-  m_table = new AppTable;
-  m_table->setObjectName(QStringLiteral("paymentsTable"));
-  column->addWidget(m_table, 1);
-  connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
-  connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
-  connect(m_payments.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
-  rebuild();
+  auto* toolRow = new TabToolRow(m_search);
+  toolRow->setObjectName(QStringLiteral("paymentsToolRow"));
+  m_excel = toolRow->addExportButton(QStringLiteral("تصدير Excel"), AppButtonVariant::secondary,
+                                     QStringLiteral("excelButton"), true, [this] { exportCsv(); });
+  placeToolRowAndTable(column, toolRow, QStringLiteral("paymentsTable"), false);
+  rebuildOnChanges({m_payments.get()});
 }
 
 WorkshopPaymentsScreen::~WorkshopPaymentsScreen() = default;
-
-bool WorkshopPaymentsScreen::isEditable() const { return isProjectEditable(*m_project); }
 
 AppButton* WorkshopPaymentsScreen::excelButton() const { return m_excel->isHidden() ? nullptr : m_excel; }
 

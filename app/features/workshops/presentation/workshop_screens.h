@@ -80,7 +80,7 @@ class WorkshopsListScreen : public QWidget {
   QWidget* m_content = nullptr;
 };
 
-class WorkshopContractScreen : public QWidget {
+class WorkshopContractScreen : public WorkshopTab {
   Q_OBJECT
 
  public:
@@ -90,9 +90,6 @@ class WorkshopContractScreen : public QWidget {
 
   // "+ إضافة بند للعقد" while the project is editable, else null.
   AppButton* addButton() const { return m_add; }
-  AppTable* table() const { return m_table; }
-  TableQuery* query() const { return m_query; }
-  bool isEditable() const;
   // The items in the order of the table.
   const QList<ContractItem>& shownItems() const { return m_shown; }
   // "طباعة العقد" while the window is wide and the contract has items, else null.
@@ -106,24 +103,15 @@ class WorkshopContractScreen : public QWidget {
   void printContract();
 
  private:
-  void rebuild();
+  void rebuild() override;
 
-  ProviderScope& m_scope;
-  QString m_projectId;
-  QString m_workshopId;
   std::shared_ptr<WorkshopContractItems> m_items;
-  std::shared_ptr<ProjectById> m_project;
-  std::shared_ptr<WorkshopById> m_workshop;
-  TableQuery* m_query;
-  BreakpointWatcher* m_breakpoint;
-  TabToolRow* m_toolRow = nullptr;
   QPointer<AppButton> m_add;
   AppButton* m_print = nullptr;
-  AppTable* m_table = nullptr;
   QList<ContractItem> m_shown;
 };
 
-class WorkshopSettlementScreen : public QWidget {
+class WorkshopSettlementScreen : public WorkshopTab {
   Q_OBJECT
 
  public:
@@ -133,11 +121,8 @@ class WorkshopSettlementScreen : public QWidget {
 
   // "+ تسجيل دفعة" while the project is editable, else null.
   AppButton* addPaymentButton() const { return m_addPayment; }
-  AppTable* table() const { return m_table; }
-  TableQuery* query() const { return m_query; }
   // The stamps while the settlement has a value, else null.
   QWidget* stamps() const { return m_stamps; }
-  bool isEditable() const;
   const QList<SettlementLine>& shownLines() const { return m_shown; }
   // "طباعة التسكير" while the window is wide and the shown settlement has
   // lines, else null.
@@ -151,28 +136,19 @@ class WorkshopSettlementScreen : public QWidget {
   void printSettlement();
 
  private:
-  void rebuild();
+  void rebuild() override;
 
-  ProviderScope& m_scope;
-  QString m_projectId;
-  QString m_workshopId;
   // What the stamps and the table show (and a print prints).
   std::shared_ptr<AdoptedWorkshopSettlement> m_settlement;
   std::shared_ptr<WorkshopContractItems> m_items;
-  std::shared_ptr<ProjectById> m_project;
-  TableQuery* m_query;
   QVBoxLayout* m_column = nullptr;
   QPointer<QWidget> m_stamps;
-  TabToolRow* m_toolRow = nullptr;
   QPointer<AppButton> m_addPayment;
   AppButton* m_print = nullptr;
-  BreakpointWatcher* m_breakpoint = nullptr;
-  std::shared_ptr<WorkshopById> m_workshop;
-  AppTable* m_table = nullptr;
   QList<SettlementLine> m_shown;
 };
 
-class WorkshopPaymentsScreen : public QWidget {
+class WorkshopPaymentsScreen : public WorkshopTab {
   Q_OBJECT
 
  public:
@@ -183,10 +159,7 @@ class WorkshopPaymentsScreen : public QWidget {
   SearchBox* searchBox() const { return m_search; }
   // "+ إضافة دفعة جديدة" while the tab is editable, else null.
   AppButton* addButton() const { return m_add; }
-  AppTable* table() const { return m_table; }
-  TableQuery* query() const { return m_query; }
   QWidget* toolRow() const { return m_toolRow; }
-  bool isEditable() const;
   const QList<WorkshopPayment>& shownPayments() const { return m_shown; }
   // "تصدير Excel" while the window is wide, else null.
   AppButton* excelButton() const;
@@ -199,21 +172,12 @@ class WorkshopPaymentsScreen : public QWidget {
   void exportCsv();
 
  private:
-  void rebuild();
+  void rebuild() override;
 
-  ProviderScope& m_scope;
-  QString m_projectId;
-  QString m_workshopId;
   std::shared_ptr<WorkshopPayments> m_payments;
-  std::shared_ptr<ProjectById> m_project;
-  std::shared_ptr<WorkshopById> m_workshop;
-  TableQuery* m_query;
-  BreakpointWatcher* m_breakpoint;
-  TabToolRow* m_toolRow = nullptr;
   QPointer<SearchBox> m_search;
   QPointer<AppButton> m_add;
   AppButton* m_excel = nullptr;
-  AppTable* m_table = nullptr;
   QList<WorkshopPayment> m_shown;
 };
 

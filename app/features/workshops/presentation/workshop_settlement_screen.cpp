@@ -13,6 +13,7 @@
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/table_query.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/pdf/settlement_report.h"
 #include "features/workshops/presentation/settle_quantity_modal_form.h"
@@ -20,7 +21,6 @@
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_tab_parts.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -62,39 +62,19 @@ QWidget* footerText(const QString& text) {
 
 WorkshopSettlementScreen::WorkshopSettlementScreen(ProviderScope& scope, const QString& projectId,
                                                    const QString& workshopId, QWidget* parent)
-    : QWidget(parent),
-      m_scope(scope),
-      m_projectId(projectId),
-      m_workshopId(workshopId),
+    : WorkshopTab(scope, projectId, workshopId, QStringLiteral("WorkshopSettlementScreen"), parent),
       m_settlement(scope.get(adoptedWorkshopSettlementProvider, workshopId)),
-      m_items(scope.get(workshopContractItemsProvider, workshopId)),
-      m_project(scope.get(projectByIdProvider, projectId)),
-      m_query(new TableQuery(this)) {
-  setObjectName(QStringLiteral("WorkshopSettlementScreen"));
+      m_items(scope.get(workshopContractItemsProvider, workshopId)) {
   m_column = scrollingColumn(this);
-  m_toolRow = new TabToolRow(tabHint(QStringLiteral("أدخل هنا الكميات الفعلية (المساحات) بعد ما تنهي الورشة عملها.")));
-  m_print = addPrintButton(m_toolRow, QStringLiteral("طباعة التسكير"), QStringLiteral("printSettlementButton"),
+  auto* toolRow =
+      new TabToolRow(tabHint(QStringLiteral("أدخل هنا الكميات الفعلية (المساحات) بعد ما تنهي الورشة عملها.")));
+  m_print = addPrintButton(toolRow, QStringLiteral("طباعة التسكير"), QStringLiteral("printSettlementButton"),
                            [this] { printSettlement(); });
-  m_workshop = scope.get(workshopByIdProvider, workshopId);
-  m_breakpoint = new BreakpointWatcher(this);
-  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
-  m_column->addWidget(m_toolRow);
-  m_column->addSpacing(14);
-  m_table = new AppTable;
-  m_table->setObjectName(QStringLiteral("settlementTable"));
-  m_column->addWidget(m_table);
-  m_column->addStretch(1);
-  connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
-  connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
-  connect(m_settlement.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_items.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  rebuild();
+  placeToolRowAndTable(m_column, toolRow, QStringLiteral("settlementTable"), true);
+  rebuildOnChanges({m_settlement.get(), m_items.get()});
 }
 
 WorkshopSettlementScreen::~WorkshopSettlementScreen() = default;
-
-bool WorkshopSettlementScreen::isEditable() const { return isProjectEditable(*m_project); }
 
 void WorkshopSettlementScreen::rebuild() {
   const bool editable = isEditable();

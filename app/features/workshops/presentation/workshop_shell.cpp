@@ -9,46 +9,20 @@
 #include "core/export/export_flow.h"
 #include "core/navigation/route_paths.h"
 #include "core/services/toast_service.h"
+#include "core/state/stream_first.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/data/workshop_providers.h"
 #include "features/workshops/presentation/pdf/workshop_account_report.h"
 #include "shared_providers/channel_registry_provider.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
 namespace {
 const QString kPrint = QString(QChar(0xe8ad));  // print
-
-// The provider's value as soon as it has one (now, when it has): its first
-// error fails the future instead. The caller keeps `source` alive meanwhile.
-template <typename T>
-QFuture<T> nextValue(const std::shared_ptr<StreamValue<T>>& source) {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  QFuture<T> future = promise->future();
-  auto settled = [promise](const AsyncValue<T>& state) {
-    if (state.hasError()) {
-      promise->setException(state.error());
-    } else if (state.hasValue() && !state.isLoading()) {
-      promise->addResult(*state.value());
-    } else {
-      return false;
-    }
-    promise->finish();
-    return true;
-  };
-  if (settled(source->state())) return future;
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  StreamValue<T>* raw = source.get();
-  *connection = QObject::connect(raw, &NotifierBase::changed, raw, [raw, settled, connection] {
-    if (settled(raw->state())) QObject::disconnect(*connection);
-  });
-  return future;
-}
 
 struct AccountExport {
   QPointer<QWidget> screen;
@@ -64,9 +38,9 @@ QCoro::Task<bool> runAccountExport(AccountExport* raw) {
   const std::unique_ptr<AccountExport> job(raw);
   bool failed = false;
   try {
-    const QFuture<std::vector<WorkshopPayment>> paymentsRead = nextValue(job->payments);
+    const QFuture<std::vector<WorkshopPayment>> paymentsRead = currentValueOf(job->payments);
     const std::vector<WorkshopPayment> payments = co_await paymentsRead;
-    const QFuture<WorkshopSettlement> settlementRead = nextValue(job->settlement);
+    const QFuture<WorkshopSettlement> settlementRead = currentValueOf(job->settlement);
     const WorkshopSettlement settlement = co_await settlementRead;
     if (isStillShown(job->screen)) {
       const QFuture<std::optional<bool>> exporting = exportWorkshopAccountPdf(
@@ -101,8 +75,7 @@ void WorkshopShell::showRecord(const QString& projectName, const Workshop& works
            RoutePaths::workshopSettlementPath(pid, wid)),
        tab(QStringLiteral("الدفعات"), tabKey == QLatin1String("payments"),
            RoutePaths::workshopPaymentsPath(pid, wid))});
-  setSubtitle(
-      new StatusBadge(workshop.category.isEmpty() ? QStringLiteral("—") : workshop.category, BadgeVariant::type));
+  setHeader(workshop.category);
   if (!m_badge || m_workshop.id != wid) {
     m_badge = new SyncPendingBadge(m_scope.read(pendingSyncIndexProvider), QStringLiteral("workshops"), wid);
     m_badge->setObjectName(QStringLiteral("workshopPendingBadge"));

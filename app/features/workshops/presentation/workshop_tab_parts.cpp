@@ -8,11 +8,14 @@
 #include "core/services/confirm_delete.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/widgets/app_table.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/status_badge.h"
+#include "core/widgets/table_query.h"
+#include "core/widgets/window_breakpoint.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/data/workshop_providers.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 
@@ -146,6 +149,43 @@ QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> o
                      }
                    });
   return actions;
+}
+
+WorkshopTab::WorkshopTab(ProviderScope& scope, const QString& projectId, const QString& workshopId, const QString& name,
+                         QWidget* parent)
+    : QWidget(parent),
+      m_scope(scope),
+      m_projectId(projectId),
+      m_workshopId(workshopId),
+      m_project(scope.get(projectByIdProvider, projectId)),
+      m_workshop(scope.get(workshopByIdProvider, workshopId)),
+      m_query(new TableQuery(this)),
+      m_breakpoint(new BreakpointWatcher(this)) {
+  setObjectName(name);
+}
+
+void WorkshopTab::placeToolRowAndTable(QVBoxLayout* column, TabToolRow* toolRow, const QString& tableName,
+                                       bool scrolling) {
+  m_toolRow = toolRow;
+  column->addWidget(toolRow);
+  column->addSpacing(14);
+  m_table = new AppTable;
+  m_table->setObjectName(tableName);
+  if (scrolling) {
+    column->addWidget(m_table);
+    column->addStretch(1);
+  } else {
+    column->addWidget(m_table, 1);
+  }
+  connect(m_table, &AppTable::sortRequested, m_query, &TableQuery::sort);
+}
+
+void WorkshopTab::rebuildOnChanges(std::initializer_list<NotifierBase*> lists) {
+  connect(m_query, &TableQuery::changed, this, [this] { rebuild(); });
+  for (NotifierBase* list : lists) connect(list, &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_project.get(), &NotifierBase::changed, this, [this] { rebuild(); });
+  connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { rebuild(); });
+  rebuild();
 }
 
 }  // namespace korvane

@@ -11,16 +11,23 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 #include "core/constants/app_currency.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/row_actions.h"
 #include "features/projects/data/project_data_providers.h"
+#include "features/workshops/data/workshop_providers.h"
 
 namespace korvane {
 
+class AppTable;
+class BreakpointWatcher;
 class FlowLayout;
+class NotifierBase;
 class ProviderScope;
+class TableQuery;
 }  // namespace korvane
 
 class QVBoxLayout;
@@ -82,5 +89,40 @@ AppButton* addPrintButton(TabToolRow* row, const QString& label, const QString& 
 
 // The row actions of a table row, edit and delete, reporting the choice.
 QWidget* editDeleteActions(std::function<void()> onEdit, std::function<void()> onDelete);
+
+// What the contract, settlement and payments tabs set up alike: the workshop
+// and its project, the table under the tool row with its query, the window's
+// breakpoint, and one rebuild() whenever the query, the project, the width
+// or one of the tab's own lists changes.
+class WorkshopTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  AppTable* table() const { return m_table; }
+  TableQuery* query() const { return m_query; }
+  bool isEditable() const { return isProjectEditable(*m_project); }
+
+ protected:
+  WorkshopTab(ProviderScope& scope, const QString& projectId, const QString& workshopId, const QString& name,
+              QWidget* parent);
+  // Puts the tool row, 14 px, then the table (named `tableName`, sorted
+  // through the query) into `column`. In a scrolling column the table keeps
+  // its own height; in a plain one it takes the rest.
+  void placeToolRowAndTable(QVBoxLayout* column, TabToolRow* toolRow, const QString& tableName, bool scrolling);
+  // Runs rebuild() on every change of the query, the project, the window's
+  // breakpoint and `lists`, and once now.
+  void rebuildOnChanges(std::initializer_list<NotifierBase*> lists);
+  virtual void rebuild() = 0;
+
+  ProviderScope& m_scope;
+  QString m_projectId;
+  QString m_workshopId;
+  std::shared_ptr<ProjectById> m_project;
+  std::shared_ptr<WorkshopById> m_workshop;
+  TableQuery* m_query;
+  BreakpointWatcher* m_breakpoint;
+  TabToolRow* m_toolRow = nullptr;
+  AppTable* m_table = nullptr;
+};
 
 }  // namespace korvane

@@ -15,11 +15,11 @@
 #include "core/widgets/page_top_bar.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/search_box.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "features/workshops/presentation/workshop_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
 #include "features/workshops/presentation/workshop_search.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

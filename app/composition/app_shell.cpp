@@ -1,4 +1,4 @@
-#include "core/shell/app_shell.h"
+#include "composition/app_shell.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -17,10 +17,10 @@
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
+#include "features/auth/data/auth_providers.h"
+#include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_problems_sheet.h"
 #include "features/sync/presentation/sync_status_banner.h"
-#include "shared_providers/auth_providers.h"
-#include "shared_providers/sync_providers.h"
 
 namespace korvane {
 

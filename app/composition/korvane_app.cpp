@@ -1,4 +1,4 @@
-#include "core/app/korvane_app.h"
+#include "composition/korvane_app.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,9 +7,9 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
-#include "core/app/app_lifecycle_reporter.h"
-#include "core/router/app_router.h"
-#include "core/shell/router_view.h"
+#include "composition/app_lifecycle_reporter.h"
+#include "composition/app_routes.h"
+#include "composition/router_view.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "core/app/app_lifecycle_reporter.h"
+#include "composition/app_lifecycle_reporter.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "core/app/korvane_app.h"
+#include "composition/korvane_app.h"
 #include "host_api/entry_point.h"
 
 extern "C" Q_DECL_EXPORT int korvaneAppMain(korvane::host::AppEntryContext* context) {

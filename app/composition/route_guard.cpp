@@ -1,4 +1,4 @@
-#include "core/router/route_guard.h"
+#include "composition/route_guard.h"
 
 namespace korvane {
 

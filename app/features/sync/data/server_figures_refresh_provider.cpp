@@ -1,6 +1,6 @@
-#include "shared_providers/server_figures_refresh_provider.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 
-#include "shared_providers/sync_providers.h"
+#include "features/sync/data/sync_providers.h"
 
 namespace korvane {
 

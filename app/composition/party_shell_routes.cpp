@@ -1,4 +1,4 @@
-#include "core/router/party_shell_routes.h"
+#include "composition/party_shell_routes.h"
 
 #include <QVBoxLayout>
 

@@ -1,12 +1,12 @@
-#include "core/shell/router_view.h"
+#include "composition/router_view.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "composition/app_shell.h"
+#include "composition/party_shell_routes.h"
 #include "core/router/app_router.h"
-#include "core/router/party_shell_routes.h"
-#include "core/shell/app_shell.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/discard_widget.h"
 #include "core/widgets/modal_layer.h"

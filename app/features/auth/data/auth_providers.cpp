@@ -1,4 +1,4 @@
-#include "shared_providers/auth_providers.h"
+#include "features/auth/data/auth_providers.h"
 
 #include <algorithm>
 #include <vector>

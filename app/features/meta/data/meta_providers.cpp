@@ -1,4 +1,4 @@
-#include "shared_providers/meta_providers.h"
+#include "features/meta/data/meta_providers.h"
 
 #include "core/network/network_providers.h"
 

@@ -1,10 +1,10 @@
-#include "shared_providers/sync_providers.h"
+#include "features/sync/data/sync_providers.h"
 
 #include "core/utils/uncaught_errors.h"
-#include "shared_providers/auth_providers.h"
+#include "features/auth/data/auth_providers.h"
+#include "features/meta/data/meta_providers.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/database_providers.h"
-#include "shared_providers/meta_providers.h"
 #include "shared_providers/platform_providers.h"
 #include "shared_providers/sync_engine_providers.h"
 
