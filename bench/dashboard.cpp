@@ -23,12 +23,14 @@
 #include "core/state/provider_scope.h"
 #include "core/widgets/card_grid.h"
 #include "core/widgets/money_displays.h"
+#include "features/projects/domain/usecases/compute_totals_usecase.h"
 #include "features/projects/presentation/dashboard_screen.h"
+#include "features/projects/presentation/dashboard_totals.h"
+#include "features/projects/presentation/project_providers.h"
 #include "shared_providers/database_providers.h"
 
 using namespace korvane;
 using namespace korvane::bench;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -98,15 +100,44 @@ struct OpenDashboard {
 void BM_DashboardFirstData(benchmark::State& state) {
   fixture();
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     auto dashboard = std::make_unique<OpenDashboard>();
     runEventsUntil([&] { return dashboard->allFiguresShown(); });
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     dashboard.reset();
     waitForQuietWorker(*fixture().keeper, 50);
     state.ResumeTiming();
   }
+}
+
+// The dashboard's data alone, without its widgets: the live project list and
+// every card's totals, from a fresh provider scope until both hold a value.
+void BM_DashboardDataWithoutWidgets(benchmark::State& state) {
+  fixture();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto scope = std::make_unique<ProviderScope>();
+    scope->overrideWithValue(databaseFilePathProvider, fixture().file->path);
+    auto projects = scope->get(allProjectsProvider, {});
+    auto totals = scope->get(dashboardTotalsProvider, {});
+    runEventsUntil([&] { return projects->state().hasValue() && totals->state().hasValue(); });
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    projects.reset();
+    totals.reset();
+    scope.reset();
+    waitForQuietWorker(*fixture().keeper, 50);
+    state.ResumeTiming();
+  }
+}
+
+// The grouped read of every card's totals on the worker, alone.
+void BM_GroupedTotalsRead(benchmark::State& state) {
+  ComputeTotalsUsecase usecase(*fixture().keeper);
+  std::size_t projects = 0;
+  for (auto _ : state) projects = awaitSleeping(usecase.callAll()).size();
+  state.counters["projects"] = double(projects);
 }
 
 void BM_RawSumGroupByProjectAndCurrency(benchmark::State& state) {
@@ -133,7 +164,7 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
   for (auto _ : state) {
     const auto before = db.workerStatistics();
     const double shown = dashboard->received[card]->usdLine()->value();
-    const auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     awaitSleeping(db.transaction([project, i = n++](Tx& tx) {
       tx.insert(FunderPaymentsTableCompanion::insert({.id = QStringLiteral("bench-save-%1").arg(i),
                                                       .projectId = project,
@@ -144,7 +175,7 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
                                                       .updatedAt = OfficeFile::hour(i)}));
     }));
     runEventsUntil([&] { return !near(dashboard->received[card]->usdLine()->value(), shown); });
-    reactionSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    reactionSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     waitForQuietWorker(db);
     const auto after = db.workerStatistics();
     jobs += after.jobs - before.jobs;
@@ -157,6 +188,8 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DashboardFirstData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DashboardDataWithoutWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GroupedTotalsRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RawSumGroupByProjectAndCurrency)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_WorkerBusyAfterPaymentSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

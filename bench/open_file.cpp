@@ -18,7 +18,7 @@
 #include "core/database/app_database.h"
 
 using namespace korvane;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -77,11 +77,11 @@ Files& files() {
 
 void firstQuery(benchmark::State& state, const QString& path) {
   for (auto _ : state) {
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     auto db = std::make_unique<AppDatabase>(path);
     const auto count =
         bench::awaitSleeping(db->run([](Tx& tx) { return tx.scalar<qint64>("SELECT COUNT(*) FROM projects"); }));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - start).count());
     benchmark::DoNotOptimize(count);
     state.PauseTiming();
     db.reset();

@@ -30,7 +30,7 @@
 
 using namespace korvane;
 using namespace korvane::bench;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -120,9 +120,9 @@ void pull(benchmark::State& state, bool dashboardOpen) {
     }
     waitForQuietWorker(*rig.db);
     state.ResumeTiming();
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     const auto report = waitTask(rig.engine->runCycle());
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
     state.PauseTiming();
     if (!report || report->error || report->pulled != kPulled) {
       std::fprintf(stderr, "the cycle failed: %s\n", report ? qPrintable(report->toString()) : "busy");
