@@ -1,11 +1,17 @@
-// A damaged or unreachable file: refused at open with an Arabic message that
-// names it and says it was left untouched, never written to; and the
+// A damaged or unreachable file: refused (at open, or at its first write once
+// its check beside the first reads has found the damage) with an Arabic
+// message that names it and says it was left untouched, never written to;
+// its files are its user's alone; and the
 // failures a person can meet while saving (disk full, file locked) reach the
 // caller in Arabic with nothing written.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #include "database/dao_test_fixture.h"
 
@@ -45,16 +51,19 @@ class DatabaseFileTest : public DaoTest {
     return bytesOf(dbPath());
   }
 
+  // Reads may run while the file's check runs; a write waits for its verdict,
+  // so the first save is refused and nothing lands in the file.
   void expectRefusedAndUntouched(const QByteArray& contents, const char* englishDetail) {
     writeBytes(dbPath(), contents);
-    const std::string failure = firstRead();
+    const std::string failure =
+        failureOf(db().transaction([this](Tx& tx) { projects().insertProject(tx, project("first")); }));
     const std::string path = QFileInfo(dbPath()).absoluteFilePath().toStdString();
     EXPECT_EQ(
         failure.rfind(utf8("لم يُفتح ملف قاعدة البيانات «\u2066") + path + utf8("\u2069» وتُرك كما هو دون أي تغيير"), 0),
         0u)
         << failure;
     EXPECT_NE(failure.find(englishDetail), std::string::npos) << failure;
-    // Refused for the run: every later job fails alike, writes included.
+    // Refused for the run: every later job fails alike, reads included.
     EXPECT_EQ(firstRead(), failure);
     EXPECT_EQ(failureOf(db().transaction([this](Tx& tx) { projects().insertProject(tx, project("new")); })), failure);
     closeDb();
@@ -168,6 +177,36 @@ TEST(DatabaseExceptionText, ArabicForWhatAPersonCanMeetTheDetailForTheRest) {
     }
   }
 }
+
+#ifndef Q_OS_WIN
+// The file and its log are readable by their user alone: a new file is made
+// so, and one that an earlier build made readable by everyone is mended.
+TEST_F(DatabaseFileTest, TheFileAndItsLogAreTheOwnersAlone) {
+  auto mode = [](const QString& path) -> unsigned {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+  };
+  for (const bool leftOpenByAnEarlierBuild : {false, true}) {
+    SCOPED_TRACE(leftOpenByAnEarlierBuild ? "left readable by an earlier build" : "new");
+    if (leftOpenByAnEarlierBuild) {
+      closeDb();
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        QFile file(dbPath() + suffix);
+        if (!file.exists()) {
+          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(dbPath() + suffix).constData(), 0644), 0);
+      }
+    }
+    const QString id = leftOpenByAnEarlierBuild ? QStringLiteral("p2") : QStringLiteral("p1");
+    write([this, id](Tx& tx) { projects().insertProject(tx, project(id)); });
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      EXPECT_EQ(mode(dbPath() + suffix), 0600u) << suffix;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace korvane::test

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "core/network/session_storage.h"
 #include "network/network_test_support.h"
 
@@ -139,6 +143,16 @@ TEST_F(SessionStorageTest, LastUserIdOutlivesARunOnTheMemoryStore) {
     EXPECT_FALSE(file.readAll().contains("sirr")) << name.toStdString();
   }
 }
+
+#ifndef Q_OS_WIN
+// The last user's id is readable by that user alone.
+TEST_F(SessionStorageTest, LastUserIdFileIsTheOwnersAlone) {
+  run(makeStorage()->saveLastUserId(QStringLiteral("u-7")));
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(kLastUserFileName)).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+#endif
 
 TEST_F(SessionStorageTest, LastUserIdFolderIsMadeWhenMissing) {
   auto storage = std::make_unique<SecureSessionStorage>(&channels, folder.filePath(QStringLiteral("a/b")));

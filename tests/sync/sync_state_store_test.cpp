@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "core/sync/sync_state_store.h"
 #include "rules/qt_printers.h"
 #include "support/temp_dir.h"
@@ -119,3 +123,20 @@ TEST_F(SyncStateStoreTest, TheFileLivesInTheSupportFolder) {
   // Without a folder, the platform's application data folder.
   EXPECT_TRUE(SyncStateStore().filePath().endsWith(QStringLiteral("/sync_state.json")));
 }
+
+#ifndef Q_OS_WIN
+// Its file is readable by its user alone, also when an earlier build left it
+// readable by everyone.
+TEST_F(SyncStateStoreTest, TheFileIsTheOwnersAlone) {
+  auto mode = [this] {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path("sync_state.json")).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+  };
+  SyncStateStore store(folder());
+  store.setLastSync(QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3)));
+  EXPECT_EQ(mode(), 0600u);
+  ASSERT_EQ(::chmod(QFile::encodeName(path("sync_state.json")).constData(), 0644), 0);
+  store.setLastSync(QDateTime(QDate(2024, 3, 6), QTime(1, 2, 3)));
+  EXPECT_EQ(mode(), 0600u);
+}
+#endif

@@ -21,9 +21,14 @@ AppDatabase::AppDatabase(QObject* parent) : AppDatabase(defaultFilePath(), paren
 AppDatabase::AppDatabase(const QString& filePath, QObject* parent)
     : QObject(parent), m_filePath(filePath), m_worker(DatabaseWorker::acquire(filePath)) {
   // Told on the worker thread; forwarded to this object's thread.
-  m_listenerId = m_worker->addListener([this](TableSet tables) {
+  m_listenerId = m_worker->addListener([this](DatabaseChangesPtr changes) {
     QMetaObject::invokeMethod(
-        this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
+        this,
+        [this, changes] {
+          emit changed(changes);
+          emit tablesChanged(changes->tables());
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -8,15 +8,17 @@
 //   QFuture<R> db.run([=](Tx& tx) -> R { … });           // no transaction (reads)
 //   Stream<T>  db.watch<T>({TableId::workshops}, [=](Tx& tx) -> T { … });
 //
-// After a transaction commits, tablesChanged() is emitted on the UI thread
-// with the tables it wrote; live queries (watch) run again on it. A rolled
-// back transaction announces nothing.
+// After a transaction commits, changed() (what it wrote, down to the projects
+// of the project tables' rows) and tablesChanged() (the tables) are emitted
+// on the UI thread; live queries (watch) run again on them when they read
+// what changed. A rolled back transaction announces nothing.
 
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -122,25 +124,35 @@ class AppDatabase : public QObject {
   static void wipeAllData(Tx& tx);
 
   // A live query: emits read's result when listened to and again after every
-  // committed transaction that wrote one of `tables`.
+  // committed transaction that wrote one of `tables` after its last read.
   template <typename T>
   Stream<T> watch(TableSet tables, std::function<T(Tx&)> read) {
-    QPointer<AppDatabase> self(this);
-    return Stream<T>([self, tables, read](const StreamSink<T>& sink) -> std::function<void()> {
-      auto runner = [self, read]() -> QFuture<T> {
-        if (!self) return failedFuture<T>(closedError());
-        return self->run(read);
-      };
-      auto query = std::make_shared<LiveQuery<T>>(self.data(), tables, runner, sink);
-      query->start(&AppDatabase::tablesChanged);
-      return [query] { query->stop(); };
-    });
+    return watchWhen<T>(
+        [tables](const DatabaseChanges& changes, quint64 seen) { return changes.wroteAfter(tables, seen); },
+        std::move(read));
+  }
+
+  // A counter of the changes to the project's rows in `tables` (project
+  // tables, see DatabaseChanges): emits when listened to and again after
+  // every commit that wrote one of those rows, reading no row itself. The
+  // values are commit numbers, only ever growing.
+  Stream<quint64> watchProjectRows(TableSet tables, const QString& projectId) {
+    return watchWhen<quint64>(
+        [tables, projectId](const DatabaseChanges& changes, quint64 seen) {
+          return changes.touchedAfter(tables, projectId, seen);
+        },
+        [](Tx& tx) { return tx.connection().commitCount(); });
   }
 
   // Tests only: the n-th statement that runs after this job (1 = the next one)
   // fails before it runs; 0 switches this off. See Connection.
   QFuture<void> failStatementForTesting(int n) {
     return submit<void>([n](Connection& c) { c.failStatementForTesting(n); });
+  }
+
+  // The worker's running totals (for benchmarks); zero once closed.
+  DatabaseWorker::Statistics workerStatistics() const {
+    return m_worker ? m_worker->statistics() : DatabaseWorker::Statistics{};
   }
 
   // Stops the worker once the queued jobs are done; later jobs fail.
@@ -178,11 +190,32 @@ class AppDatabase : public QObject {
   }
 
  signals:
-  // Emitted on this object's (UI) thread after a commit, with the tables it wrote.
+  // Emitted on this object's (UI) thread after each commit, with what it
+  // wrote and with the tables it wrote.
+  void changed(korvane::DatabaseChangesPtr changes);
   void tablesChanged(korvane::TableSet tables);
 
  private:
   static std::exception_ptr closedError();
+
+  template <typename T>
+  Stream<T> watchWhen(typename LiveQuery<T>::Relevance relevance, std::function<T(Tx&)> read) {
+    QPointer<AppDatabase> self(this);
+    return Stream<T>([self, relevance, read](const StreamSink<T>& sink) -> std::function<void()> {
+      auto runner = [self, read]() -> QFuture<LiveRead<T>> {
+        if (!self) return failedFuture<LiveRead<T>>(closedError());
+        return self->run([read](Tx& tx) {
+          const auto started = std::chrono::steady_clock::now();
+          LiveRead<T> out{read(tx), tx.connection().commitCount(), {}};
+          out.took = std::chrono::steady_clock::now() - started;
+          return out;
+        });
+      };
+      auto query = std::make_shared<LiveQuery<T>>(self.data(), relevance, runner, sink);
+      query->start(&AppDatabase::changed);
+      return [query] { query->stop(); };
+    });
+  }
 
   template <typename R, typename F>
   static R inTransaction(Connection& c, F& body) {
@@ -200,6 +233,7 @@ class AppDatabase : public QObject {
         return result;
       }
     } catch (...) {
+      c.discardChanges();
       if (!sqlite3_get_autocommit(c.handle())) {
         try {
           c.execInternal("ROLLBACK");

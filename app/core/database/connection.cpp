@@ -1,5 +1,7 @@
 #include "core/database/connection.h"
 
+#include "core/database/exact_sum.h"
+
 namespace korvane {
 
 Connection::Lease::~Lease() {
@@ -14,12 +16,111 @@ Connection::Lease::~Lease() {
   }
 }
 
+namespace {
+
+// korvane_total(x): the sum of the non-null values, as TOTAL() but exact and
+// independent of the order of the rows (see ExactSum); 0.0 over no row.
+void totalStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  auto** slot = static_cast<ExactSum**>(sqlite3_aggregate_context(ctx, sizeof(ExactSum*)));
+  if (!slot) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  if (!*slot) *slot = new ExactSum;
+  (*slot)->add(sqlite3_value_double(argv[0]));
+}
+
+void totalFinal(sqlite3_context* ctx) {
+  auto** slot = static_cast<ExactSum**>(sqlite3_aggregate_context(ctx, 0));
+  if (!slot || !*slot) {
+    sqlite3_result_double(ctx, 0.0);
+    return;
+  }
+  sqlite3_result_double(ctx, (*slot)->value());
+  delete *slot;
+  *slot = nullptr;
+}
+
+}  // namespace
+
 Connection::Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
   sqlite3_extended_result_codes(m_db, 1);
   sqlite3_set_authorizer(m_db, &Connection::authorize, this);
+  sqlite3_create_function_v2(m_db, "korvane_total", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                             nullptr, &totalStep, &totalFinal, nullptr);
+  sqlite3_create_function_v2(m_db, "korvane_touch", -1, SQLITE_UTF8, this, &Connection::touch, nullptr, nullptr,
+                             nullptr);
+}
+
+void Connection::touch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* self = static_cast<Connection*>(sqlite3_user_data(ctx));
+  if (argc < 1) return;
+  const int table = sqlite3_value_int(argv[0]);
+  if (table < 0 || table >= kTableCount) return;
+  for (int i = 1; i < argc; ++i) self->noteTouched(table, argv[i]);
+}
+
+void Connection::noteTouched(int table, sqlite3_value* project) {
+  if (sqlite3_value_type(project) != SQLITE_TEXT) {
+    m_touchedUnknown[table] = true;
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(project));
+  m_touched[table].insert(QString::fromUtf8(text, sqlite3_value_bytes(project)));
+}
+
+void Connection::installChangeTracking() {
+  const auto projectTables = DatabaseChanges::projectTables();
+  for (int i = 0; i < kTableCount; ++i) {
+    const auto table = TableId(i);
+    if (!projectTables.contains(table)) continue;
+    const std::string name(tableSqlName(table));
+    const std::string code = std::to_string(i);
+    // A statement item belongs to the project of its statement.
+    auto projectOf = [&](const char* row) {
+      if (table == TableId::statementItems)
+        return std::string("(SELECT \"project_id\" FROM main.\"statements\" WHERE \"id\" = ") + row +
+               ".\"statement_id\")";
+      return std::string(row) + ".\"project_id\"";
+    };
+    const std::string on = " ON main.\"" + name + "\" BEGIN SELECT korvane_touch(" + code + ", ";
+    execInternal("CREATE TEMP TRIGGER IF NOT EXISTS \"korvane_touch_" + name + "_insert\" AFTER INSERT" + on +
+                 projectOf("NEW") + "); END");
+    execInternal("CREATE TEMP TRIGGER IF NOT EXISTS \"korvane_touch_" + name + "_update\" AFTER UPDATE" + on +
+                 projectOf("OLD") + ", " + projectOf("NEW") + "); END");
+    execInternal("CREATE TEMP TRIGGER IF NOT EXISTS \"korvane_touch_" + name + "_delete\" AFTER DELETE" + on +
+                 projectOf("OLD") + "); END");
+  }
+  m_tracksProjects = true;
+}
+
+void Connection::announce(TableSet tables) {
+  if (tables.isEmpty()) {
+    discardChanges();
+    return;
+  }
+  auto changes = std::make_shared<DatabaseChanges>();
+  changes->setCommit(++m_commitCount);
+  const auto projectTables = DatabaseChanges::projectTables();
+  for (int i = 0; i < kTableCount; ++i) {
+    const auto table = TableId(i);
+    if (!tables.contains(table)) continue;
+    changes->wroteTable(table);
+    if (!m_tracksProjects || !projectTables.contains(table) || m_touchedUnknown[i]) changes->wroteUnknownProject(table);
+    for (const QString& project : m_touched[i]) changes->wroteProject(table, project);
+  }
+  discardChanges();
+  if (m_announcer) m_announcer(std::move(changes));
+}
+
+void Connection::discardChanges() {
+  for (auto& set : m_touched) set.clear();
+  m_touchedUnknown.fill(false);
 }
 
 Connection::~Connection() {
+  m_integrity.reset();
   for (auto& [key, prepared] : m_cache) sqlite3_finalize(prepared.stmt);
   m_cache.clear();
   sqlite3_close_v2(m_db);
@@ -60,6 +161,14 @@ Connection::Lease Connection::prepare(Sql sql) {
   if (m_failCountdown > 0 && --m_failCountdown == 0) {
     throw DatabaseException("step: statement failed on purpose by the test hook", SQLITE_IOERR);
   }
+  Lease lease = lend(sql);
+  // Nothing is written to a file before its check has passed.
+  if (m_integrity && !m_integrity->passed() && (!lease.writes().isEmpty() || sql.text().starts_with("BEGIN")))
+    m_integrity->waitForVerdict();
+  return lease;
+}
+
+Connection::Lease Connection::lend(Sql sql) {
   auto it = m_cache.find(sql.data());
   if (it != m_cache.end() && it->second.stmt) {
     if (!it->second.inUse) {

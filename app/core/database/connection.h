@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "core/database/column.h"
+#include "core/database/database_changes.h"
 #include "core/database/database_exception.h"
+#include "core/database/integrity_check.h"
 #include "core/database/sql.h"
 #include "core/database/table_set.h"
 
@@ -70,22 +74,50 @@ class Connection {
   // test walk every statement of a save. Unset, it costs one comparison.
   void failStatementForTesting(int n) { m_failCountdown = n; }
 
-  // Called after a commit with the tables that it wrote.
-  void setAnnouncer(std::function<void(TableSet)> announcer) { m_announcer = std::move(announcer); }
-  void announce(TableSet tables) const {
-    if (!tables.isEmpty() && m_announcer) m_announcer(tables);
-  }
+  // Called after a commit with what it changed.
+  using Announcer = std::function<void(DatabaseChangesPtr)>;
+  void setAnnouncer(Announcer announcer) { m_announcer = std::move(announcer); }
+  // After a commit: numbers it and tells the announcer which tables (and, of
+  // the project tables, which projects' rows) it wrote. Nothing written,
+  // nothing announced.
+  void announce(TableSet tables);
+  // After a rollback: the rows it had noted are forgotten.
+  void discardChanges();
+  // The number of the last commit that wrote something (0 before any).
+  quint64 commitCount() const { return m_commitCount; }
+
+  // Checks the file on a connection of its own; until the verdict, reads run
+  // and the first write (or BEGIN) waits for it and fails with the refusal of
+  // a damaged file.
+  void startIntegrityCheck() { m_integrity = std::make_unique<IntegrityCheck>(m_path); }
+  // The refusal once the check found damage; null otherwise.
+  std::exception_ptr integrityFailure() { return m_integrity ? m_integrity->failureIfKnown() : nullptr; }
+
+  // Temporary triggers (of this connection only, never in the file) that note
+  // the project of every row written to a project table, so that a commit
+  // can name the projects it changed.
+  void installChangeTracking();
 
  private:
   static int authorize(void* self, int action, const char* a1, const char* a2, const char* db, const char* trigger);
+  static void touch(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+  void noteTouched(int table, sqlite3_value* project);
   sqlite3_stmt* rawPrepare(std::string_view sql, TableSet& writes);
+  Lease lend(Sql sql);
 
   sqlite3* m_db;
   std::string m_path;
   std::unordered_map<const char*, Prepared> m_cache;  // keyed by the Sql's stable text pointer
   TableSet m_preparing;
-  std::function<void(TableSet)> m_announcer;
+  Announcer m_announcer;
   int m_failCountdown = 0;
+  quint64 m_commitCount = 0;
+  bool m_tracksProjects = false;
+  // Rows written since the last commit or rollback, by table: their projects,
+  // and whether one had none that could be found.
+  std::array<QSet<QString>, kTableCount> m_touched;
+  std::array<bool, kTableCount> m_touchedUnknown{};
+  std::unique_ptr<IntegrityCheck> m_integrity;
 };
 
 // --- binding ---------------------------------------------------------------

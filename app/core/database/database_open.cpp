@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/database/database_worker.h"
+#include "core/database/integrity_check.h"
 #include "core/database/tables/schema.h"
+#include "core/utils/owner_only_file.h"
 
 namespace korvane {
 
@@ -31,17 +33,7 @@ class Opener {
 
   // PRAGMA quick_check: a damaged file is refused before anything writes to it.
   void quickCheck() {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr);
-    if (rc != SQLITE_OK) m_conn.fail(rc, "quick_check");
-    std::string findings;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      if (!findings.empty()) findings += "; ";
-      findings += text ? text : "";
-    }
-    sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) m_conn.fail(rc, "quick_check");
+    const std::string findings = quickCheckFindings(m_db);
     if (findings != "ok") throw DatabaseException("quick_check: " + findings, SQLITE_CORRUPT);
   }
 
@@ -57,6 +49,19 @@ class Opener {
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) m_conn.fail(rc, "table_info");
     return names;
+  }
+
+  // True for a file in write-ahead-log mode (read from its header).
+  bool inWalMode() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &s, nullptr);
+    if (rc != SQLITE_OK) m_conn.fail(rc, "journal_mode");
+    rc = sqlite3_step(s);
+    const bool wal =
+        rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "wal";
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) m_conn.fail(rc, "journal_mode");
+    return wal;
   }
 
   bool hasColumn(const char* table, const char* column) { return columnNames(table).count(column) > 0; }
@@ -195,6 +200,11 @@ class Opener {
 };
 
 std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
+  // SQLite gives the -wal and -shm files the rights of the database file.
+  const QString file = QString::fromStdString(path);
+  prepareOwnerOnlyFile(file);
+  prepareOwnerOnlyFile(file + QStringLiteral("-wal"), false);
+  prepareOwnerOnlyFile(file + QStringLiteral("-shm"), false);
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -206,7 +216,6 @@ std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
   auto conn = std::make_unique<Connection>(db, path);
   sqlite3_busy_timeout(db, 5000);
   Opener opener(*conn);
-  opener.quickCheck();
 
   // Read before anything writes: a file from a newer build is left untouched.
   const int stored = opener.userVersion();
@@ -219,6 +228,11 @@ std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
             .toStdString(),
         stored);
   }
+
+  // A file about to be changed (upgraded, or switched to the log) is checked
+  // whole first; one already in shape is checked beside the first queries.
+  const bool checkNow = stored != kSchemaVersion || !opener.inWalMode();
+  if (checkNow) opener.quickCheck();
 
   conn->execInternal("PRAGMA journal_mode = WAL;");
   conn->execInternal("PRAGMA synchronous = NORMAL;");
@@ -246,6 +260,9 @@ std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
     }
   }
   conn->execInternal("PRAGMA foreign_keys = ON");
+  conn->installChangeTracking();
+  // The first write waits for the verdict (see IntegrityCheck).
+  if (!checkNow) conn->startIntegrityCheck();
   return conn;
 }
 

@@ -82,9 +82,9 @@ void DatabaseWorker::removeListener(int id) {
   m_listeners.erase(id);
 }
 
-void DatabaseWorker::announce(TableSet tables) {
+void DatabaseWorker::announce(const DatabaseChangesPtr& changes) {
   std::lock_guard lock(m_listenerMutex);
-  for (auto& [id, listener] : m_listeners) listener(tables);
+  for (auto& [id, listener] : m_listeners) listener(changes);
 }
 
 void DatabaseWorker::run() {
@@ -102,12 +102,24 @@ void DatabaseWorker::run() {
       m_openAttempted = true;
       try {
         m_connection = openDatabaseFile(m_path);
-        m_connection->setAnnouncer([this](TableSet t) { announce(t); });
+        m_connection->setAnnouncer([this](DatabaseChangesPtr changes) { announce(changes); });
       } catch (...) {
         m_openError = std::current_exception();
       }
     }
+    // A file whose check found damage is refused from then on, reads too.
+    if (m_connection) {
+      if (auto damaged = m_connection->integrityFailure()) {
+        m_openError = damaged;
+        m_connection.reset();
+      }
+    }
+    const auto started = std::chrono::steady_clock::now();
     next.job(m_connection.get(), m_openError);
+    m_busyNs.fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count(),
+        std::memory_order_relaxed);
+    m_jobCount.fetch_add(1, std::memory_order_relaxed);
   }
   m_connection.reset();
 }

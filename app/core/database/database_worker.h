@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -28,7 +30,7 @@ class DatabaseWorker {
  public:
   // conn is null when the open failed; openError then says why.
   using Job = std::function<void(Connection* conn, std::exception_ptr openError)>;
-  using Listener = std::function<void(TableSet)>;
+  using Listener = std::function<void(DatabaseChangesPtr)>;
 
   static std::shared_ptr<DatabaseWorker> acquire(const QString& filePath);
   ~DatabaseWorker();
@@ -39,17 +41,28 @@ class DatabaseWorker {
   // file unopened when nothing else has opened it yet.
   void post(Job job, bool needsConnection = true);
 
-  // Told on the worker thread, right after each commit, which tables it
-  // wrote; a listener forwards that to its own thread.
+  // Told on the worker thread, right after each commit, what it changed; a
+  // listener forwards that to its own thread.
   int addListener(Listener listener);
   void removeListener(int id);
 
   const std::string& path() const { return m_path; }
 
+  // How long the worker has spent running jobs, and how many it ran: what a
+  // benchmark reads to see the work that one change causes.
+  struct Statistics {
+    std::chrono::nanoseconds busy{0};
+    qint64 jobs = 0;
+  };
+  Statistics statistics() const {
+    return {std::chrono::nanoseconds(m_busyNs.load(std::memory_order_relaxed)),
+            m_jobCount.load(std::memory_order_relaxed)};
+  }
+
  private:
   explicit DatabaseWorker(std::string path);
   void run();
-  void announce(TableSet tables);
+  void announce(const DatabaseChangesPtr& changes);
 
   std::string m_path;
   std::mutex m_mutex;
@@ -64,6 +77,9 @@ class DatabaseWorker {
   std::mutex m_listenerMutex;
   std::map<int, Listener> m_listeners;
   int m_nextListener = 0;
+
+  std::atomic<qint64> m_busyNs{0};
+  std::atomic<qint64> m_jobCount{0};
 
   std::unique_ptr<Connection> m_connection;  // worker thread only
   std::exception_ptr m_openError;            // worker thread only

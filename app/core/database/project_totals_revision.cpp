@@ -1,29 +1,29 @@
 #include "core/database/project_totals_revision.h"
 
 #include "core/database/app_database.h"
-#include "core/database/daos/conversions_dao.h"
-#include "core/database/daos/payments_dao.h"
-#include "core/database/daos/statements_dao.h"
-#include "core/database/daos/suppliers_dao.h"
-#include "core/database/daos/workshops_dao.h"
 #include "core/database/revision_signals.h"
 
 namespace korvane {
 
+// Each source ticks when listened to and after every commit that wrote a row
+// of this project in its tables; none reads a row, so a change costs no
+// query. The sources are those of the payments counter (workshop, supplier,
+// funder payments), then statements, statement items (with their
+// statements), conversions, workshops and suppliers.
 Stream<int> watchProjectTotalsRevision(AppDatabase& db, const QString& projectId) {
-  const auto& payments = db.paymentsDao();
-  const auto& statements = db.statementsDao();
-  const auto& conversions = db.conversionsDao();
-  const auto& workshops = db.workshopsDao();
-  const auto& suppliers = db.suppliersDao();
-  return mergeRevisionSignals({
-      asRevisionSource(payments.watchProjectPayments(projectId)),
-      asRevisionSource(statements.watchByProject(projectId)),
-      asRevisionSource(statements.watchAllItemsByProject(projectId)),
-      asRevisionSource(conversions.watchByProject(projectId)),
-      asRevisionSource(workshops.watchByProject(projectId)),
-      asRevisionSource(suppliers.watchByProject(projectId)),
-  });
+  const TableSet sources[] = {
+      {TableId::workshopPayments},
+      {TableId::supplierPayments},
+      {TableId::funderPayments},
+      {TableId::statements},
+      {TableId::statementItems, TableId::statements},
+      {TableId::conversions},
+      {TableId::workshops},
+      {TableId::suppliers},
+  };
+  std::vector<Stream<quint64>> streams;
+  for (const TableSet& tables : sources) streams.push_back(db.watchProjectRows(tables, projectId));
+  return mergeRevisionSignals(std::move(streams));
 }
 
 }  // namespace korvane

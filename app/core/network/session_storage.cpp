@@ -11,6 +11,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "core/network/secure_store.h"
+#include "core/utils/owner_only_file.h"
 
 namespace korvane {
 
@@ -201,7 +202,10 @@ QCoro::Task<> SecureSessionStorage::saveLastUserId(QString id) {
   // Written first: it is what survives a run on the memory store.
   QDir().mkpath(m_appSupportFolder);
   QSaveFile file(lastUserFilePath());
-  if (!file.open(QIODevice::WriteOnly) || file.write(id.toUtf8()) < 0 || !file.commit()) {
+  bool written = file.open(QIODevice::WriteOnly);
+  if (written) keepToOwner(file);  // where the file system allows it
+  written = written && file.write(id.toUtf8()) >= 0 && file.commit();
+  if (!written) {
     qWarning().noquote() << "could not keep the last user id in" << lastUserFilePath() << ":" << file.errorString();
   }
   co_await (co_await delegate())->saveLastUserId(std::move(id));

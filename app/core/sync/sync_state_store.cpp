@@ -14,6 +14,7 @@
 
 #include "core/sync/wire_time.h"
 #include "core/utils/json_writer.h"
+#include "core/utils/owner_only_file.h"
 
 namespace korvane {
 
@@ -77,7 +78,12 @@ void SyncStateStore::setLastSync(const QDateTime& time) {
   // Written beside the file and renamed over it, so a crash leaves the old
   // content or the new one, never half of either.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content.toJson()) < 0 || !file.commit()) {
+  bool written = file.open(QIODevice::WriteOnly);
+  // Owner-only where the file system allows it; one without rights (a FAT
+  // stick) still takes the state.
+  if (written) keepToOwner(file);
+  written = written && file.write(content.toJson()) >= 0 && file.commit();
+  if (!written) {
     throw SyncStateWriteError(writeFailure(path, file.errorString()));
   }
 }

@@ -1,6 +1,8 @@
 #include "features/projects/data/project_figures_queries.h"
 
 #include "core/constants/app_currency.h"
+#include "core/database/tables/statement_items_table.h"
+#include "core/database/tables/statements_table.h"
 
 namespace korvane::projectFigures {
 
@@ -28,32 +30,109 @@ DualAmountGroups keyedCurrencySums(Tx& tx, Sql sql, const QString& projectId) {
   return groups;
 }
 
+// Rows of (project_id, is_syp, sum), one pair per project.
+QHash<QString, DualAmount> currencySumsByProject(Tx& tx, Sql sql) {
+  QHash<QString, DualAmount> sums;
+  auto cursor = tx.query(sql, AppCurrency::syp.label());
+  while (cursor.next()) {
+    DualAmount& sum = sums[cursor.get<QString>(0)];
+    (cursor.get<qint64>(1) ? sum.syp : sum.usd) += cursor.get<double>(2);
+  }
+  return sums;
+}
+
 }  // namespace
+
+QHash<QString, DualAmount> funderPaymentsByProject(Tx& tx) {
+  return currencySumsByProject(tx,
+                               "SELECT \"project_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
+                               "FROM \"funder_payments\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\", is_syp");
+}
+
+QHash<QString, DualAmount> workshopPaymentsByProject(Tx& tx) {
+  return currencySumsByProject(tx,
+                               "SELECT \"project_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
+                               "FROM \"workshop_payments\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\", is_syp");
+}
+
+QHash<QString, DualAmount> supplierPaymentsByProject(Tx& tx) {
+  return currencySumsByProject(tx,
+                               "SELECT \"project_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
+                               "FROM \"supplier_payments\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\", is_syp");
+}
+
+QHash<QString, DualAmount> signedConversionSumsByProject(Tx& tx) {
+  QHash<QString, DualAmount> sums;
+  auto cursor = tx.query(
+      "SELECT \"project_id\", korvane_total(CASE WHEN \"type\" = 'buy_usd' THEN -\"amount_usd\" ELSE \"amount_usd\" "
+      "END), "
+      "korvane_total(CASE WHEN \"type\" = 'buy_usd' THEN -\"amount_syp\" ELSE \"amount_syp\" END) "
+      "FROM \"conversions\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\"");
+  while (cursor.next()) sums.insert(cursor.get<QString>(0), {cursor.get<double>(1), cursor.get<double>(2)});
+  return sums;
+}
+
+QHash<QString, StatementRow> latestStatementByProject(Tx& tx) {
+  // The order is that of StatementsDao::getLatestByProject, so each project
+  // gets the same statement.
+  auto cursor = tx.query(
+      "SELECT * FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY \"project_id\" ORDER BY \"date\" DESC, "
+      "\"created_at\" DESC, \"rowid\" DESC) AS korvane_rank FROM \"statements\" WHERE \"is_deleted\" = 0) "
+      "WHERE korvane_rank = 1");
+  QHash<QString, StatementRow> latest;
+  while (cursor.next()) {
+    StatementRow row = cursor.read<StatementRow>();
+    latest.insert(row.projectId, std::move(row));
+  }
+  return latest;
+}
+
+QHash<QString, QSet<QString>> partyNamesByProject(Tx& tx) {
+  auto cursor = tx.query(
+      "SELECT \"project_id\", \"name\" FROM \"workshops\" WHERE \"is_deleted\" = 0 "
+      "UNION ALL SELECT \"project_id\", \"name\" FROM \"suppliers\" WHERE \"is_deleted\" = 0");
+  QHash<QString, QSet<QString>> names;
+  while (cursor.next()) names[cursor.get<QString>(0)].insert(cursor.get<QString>(1));
+  return names;
+}
+
+QHash<QString, std::vector<StatementItemRow>> itemsOfStatements(Tx& tx, const QStringList& statementIds) {
+  auto cursor = tx.query(
+      "SELECT * FROM \"statement_items\" WHERE \"is_deleted\" = 0 AND \"statement_id\" IN "
+      "(SELECT value FROM json_each(?))",
+      Tx::jsonArray(statementIds));
+  QHash<QString, std::vector<StatementItemRow>> items;
+  while (cursor.next()) {
+    StatementItemRow row = cursor.read<StatementItemRow>();
+    items[row.statementId].push_back(std::move(row));
+  }
+  return items;
+}
 
 DualAmount sumFunderPayments(Tx& tx, const QString& projectId) {
   return currencySums(tx,
-                      "SELECT \"currency\" = ? AS is_syp, TOTAL(\"amount\") FROM \"funder_payments\" "
+                      "SELECT \"currency\" = ? AS is_syp, korvane_total(\"amount\") FROM \"funder_payments\" "
                       "WHERE \"project_id\" = ? AND \"is_deleted\" = 0 GROUP BY is_syp",
                       projectId);
 }
 
 DualAmount sumWorkshopPayments(Tx& tx, const QString& projectId) {
   return currencySums(tx,
-                      "SELECT \"currency\" = ? AS is_syp, TOTAL(\"amount\") FROM \"workshop_payments\" "
+                      "SELECT \"currency\" = ? AS is_syp, korvane_total(\"amount\") FROM \"workshop_payments\" "
                       "WHERE \"project_id\" = ? AND \"is_deleted\" = 0 GROUP BY is_syp",
                       projectId);
 }
 
 DualAmount sumSupplierPayments(Tx& tx, const QString& projectId) {
   return currencySums(tx,
-                      "SELECT \"currency\" = ? AS is_syp, TOTAL(\"amount\") FROM \"supplier_payments\" "
+                      "SELECT \"currency\" = ? AS is_syp, korvane_total(\"amount\") FROM \"supplier_payments\" "
                       "WHERE \"project_id\" = ? AND \"is_deleted\" = 0 GROUP BY is_syp",
                       projectId);
 }
 
 DualAmountGroups workshopPaymentsByWorkshop(Tx& tx, const QString& projectId) {
   return keyedCurrencySums(tx,
-                           "SELECT \"workshop_id\", \"currency\" = ? AS is_syp, TOTAL(\"amount\") "
+                           "SELECT \"workshop_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
                            "FROM \"workshop_payments\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 "
                            "GROUP BY \"workshop_id\", is_syp",
                            projectId);
@@ -61,7 +140,7 @@ DualAmountGroups workshopPaymentsByWorkshop(Tx& tx, const QString& projectId) {
 
 DualAmountGroups supplierPaymentsBySupplier(Tx& tx, const QString& projectId) {
   return keyedCurrencySums(tx,
-                           "SELECT \"supplier_id\", \"currency\" = ? AS is_syp, TOTAL(\"amount\") "
+                           "SELECT \"supplier_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
                            "FROM \"supplier_payments\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0 "
                            "GROUP BY \"supplier_id\", is_syp",
                            projectId);
@@ -69,8 +148,8 @@ DualAmountGroups supplierPaymentsBySupplier(Tx& tx, const QString& projectId) {
 
 DualAmount signedConversionSums(Tx& tx, const QString& projectId) {
   auto cursor = tx.query(
-      "SELECT TOTAL(CASE WHEN \"type\" = 'buy_usd' THEN -\"amount_usd\" ELSE \"amount_usd\" END), "
-      "TOTAL(CASE WHEN \"type\" = 'buy_usd' THEN -\"amount_syp\" ELSE \"amount_syp\" END) "
+      "SELECT korvane_total(CASE WHEN \"type\" = 'buy_usd' THEN -\"amount_usd\" ELSE \"amount_usd\" END), "
+      "korvane_total(CASE WHEN \"type\" = 'buy_usd' THEN -\"amount_syp\" ELSE \"amount_syp\" END) "
       "FROM \"conversions\" WHERE \"project_id\" = ? AND \"is_deleted\" = 0",
       projectId);
   if (!cursor.next()) return {};

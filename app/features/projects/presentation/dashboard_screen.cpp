@@ -38,7 +38,8 @@ DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
     : QWidget(parent),
       m_scope(scope),
       m_projects(scope.get(allProjectsProvider, {})),
-      m_serverTotals(scope.get(serverProjectTotalsProvider, {})) {
+      m_serverTotals(scope.get(serverProjectTotalsProvider, {})),
+      m_totals(scope.get(dashboardTotalsProvider, {})) {
   setObjectName(QStringLiteral("DashboardScreen"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
@@ -61,9 +62,8 @@ DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
   m_column->addWidget(m_topBar);
 
   connect(m_projects.get(), &NotifierBase::changed, this, [this] { rebuild(); });
-  connect(m_serverTotals.get(), &NotifierBase::changed, this, [this] {
-    for (const QString& id : m_totals.keys()) showTotals(id);
-  });
+  connect(m_serverTotals.get(), &NotifierBase::changed, this, &DashboardScreen::showAllTotals);
+  connect(m_totals.get(), &NotifierBase::changed, this, &DashboardScreen::showAllTotals);
   rebuild();
 }
 
@@ -102,7 +102,6 @@ void DashboardScreen::rebuild() {
     connect(empty, &EmptyState::actionPressed, this, [this] { addProject(); });
     empty->setObjectName(QStringLiteral("noProjects"));
     setContent(empty);
-    m_totals.clear();
     m_figures.clear();
     return;
   }
@@ -113,24 +112,17 @@ void DashboardScreen::rebuild() {
     setContent(empty);
     return;
   }
-  // The figures of the projects still listed keep their computations.
-  QMap<QString, std::shared_ptr<ProjectTotalsValue>> totals;
   m_figures.clear();
   QList<QWidget*> cards;
-  for (const auto& project : shown) {
-    auto existing = m_totals.value(project.id);
-    totals.insert(project.id, existing ? existing : m_scope.get(projectTotalsProvider, project.id));
-    cards << buildCard(project);
-  }
-  m_totals = totals;
+  for (const auto& project : shown) cards << buildCard(project);
   auto* grid = new CardGrid(cards, 16, 406);
   grid->setObjectName(QStringLiteral("projectGrid"));
   setContent(grid);
-  for (auto it = m_totals.cbegin(); it != m_totals.cend(); ++it) {
-    const QString id = it.key();
-    connect(it.value().get(), &NotifierBase::changed, grid, [this, id] { showTotals(id); });
-    showTotals(id);
-  }
+  showAllTotals();
+}
+
+void DashboardScreen::showAllTotals() {
+  for (auto it = m_figures.cbegin(); it != m_figures.cend(); ++it) showTotals(it.key());
 }
 
 QWidget* DashboardScreen::buildCard(const Project& project) {
@@ -166,10 +158,10 @@ QWidget* DashboardScreen::buildCard(const Project& project) {
 }
 
 void DashboardScreen::showTotals(const QString& projectId) {
-  const auto totals = m_totals.value(projectId);
   const auto figures = m_figures.value(projectId);
-  if (!totals || !figures) return;
-  const std::optional<ProjectTotals> chosen = chooseProjectTotals(m_serverTotals->state(), totals->state(), projectId);
+  if (!figures) return;
+  const std::optional<ProjectTotals> chosen =
+      chooseProjectTotals(m_serverTotals->state(), m_totals->totalsOf(projectId), projectId);
   if (!chosen) return;
   const ProjectTotals& t = *chosen;
   if (figures->received) figures->received->setAmounts(t.received.usd, t.received.syp);

@@ -2,8 +2,9 @@
 
 // The home page "/": every live project as a card with its three money
 // figures, a search over names and types, and the add, edit, delete and open
-// actions. The card figures are the project's local totals, recomputed on
-// every change of what feeds them.
+// actions. The card figures are the server's, else the project's local
+// totals, which one grouped read gives for every card and which are read
+// again for the projects that a commit changed.
 
 #include <QMap>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include "features/projects/data/project_server_figures.h"
 #include "features/projects/domain/project.h"
+#include "features/projects/presentation/dashboard_totals.h"
 #include "features/projects/presentation/project_providers.h"
 
 class QVBoxLayout;
@@ -55,13 +57,14 @@ class DashboardScreen : public QWidget {
   void rebuild();
   QWidget* buildCard(const Project& project);
   void showTotals(const QString& projectId);
+  void showAllTotals();
   void setContent(QWidget* content);
 
   ProviderScope& m_scope;
   std::shared_ptr<AllProjects> m_projects;
   // The server's figures win over the local ones from its first answer on.
   std::shared_ptr<ServerProjectTotals> m_serverTotals;
-  QMap<QString, std::shared_ptr<ProjectTotalsValue>> m_totals;
+  std::shared_ptr<DashboardTotals> m_totals;
   QMap<QString, std::shared_ptr<Figures>> m_figures;
   QString m_searchText;
   PageTopBar* m_topBar = nullptr;

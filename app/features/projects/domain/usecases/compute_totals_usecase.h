@@ -5,7 +5,10 @@
 // project; until then these are shown.
 
 #include <QFuture>
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 #include "core/database/app_database.h"
 #include "features/projects/domain/project_totals.h"
@@ -20,6 +23,23 @@ class ComputeTotalsUsecase {
 
   // The same on the database worker, inside a job's body.
   static ProjectTotals compute(Tx& tx, const QString& projectId);
+
+  // Every project's totals with one grouped read per table: to the last bit
+  // the figures that compute() gives each project. A project with no row in
+  // any table that feeds them is absent; its totals are zero.
+  QFuture<QHash<QString, ProjectTotals>> callAll() const;
+  static QHash<QString, ProjectTotals> computeAll(Tx& tx);
+
+  // What the latest statement adds: its fee percentage and the sum of its
+  // own items.
+  struct StatementShare {
+    double executionFeePercent = 0;
+    DualAmount ownItems{};
+  };
+  // The figures from their sums: one arithmetic for one project and for all.
+  static ProjectTotals fromSums(const DualAmount& received, const DualAmount& workshopsPaid,
+                                const DualAmount& suppliersPaid, const std::optional<StatementShare>& statement,
+                                const DualAmount& signedConversions);
 
  private:
   AppDatabase& m_db;
