@@ -19,7 +19,7 @@
 #include "features/payments/presentation/pdf/funder_payments_report.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "server_standin/project_read_models.h"
-#include "shared_providers/server_figures_refresh_provider.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "support/standin_session.h"
 
 namespace korvane::test {
