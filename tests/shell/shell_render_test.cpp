@@ -2,8 +2,8 @@
 // compact header and the bottom bar, the top bar stacked on a narrow window.
 
 #include <gtest/gtest.h>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -300,6 +300,7 @@ TEST(ShellRenderTest, NarrowHeaderTitleIsReadable) {
 TEST(ShellRenderTest, WideningLeavesNoTraceOfTheBottomBar) {
   ShellHarness h({700, 800}, true);
   h.signInUnlocked();
+  h.seedProject(QStringLiteral("P"), QStringLiteral("مشروع البرج"));
   h.go(QStringLiteral("/"));
   ASSERT_TRUE(h.shell()->isNarrow());
   ASSERT_NE(h.shell()->bottomBar(), nullptr);
@@ -309,7 +310,8 @@ TEST(ShellRenderTest, WideningLeavesNoTraceOfTheBottomBar) {
   h.settle();
   ASSERT_FALSE(h.shell()->isNarrow());
   ASSERT_TRUE(korvane::test::settleUntil([&] { return h.shell()->bottomBar() == nullptr; }));
-  const QImage screen = h.window->screen()->grabWindow(h.window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage screen =
+      h.window->screen()->grabWindow(h.window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const QImage drawn = korvane::test::grabImage(h.window.get()).convertToFormat(QImage::Format_RGB32);
   korvane::test::saveTestImage(screen, QStringLiteral("shell_widened_screen"));
   korvane::test::saveTestImage(drawn, QStringLiteral("shell_widened_drawn"));

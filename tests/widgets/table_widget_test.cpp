@@ -216,9 +216,12 @@ TEST(AppTable, RowActionsNeverCoverACell) {
   for (const Case& k : {Case{1300, false}, Case{900, false}, Case{900, true}}) {
     auto* table = new AppTable;
     AppTableConfig c;
-    c.columns = {{QStringLiteral("الوصف"), 260},          {QStringLiteral("الوحدة"), 100},
-                 {QStringLiteral("العملة"), 120},         {QStringLiteral("سعر الوحدة"), 130},
-                 {QStringLiteral("الكمية المقاسة"), 140, true}, {QStringLiteral("الإجمالي"), 150, true}};
+    c.columns = {{QStringLiteral("الوصف"), 260},
+                 {QStringLiteral("الوحدة"), 100},
+                 {QStringLiteral("العملة"), 120},
+                 {QStringLiteral("سعر الوحدة"), 130},
+                 {QStringLiteral("الكمية المقاسة"), 140, true},
+                 {QStringLiteral("الإجمالي"), 150, true}};
     c.rowCount = 3;
     c.cellBuilder = [](int r, int col) {
       return AppTable::textCell(col == 5 ? QStringLiteral("%1,250.00 $").arg(r + 1) : QStringLiteral("بند %1").arg(r));
@@ -252,7 +255,8 @@ TEST(AppTable, RowActionsNeverCoverACell) {
         EXPECT_FALSE(panelRect.intersects(shown)) << k.width << " row " << row << " column " << col;
       }
     }
-    shot(window.get(), QStringLiteral("table_actions_beside_total_%1%2").arg(k.width).arg(k.scrolledToEnd ? "_end" : ""));
+    shot(window.get(),
+         QStringLiteral("table_actions_beside_total_%1%2").arg(k.width).arg(k.scrolledToEnd ? "_end" : ""));
   }
 }
 

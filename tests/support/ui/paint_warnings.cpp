@@ -20,7 +20,8 @@ void failOnPaintWarning(QtMsgType type, const QMessageLogContext& context, const
 
 bool isPaintWarning(const QString& message) {
   return message.startsWith(QLatin1String("QPainter::")) || message.contains(QLatin1String("paint device")) ||
-         message.contains(QLatin1String("Recursive repaint")) || message.startsWith(QLatin1String("QWidgetEffectSource")) ||
+         message.contains(QLatin1String("Recursive repaint")) ||
+         message.startsWith(QLatin1String("QWidgetEffectSource")) ||
          message.startsWith(QLatin1String("QBackingStore::"));
 }
 
