@@ -255,8 +255,21 @@ TEST(ProjItemCard, IsAButtonForTheKeyboard) {
   settle();
   EXPECT_EQ(clicked.count(), 2);
   EXPECT_EQ(taps, 2);
-  QSignalSpy edits(card, &ProjItemCard::editRequested);
   EXPECT_EQ(card->actions(), nullptr);  // nothing offered
+
+  // Its actions are signals too.
+  ProjItemCardConfig offered = sampleCard(3);
+  offered.actions = RowAction::edit;
+  auto* withEdit = new ProjItemCard(offered);
+  auto wide = hostWindow(withEdit, 1000, 300);
+  QSignalSpy edits(withEdit, &ProjItemCard::editRequested);
+  QTest::mouseMove(withEdit, withEdit->rect().center());
+  settle();
+  withEdit->revealAnimation()->setCurrentTime(ProjItemCard::kRevealMs);
+  auto* edit = withEdit->findChild<QAbstractButton*>(QStringLiteral("rowActionEdit"));
+  ASSERT_NE(edit, nullptr);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  EXPECT_EQ(edits.count(), 1);
 }
 
 TEST(ProjItemCard, TapAnywhereRunsTheTapAction) {

@@ -372,8 +372,6 @@ QSize ProjItemCard::sizeHint() const {
   return QSize(hint.width(), heightForWidth(std::max(hint.width(), 300)));
 }
 
-QSize ProjItemCard::minimumSizeHint() const { return m_column->minimumSize(); }
-
 int ProjItemCard::heightForWidth(int width) const { return m_column->totalHeightForWidth(width); }
 
 void ProjItemCard::resizeEvent(QResizeEvent*) {

@@ -137,7 +137,6 @@ class ProjItemCard : public TableButton {
   QVariantAnimation* transition() const { return m_transition; }
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
