@@ -71,7 +71,9 @@ void installSyncEndpoints(StandinServer& server) {
   });
 
   for (const std::string& table : syncedTables()) {
-    server.route("GET", "/" + collectionOf(table) + "/{id}", [&records, table](const StandinRequest& request) {
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "/" + std::string.
+    const std::string path = std::string("/").append(collectionOf(table)).append("/{id}");
+    server.route("GET", path, [&records, table](const StandinRequest& request) {
       const auto record = records.byId(table, request.params.at("id"));
       if (!record) return StandinResponse::error(404, "NOT_FOUND", "العنصر غير موجود");
       return uncompressed(StandinResponse::json(200, *record));
