@@ -200,10 +200,6 @@ void AppShell::resizeEvent(QResizeEvent* event) {
   if (narrow != m_narrow) {
     m_narrow = narrow;
     rebuildNavigation();
-    // The header's and the bottom bar's shadows were drawn outside their
-    // own rects, where hiding them repaints nothing: all of the shell is
-    // drawn again, or a trace of the old bars stays on screen.
-    update();
   } else {
     relayout();
   }
