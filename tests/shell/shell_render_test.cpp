@@ -2,13 +2,16 @@
 // compact header and the bottom bar, the top bar stacked on a narrow window.
 
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
 
 #include "core/widgets/page_top_bar.h"
+#include "support/ui/page_window.h"
 #include "support/ui/shell_harness.h"
 #include "support/ui/test_images.h"
 
@@ -278,6 +281,48 @@ TEST(ShellRenderTest, WideSidebarStacksBrandLinksAndProjectSection) {
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(footer->geometry().bottom(), 720 - 24 - 1);
   EXPECT_GE(footer->geometry().top(), section->geometry().bottom() + 1 + 14);
+}
+
+TEST(ShellRenderTest, NarrowHeaderTitleIsReadable) {
+  ShellHarness h({700, 800});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/"));
+  ASSERT_TRUE(h.shell()->isNarrow());
+  auto* name = h.shell()->sidebar()->findChild<QLabel*>(QStringLiteral("brandName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_GE(name->font().pixelSize(), 18);
+  EXPECT_GE(name->height(), QFontMetrics(name->font()).height());
+  korvane::test::saveTestImage(korvane::test::grabImage(h.window.get()), QStringLiteral("shell_narrow_header_title"));
+}
+
+// What the screen shows after the window widens past the breakpoint is what
+// the widgets draw now: no part of the bottom bar stays behind.
+TEST(ShellRenderTest, WideningLeavesNoTraceOfTheBottomBar) {
+  ShellHarness h({700, 800}, true);
+  h.signInUnlocked();
+  h.seedProject(QStringLiteral("P"), QStringLiteral("مشروع البرج"));
+  h.go(QStringLiteral("/"));
+  ASSERT_TRUE(h.shell()->isNarrow());
+  ASSERT_NE(h.shell()->bottomBar(), nullptr);
+  const QRect bar = h.shell()->bottomBar()->geometry();
+  h.window->repaint();
+  h.resize({1280, 800});
+  h.settle();
+  ASSERT_FALSE(h.shell()->isNarrow());
+  ASSERT_TRUE(korvane::test::settleUntil([&] { return h.shell()->bottomBar() == nullptr; }));
+  const QImage screen =
+      h.window->screen()->grabWindow(h.window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = korvane::test::grabImage(h.window.get()).convertToFormat(QImage::Format_RGB32);
+  korvane::test::saveTestImage(screen, QStringLiteral("shell_widened_screen"));
+  korvane::test::saveTestImage(drawn, QStringLiteral("shell_widened_drawn"));
+  ASSERT_EQ(screen.size(), drawn.size());
+  int differing = 0;
+  for (int y = bar.top() - 12; y <= bar.bottom(); ++y) {
+    for (int x = 0; x < 1280 - AppShell::kSidebarWidth; ++x) {
+      if (screen.pixel(x, y) != drawn.pixel(x, y)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

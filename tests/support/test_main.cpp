@@ -1,7 +1,8 @@
 // Shared main of every test executable, under the offscreen platform. The
 // areas that test widgets (KORVANE_TEST_WIDGETS) get a real QApplication,
 // right to left, with the application's fonts; the domain areas get a
-// QCoreApplication, since they link no widgets.
+// QCoreApplication, since they link no widgets. A painting warning of Qt
+// fails the widget test that caused it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 #include "core/theme/app_fonts.h"
+#include "support/ui/paint_warnings.h"
 #else
 #include <QCoreApplication>
 #endif
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
 #ifdef KORVANE_TEST_WIDGETS
   QApplication app(argc, argv);
   korvane::registerApplicationFonts();
+  korvane::test::failTestsOnPaintWarnings();
 #else
   QCoreApplication app(argc, argv);
 #endif

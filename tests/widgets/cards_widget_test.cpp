@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
 
@@ -164,10 +165,10 @@ TEST(ProjItemCard, HoverLiftsAFinishedCardToFullOpacity) {
   EXPECT_DOUBLE_EQ(card->opacity(), 1.0);
   auto* actions = card->findChild<RowActions*>(QStringLiteral("cardActions"));
   ASSERT_NE(actions, nullptr);
-  auto* reveal = actions->findChild<QVariantAnimation*>(QStringLiteral("revealAnimation"));
-  reveal->setCurrentTime(200);
+  card->revealAnimation()->setCurrentTime(ProjItemCard::kRevealMs);
   EXPECT_FALSE(actions->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(actions->graphicsEffect())->opacity(), 1.0);
+  EXPECT_TRUE(actions->isVisible());
+  EXPECT_DOUBLE_EQ(card->actionsOpacity(), 1.0);
   // Actions stand 12 px from the left and top edges.
   EXPECT_EQ(actions->pos(), QPoint(12, 12));
   shot(window.get(), QStringLiteral("cards_finished_hover"));
@@ -197,6 +198,80 @@ TEST(ProjItemCard, ActionsOnlyWhenGivenInEitherWidth) {
   EXPECT_EQ(chips[0]->text(), QStringLiteral("حذف"));
 }
 
+// The actions stand in the top left corner of the card, on room the title
+// row keeps for them: they cover neither the title nor a figure or badge,
+// hovered (wide chips) or always (narrow menu).
+TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
+  for (int width : {1000, 600}) {
+    ProjItemCardConfig config = sampleCard(1, true);
+    config.title = QStringLiteral("مشروع البرج السكني الكبير في حي المزة بدمشق مع ملحقاته");
+    config.onEdit = [] {};
+    config.onDelete = [] {};
+    auto* card = new ProjItemCard(config);
+    auto window = hostWindow(card, width, 300);
+    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() - 8));
+    settle();
+    card->revealAnimation()->setCurrentTime(ProjItemCard::kRevealMs);
+    card->transition()->setCurrentTime(ProjItemCard::kTransitionMs);
+    QWidget* actions = card->actions();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->isVisible()) << width;
+    const QRect actionsRect = actions->geometry();
+    EXPECT_EQ(actionsRect.topLeft(), QPoint(12, 12)) << width;
+    EXPECT_TRUE(card->rect().contains(actionsRect)) << width;
+    auto* title = card->findChild<QWidget*>(QStringLiteral("cardTitle"));
+    const QRect titleRect(title->mapTo(card, QPoint(0, 0)), title->size());
+    EXPECT_FALSE(actionsRect.intersects(titleRect)) << width << " title " << titleRect.x() << "," << titleRect.y()
+                                                    << " " << titleRect.width() << "x" << titleRect.height();
+    // Every figure and badge below the title.
+    QList<QWidget*> shown;
+    for (auto* stat : card->findChildren<MiniStatView*>()) shown << stat;
+    for (auto* badge : card->findChildren<StatusBadge*>()) shown << badge;
+    ASSERT_FALSE(shown.isEmpty());
+    for (QWidget* w : shown) {
+      const QRect r(w->mapTo(card, QPoint(0, 0)), w->size());
+      EXPECT_FALSE(actionsRect.intersects(r)) << width << " " << w->metaObject()->className();
+    }
+    shot(window.get(), QStringLiteral("cards_actions_room_%1").arg(width));
+  }
+}
+
+// The card is a button: the keyboard reaches it, Enter and Space press it,
+// and it is named by its title.
+TEST(ProjItemCard, IsAButtonForTheKeyboard) {
+  ProjItemCardConfig config = sampleCard(2);
+  int taps = 0;
+  config.onTap = [&taps] { ++taps; };
+  auto* card = new ProjItemCard(config);
+  auto window = hostWindow(card, 600, 300);
+  EXPECT_NE(qobject_cast<QAbstractButton*>(card), nullptr);
+  EXPECT_EQ(card->accessibleName(), config.title);
+  EXPECT_TRUE(card->focusPolicy() & Qt::TabFocus);
+  QSignalSpy clicked(card, &QAbstractButton::clicked);
+  card->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(card->hasFocus());
+  QTest::keyClick(card, Qt::Key_Return);
+  QTest::keyClick(card, Qt::Key_Space);
+  settle();
+  EXPECT_EQ(clicked.count(), 2);
+  EXPECT_EQ(taps, 2);
+  EXPECT_EQ(card->actions(), nullptr);  // nothing offered
+
+  // Its actions are signals too.
+  ProjItemCardConfig offered = sampleCard(3);
+  offered.actions = RowAction::edit;
+  auto* withEdit = new ProjItemCard(offered);
+  auto wide = hostWindow(withEdit, 1000, 300);
+  QSignalSpy edits(withEdit, &ProjItemCard::editRequested);
+  QTest::mouseMove(withEdit, withEdit->rect().center());
+  settle();
+  withEdit->revealAnimation()->setCurrentTime(ProjItemCard::kRevealMs);
+  auto* edit = withEdit->findChild<QAbstractButton*>(QStringLiteral("rowActionEdit"));
+  ASSERT_NE(edit, nullptr);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  EXPECT_EQ(edits.count(), 1);
+}
+
 TEST(ProjItemCard, TapAnywhereRunsTheTapAction) {
   ProjItemCardConfig config = sampleCard(1);
   int taps = 0;
@@ -207,6 +282,33 @@ TEST(ProjItemCard, TapAnywhereRunsTheTapAction) {
   auto* title = card->findChild<QWidget*>(QStringLiteral("cardTitle"));
   QTest::mouseClick(title, Qt::LeftButton);
   EXPECT_EQ(taps, 2);
+}
+
+TEST(ProjItemCard, HoverAndRestPaintWithoutPainterWarnings) {
+  // Any painting warning fails the test (the shared main's handler).
+  QList<QWidget*> list;
+  for (ItemCardStatus status : {ItemCardStatus::finished, ItemCardStatus::paused, ItemCardStatus::normal}) {
+    ProjItemCardConfig config = sampleCard(1, true);
+    config.status = status;
+    config.onEdit = [] {};
+    config.onDelete = [] {};
+    list.append(new ProjItemCard(config));
+  }
+  auto* grid = new CardGrid(list);
+  auto window = hostWindow(grid, 1400, 500);
+  for (QWidget* w : list) {
+    auto* card = static_cast<ProjItemCard*>(w);
+    QTest::mouseMove(card, card->rect().center());
+    settle();
+    card->transition()->setCurrentTime(ProjItemCard::kTransitionMs / 2);
+    window->repaint();
+    card->transition()->setCurrentTime(ProjItemCard::kTransitionMs);
+    window->repaint();
+    shot(window.get(), QStringLiteral("cards_hover_paint"));
+  }
+  QTest::mouseMove(window.get(), QPoint(2, 2));
+  settle();
+  window->repaint();
 }
 
 TEST(DualStat, UsdLineCarriesTheUsdAmount) {

@@ -206,6 +206,61 @@ TEST(AppTable, BuildsOnlyTheRowsOnScreen) {
   EXPECT_EQ(table->cellWidget(9000, 1), nullptr);
 }
 
+// The settlement's columns: the row's total stands in the last, centred
+// column, at the end side where the hovered row's actions appear. Whether
+// the columns fit or scroll (at either end), the actions cover no cell.
+TEST(AppTable, RowActionsNeverCoverACell) {
+  struct Case {
+    int width;
+    bool scrolledToEnd;
+  };
+  for (const Case& k : {Case{1300, false}, Case{900, false}, Case{900, true}}) {
+    auto* table = new AppTable;
+    AppTableConfig c;
+    c.columns = {{QStringLiteral("الوصف"), 260},
+                 {QStringLiteral("الوحدة"), 100},
+                 {QStringLiteral("العملة"), 120},
+                 {QStringLiteral("سعر الوحدة"), 130},
+                 {QStringLiteral("الكمية المقاسة"), 140, true},
+                 {QStringLiteral("الإجمالي"), 150, true}};
+    c.rowCount = 3;
+    c.cellBuilder = [](int r, int col) {
+      return AppTable::textCell(col == 5 ? QStringLiteral("%1,250.00 $").arg(r + 1) : QStringLiteral("بند %1").arg(r));
+    };
+    c.rowActionsBuilder = [](int) { return new RowActions(RowAction::edit | RowAction::remove); };
+    table->setConfig(c);
+    auto window = hostWindow(table, k.width, 500);
+    if (k.scrolledToEnd) {
+      ASSERT_GT(table->bodyHorizontalScrollBar()->maximum(), 0);
+      table->bodyHorizontalScrollBar()->setValue(table->bodyHorizontalScrollBar()->maximum());
+    }
+    for (int row = 0; row < 3; ++row) {
+      QWidget* total = table->cellWidget(row, 5);
+      ASSERT_NE(total, nullptr);
+      QTest::mouseMove(total, total->rect().center());
+      QApplication::processEvents();
+      ASSERT_EQ(table->hoveredRow(), row) << k.width;
+      QWidget* panel = table->rowActionsPanel();
+      ASSERT_NE(panel, nullptr);
+      ASSERT_TRUE(panel->isVisible());
+      const QRect panelRect(panel->mapTo(table, QPoint(0, 0)), panel->size());
+      EXPECT_TRUE(QRect(QPoint(0, 0), table->size()).contains(panelRect)) << k.width;
+      for (int col = 0; col < 6; ++col) {
+        QWidget* cell = table->cellWidget(row, col);
+        ASSERT_NE(cell, nullptr);
+        // The part of the cell that shows (the pane clips what scrolled away).
+        QWidget* pane = col == 0 ? cell->parentWidget()->parentWidget()
+                                 : table->findChild<QWidget*>(QStringLiteral("tableScrollingPane"));
+        QRect shown(cell->mapTo(table, QPoint(0, 0)), cell->size());
+        shown &= QRect(pane->mapTo(table, QPoint(0, 0)), pane->size());
+        EXPECT_FALSE(panelRect.intersects(shown)) << k.width << " row " << row << " column " << col;
+      }
+    }
+    shot(window.get(),
+         QStringLiteral("table_actions_beside_total_%1%2").arg(k.width).arg(k.scrolledToEnd ? "_end" : ""));
+  }
+}
+
 TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
   auto* table = new AppTable;
   AppTableConfig c = config(6, 4);
@@ -228,7 +283,8 @@ TEST(AppTable, HoveringARowShowsItsActionsAtTheEndOfTheScrollingArea) {
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->isVisible());
   auto* scrolling = table->findChild<QWidget*>(QStringLiteral("tableScrollingPane"));
-  EXPECT_EQ(panel->geometry().left(), scrolling->geometry().left());
+  // Beside the end (left) edge of the scrolling area, not over it.
+  EXPECT_EQ(panel->geometry().right() + 1, scrolling->geometry().left());
   EXPECT_EQ(panel->mapTo(table, QPoint(0, 0)).y(), cell->mapTo(table, QPoint(0, 0)).y());
   shot(window.get(), QStringLiteral("table_wide_hover"));
   auto* edit = panel->findChild<QWidget*>(QStringLiteral("rowActionEdit"));

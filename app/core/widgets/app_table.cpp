@@ -444,6 +444,53 @@ class BodyArea : public QAbstractScrollArea {
   std::function<void()> m_onLeave;
 };
 
+// The strip at the end side of the body where the hovered row's actions
+// stand, beside the scrolling columns rather than over them, so that they
+// never hide a figure. It carries the rows' lines and hover wash across.
+class ActionsBand : public QWidget {
+ public:
+  ActionsBand(WideHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
+    setObjectName(QStringLiteral("tableActionsBand"));
+    setMouseTracking(true);
+  }
+
+  int rowCount = 0;
+  int scrollY = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+
+ private:
+  int rowAt(int y) const { return y < 0 ? -1 : (y + scrollY) / AppTable::kRowHeight; }
+
+  WideHost* m_host;
+};
+
+void ActionsBand::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), role(AppColors::white));
+  const int first = std::max(0, scrollY / AppTable::kRowHeight);
+  for (int r = first; r < rowCount; ++r) {
+    const int top = r * AppTable::kRowHeight - scrollY;
+    if (top >= height()) break;
+    const QRect row(0, top, width(), AppTable::kRowHeight);
+    if (m_host->isMarked(r)) p.fillRect(row, AppColors::withOpacity(AppColors::wash, 0.6));
+    if (r < rowCount - 1) p.fillRect(QRect(0, row.bottom(), width(), 1), role(AppColors::line));
+  }
+}
+
+void ActionsBand::mouseMoveEvent(QMouseEvent* event) {
+  const int r = rowAt(event->position().toPoint().y());
+  m_host->hoverRow(r < rowCount ? r : -1);
+}
+
+void ActionsBand::enterEvent(QEnterEvent* event) {
+  const int r = rowAt(event->position().toPoint().y());
+  m_host->hoverRow(r < rowCount ? r : -1);
+}
+
 // The accessible name of a row: the texts of its cells' labels.
 QString textsOf(const std::vector<QWidget*>& contents) {
   QStringList texts;
@@ -484,12 +531,15 @@ class AppTable::WideTable : public WideHost {
     QPalette white = m_scrolling->content->palette();
     white.setColor(QPalette::Window, role(AppColors::white));
     m_scrolling->content->setPalette(white);
+    m_band = new ActionsBand(this, m_body->viewport());
+    m_band->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   }
 
   void setConfig(const AppTableConfig& config) {
     m_config = &config;
     clearRows();
+    measureActionsBand();
     buildHeader();
     buildFooter();
     if (m_hovered && *m_hovered >= config.rowCount) m_hovered.reset();
@@ -563,7 +613,7 @@ class AppTable::WideTable : public WideHost {
     // down), so that rows that fit get no scroll bar under a footer either.
     const int chrome =
         qCeil(1 + kHeaderHeight + kHeaderRule) + (hasFooter() ? qCeil(kFooterRule + kFooterHeight) : 0) + 1;
-    return QSize(qCeil(pinnedWidth() + 1 + scrollSum()) + 2, chrome + body);
+    return QSize(qCeil(pinnedWidth() + 1 + scrollSum() + m_bandWidth) + 2, chrome + body);
   }
   QSize minimumSizeHint() const override { return QSize(0, qCeil(chromeHeight()) + kRowHeight); }
 
@@ -767,12 +817,16 @@ class AppTable::WideTable : public WideHost {
     const int vw = vp->width();
     const int vh = vp->height();
     const int pinned = qRound(pinnedWidth());
-    m_scrollVisible = std::max(0, vw - pinned - 1);
+    const int band = std::min(m_bandWidth, std::max(0, vw - pinned - 1));
+    m_scrollVisible = std::max(0, vw - pinned - 1 - band);
     const int contentH = std::max(0, m_config->rowCount) * kRowHeight;
 
     m_pinned->setGeometry(physicalX(0, pinned, vw), 0, pinned, vh);
     m_divider->setGeometry(physicalX(pinned, 1, vw), 0, 1, vh);
     m_scrolling->setGeometry(physicalX(pinned + 1, m_scrollVisible, vw), 0, int(m_scrollVisible), vh);
+    m_band->setGeometry(physicalX(pinned + 1 + m_scrollVisible, band, vw), 0, band, vh);
+    m_band->rowCount = std::max(0, m_config->rowCount);
+    m_band->setVisible(band > 0);
     // The header strip stands right above the scrolling pane, so the two
     // stay in line whether or not a vertical scroll bar takes room.
     const QPoint paneAt = m_scrolling->mapTo(this, QPoint(0, 0));
@@ -831,6 +885,10 @@ class AppTable::WideTable : public WideHost {
 
   void positionContents() {
     const int v = m_body->verticalScrollBar()->value();
+    if (m_band->scrollY != v) {
+      m_band->scrollY = v;
+      m_band->update();
+    }
     const int h = m_body->horizontalScrollBar()->value();
     m_pinned->content->move(0, -v);
     const int paneW = m_scrolling->width();
@@ -971,6 +1029,7 @@ class AppTable::WideTable : public WideHost {
 
   void repaintRow(std::optional<int> r) {
     if (!r) return;
+    if (m_band->isVisible()) m_band->update(0, *r * kRowHeight - m_band->scrollY, m_band->width(), kRowHeight);
     if (RowSlot* slot = slotOf(*r)) {
       slot->pinned->update();
       slot->button->update();
@@ -1004,16 +1063,30 @@ class AppTable::WideTable : public WideHost {
 
   void placeActionsPanel() {
     if (!m_actionsPanel || !m_hovered) return;
-    const int w = std::min(m_actionsPanel->sizeHint().width(), std::max(0, int(m_scrollVisible)));
-    const QRect pane = m_scrolling->geometry();
-    // At the end side of the visible scrolling area: its left edge right to left.
-    const int x = rtl() ? pane.left() : pane.right() + 1 - w;
+    // In the band at the end side of the visible scrolling area (its left
+    // edge right to left), so the actions never lie over a cell.
+    const QRect band = m_band->geometry();
+    const int w = std::min(m_actionsPanel->sizeHint().width(), band.width());
+    const int x = rtl() ? band.left() : band.right() + 1 - w;
     const int y = *m_hovered * kRowHeight - m_body->verticalScrollBar()->value();
     m_actionsPanel->setGeometry(x, y, w, kRowHeight);
   }
 
+  // The band is as wide as the first row's actions panel asks; no band
+  // when the rows have no actions.
+  void measureActionsBand() {
+    m_bandWidth = 0;
+    if (!m_config->rowActionsBuilder || m_config->rowCount <= 0) return;
+    QWidget* actions = m_config->rowActionsBuilder(0);
+    if (!actions) return;
+    m_bandWidth = wantedSize(actions).width() + 2 * kCellPadX;
+    delete actions;
+  }
+
   AppTable* m_owner;
   const AppTableConfig* m_config = nullptr;
+  ActionsBand* m_band;
+  int m_bandWidth = 0;
   QWidget* m_headerPinned;
   Pane* m_headerStrip;
   HeaderCell* m_headerPinnedCell = nullptr;

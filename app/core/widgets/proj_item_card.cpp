@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -25,6 +26,14 @@ namespace korvane {
 namespace {
 
 constexpr int kRevealMs = 200;
+// The actions stand this far from the card's left and top edges.
+constexpr int kActionsInset = 12;
+// The content's margins: 22 px at the start edge, 18 at the end, 16 above.
+constexpr int kStartMargin = 22;
+constexpr int kEndMargin = 18;
+constexpr int kTopMargin = 16;
+// Room kept at the left of the title row when the card offers no actions.
+constexpr int kTitleRowRoom = 32;
 
 QRgb toneColour(MiniStatTone tone) {
   switch (tone) {
@@ -116,20 +125,69 @@ void HoverReveal::setRevealed(bool revealed) {
 
 // --- ProjItemCard ------------------------------------------------------------
 
+// Fades what lies under it towards a plain colour: `alpha` of the colour
+// painted over the area, inside the rounded outline when one is given. The
+// card and its actions fade this way rather than through graphics effects,
+// which Qt cannot nest (the card's hover shadow is one): nested effects make
+// every repaint warn that the paint device already has a painter, and draw
+// nothing.
+class ProjItemCard::Veil : public QWidget {
+ public:
+  Veil(qreal radius, QWidget* parent) : QWidget(parent), m_radius(radius) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+  void set(const QColor& colour, qreal alpha) {
+    if (colour == m_colour && qFuzzyCompare(1 + alpha, 1 + m_alpha)) return;
+    m_colour = colour;
+    m_alpha = alpha;
+    setVisible(m_alpha > 0.001);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_alpha);
+    if (m_radius <= 0) {
+      p.fillRect(rect(), m_colour);
+      return;
+    }
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.fillPath(outline, m_colour);
+  }
+
+ private:
+  qreal m_radius;
+  QColor m_colour;
+  qreal m_alpha = 0;
+};
+
 ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
-    : QWidget(parent),
+    : TableButton(parent),
       m_config(std::move(config)),
       m_breakpoint(new BreakpointWatcher(this)),
       m_content(new QWidget(this)),
       m_column(new QVBoxLayout(m_content)),
+      m_actionsRoom(new QSpacerItem(kTitleRowRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
+      m_actionsVeil(nullptr),
+      m_veil(nullptr),
       m_transition(new QVariantAnimation(this)),
-      m_fade(new QGraphicsOpacityEffect(m_content)),
+      m_reveal(new QVariantAnimation(this)),
       m_shadow(nullptr) {
   setObjectName(QStringLiteral("projItemCard"));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setText(m_config.title);
+  setAccessibleName(m_config.title);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  // The content only shows; the card takes the clicks.
+  m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   m_column->setSpacing(0);
   auto* titleRow = new QHBoxLayout;
@@ -146,8 +204,9 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
       titleRow->addStretch(1);
     }
   }
-  // Room for the actions at the left side.
-  titleRow->addSpacing(32);
+  // Room at the left side where the actions stand, as wide and as tall as
+  // they are, so that they never lie over the title or what comes below.
+  titleRow->addItem(m_actionsRoom);
   m_column->addLayout(titleRow);
 
   if (!m_config.subtitle.isEmpty()) {
@@ -175,8 +234,8 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
   m_column->addStretch(1);
   applyMargins();
 
-  m_fade->setOpacity(targetOpacity());
-  m_content->setGraphicsEffect(m_fade);
+  m_veil = new Veil(8, this);
+  m_opacity = targetOpacity();
   m_transition->setDuration(kTransitionMs);
   m_transition->setStartValue(0.0);
   m_transition->setEndValue(1.0);
@@ -188,9 +247,18 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
       m_shadow = nullptr;
     }
   });
+  m_reveal->setDuration(kRevealMs);
+  connect(m_reveal, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& v) { setActionsOpacity(v.toReal()); });
+
+  if (m_config.onTap) connect(this, &QAbstractButton::clicked, this, [this] { m_config.onTap(); });
+  // Copies: the page may rebuild its cards from inside the callback.
+  if (m_config.onEdit) connect(this, &ProjItemCard::editRequested, this, [run = m_config.onEdit] { run(); });
+  if (m_config.onDelete) connect(this, &ProjItemCard::deleteRequested, this, [run = m_config.onDelete] { run(); });
 
   buildActions();
   connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { buildActions(); });
+  applyTransition();
 }
 
 QColor ProjItemCard::accentColour() const {
@@ -218,54 +286,85 @@ qreal ProjItemCard::targetOpacity() const {
   return 1.0;
 }
 
-qreal ProjItemCard::opacity() const { return m_fade->opacity(); }
+qreal ProjItemCard::opacity() const { return m_opacity; }
 
 QColor ProjItemCard::background() const {
   return QColor::fromRgba(m_config.status == ItemCardStatus::finished ? 0xFFFAFAFA : AppColors::white);
 }
 
 void ProjItemCard::applyMargins() {
-  // 22 px at the start edge (the accent bar's side), 18 at the end.
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  m_column->setContentsMargins(rtl ? 18 : 22, 16, rtl ? 22 : 18, 16);
+  m_column->setContentsMargins(rtl ? kEndMargin : kStartMargin, kTopMargin, rtl ? kStartMargin : kEndMargin, 16);
 }
 
 void ProjItemCard::buildActions() {
   delete m_actions;
   m_actions = nullptr;
-  if (!m_config.onEdit && !m_config.onDelete) return;
-  RowActionSet offered;
+  delete std::exchange(m_actionsVeil, nullptr);
+  RowActionSet offered = m_config.actions;
   if (m_config.onEdit) offered |= RowAction::edit;
   if (m_config.onDelete) offered |= RowAction::remove;
+  if (!offered) {
+    m_actionsRoom->changeSize(kTitleRowRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_column->invalidate();
+    return;
+  }
+  auto choose = [this](RowAction action) {
+    if (action == RowAction::edit)
+      emit editRequested();
+    else
+      emit deleteRequested();
+  };
   if (m_breakpoint->isWide()) {
-    auto* actions = new RowActions(offered, m_content);
-    connect(actions, &RowActions::actionChosen, this, &ProjItemCard::runAction);
-    auto* fade = new QGraphicsOpacityEffect(actions);
-    fade->setOpacity(m_hovered ? 1 : 0);
-    actions->setGraphicsEffect(fade);
-    actions->setAttribute(Qt::WA_TransparentForMouseEvents, !m_hovered);
-    auto* reveal = new QVariantAnimation(actions);
-    reveal->setDuration(kRevealMs);
-    reveal->setObjectName(QStringLiteral("revealAnimation"));
-    connect(reveal, &QVariantAnimation::valueChanged, fade,
-            [fade](const QVariant& v) { fade->setOpacity(v.toReal()); });
+    auto* actions = new RowActions(offered, this);
+    connect(actions, &RowActions::actionChosen, this, choose);
     m_actions = actions;
   } else {
-    auto* menu = new RowActionsMenu(offered, m_content);
-    connect(menu, &RowActionsMenu::actionChosen, this, &ProjItemCard::runAction);
+    auto* menu = new RowActionsMenu(offered, this);
+    connect(menu, &RowActionsMenu::actionChosen, this, choose);
     m_actions = menu;
   }
   m_actions->setObjectName(QStringLiteral("cardActions"));
   m_actions->adjustSize();
+  // The title row keeps the actions' room: their width from the inset to
+  // the content's margin and a 6 px gap, their height below the margin.
+  const QSize a = m_actions->sizeHint();
+  const int sideMargin = kEndMargin;  // the left side is the end side right to left
+  m_actionsRoom->changeSize(std::max(kTitleRowRoom, kActionsInset + a.width() + 6 - sideMargin),
+                            std::max(0, kActionsInset + a.height() - kTopMargin), QSizePolicy::Fixed,
+                            QSizePolicy::Fixed);
+  m_column->invalidate();
+  updateGeometry();
   m_actions->show();
-  m_actions->raise();
-  resizeEvent(nullptr);
+  if (m_breakpoint->isWide()) {
+    // Shown while the pointer is over the card, fading in and out.
+    m_actionsVeil = new Veil(0, this);
+    m_reveal->stop();
+    setActionsOpacity(m_hovered ? 1 : 0);
+  }
+  placeActions();
 }
 
-void ProjItemCard::runAction(RowAction action) {
-  // A copy: the page may rebuild its cards from inside the callback.
-  const auto run = action == RowAction::edit ? m_config.onEdit : m_config.onDelete;
-  if (run) run();
+void ProjItemCard::placeActions() {
+  if (!m_actions) return;
+  const QSize a = m_actions->sizeHint();
+  m_actions->setGeometry(kActionsInset, kActionsInset, a.width(), a.height());
+  m_actions->raise();
+  if (m_actionsVeil) {
+    m_actionsVeil->setGeometry(m_actions->geometry());
+    m_actionsVeil->raise();
+  }
+  m_veil->setGeometry(rect());
+  m_veil->raise();
+}
+
+void ProjItemCard::setActionsOpacity(qreal opacity) {
+  m_actionsOpacity = opacity;
+  if (!m_actions || !m_actionsVeil) return;
+  // Hidden chips take neither the pointer nor the focus.
+  m_actions->setVisible(opacity > 0.001);
+  m_actions->setAttribute(Qt::WA_TransparentForMouseEvents, !m_hovered);
+  m_actionsVeil->set(background(), 1 - opacity);
 }
 
 QSize ProjItemCard::sizeHint() const {
@@ -277,16 +376,12 @@ int ProjItemCard::heightForWidth(int width) const { return m_column->totalHeight
 
 void ProjItemCard::resizeEvent(QResizeEvent*) {
   m_content->setGeometry(rect());
-  if (m_actions) {
-    const QSize a = m_actions->sizeHint();
-    m_actions->setGeometry(12, 12, a.width(), a.height());
-  }
+  placeActions();
 }
 
 void ProjItemCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setOpacity(opacity());
   QPainterPath outline;
   outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   p.fillPath(outline, background());
@@ -295,22 +390,25 @@ void ProjItemCard::paintEvent(QPaintEvent*) {
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   p.fillRect(QRectF(rtl ? width() - 4 : 0, 0, 4, height()), accentColour());
   p.restore();
-  p.setPen(QPen(AppColors::color(AppColors::line), 1));
+  // The keyboard focus shows as an olive border.
+  const bool focus = showsFocus();
+  p.setPen(QPen(AppColors::color(focus ? AppColors::olive : AppColors::line), focus ? 2 : 1));
   p.drawPath(outline);
 }
 
-void ProjItemCard::enterEvent(QEnterEvent*) { setHovered(true); }
-void ProjItemCard::leaveEvent(QEvent*) { setHovered(false); }
+void ProjItemCard::enterEvent(QEnterEvent* event) {
+  TableButton::enterEvent(event);
+  setHovered(true);
+}
 
-void ProjItemCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_config.onTap) {
-    m_config.onTap();
-  }
+void ProjItemCard::leaveEvent(QEvent* event) {
+  TableButton::leaveEvent(event);
+  setHovered(false);
 }
 
 void ProjItemCard::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LayoutDirectionChange) applyMargins();
-  QWidget::changeEvent(event);
+  TableButton::changeEvent(event);
 }
 
 void ProjItemCard::setHovered(bool hovered) {
@@ -319,21 +417,19 @@ void ProjItemCard::setHovered(bool hovered) {
   m_opacityFrom = opacity();
   m_shadowFrom = m_shadow ? m_shadow->color().alphaF() : 0.0;
   if (!m_shadow) {
+    // The card's only graphics effect: nothing inside it has one.
     m_shadow = new QGraphicsDropShadowEffect(this);
     m_shadow->setOffset(0, 6);
     m_shadow->setBlurRadius(15);
     m_shadow->setColor(QColor(0, 0, 0, 0));
     setGraphicsEffect(m_shadow);
   }
-  if (auto* actions = qobject_cast<RowActions*>(m_actions.data())) {
-    actions->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered);
-    if (auto* reveal = actions->findChild<QVariantAnimation*>(QStringLiteral("revealAnimation"))) {
-      auto* fade = static_cast<QGraphicsOpacityEffect*>(actions->graphicsEffect());
-      reveal->stop();
-      reveal->setStartValue(fade->opacity());
-      reveal->setEndValue(hovered ? 1.0 : 0.0);
-      reveal->start();
-    }
+  if (m_actionsVeil) {
+    m_actions->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered);
+    m_reveal->stop();
+    m_reveal->setStartValue(m_actionsOpacity);
+    m_reveal->setEndValue(hovered ? 1.0 : 0.0);
+    m_reveal->start();
   }
   m_transition->stop();
   m_transition->start();
@@ -341,9 +437,14 @@ void ProjItemCard::setHovered(bool hovered) {
 }
 
 void ProjItemCard::applyTransition() {
-  const qreal t = m_transition->currentValue().toReal();
+  const qreal t = m_transition->state() == QAbstractAnimation::Stopped && m_transition->currentTime() == 0
+                      ? 1.0
+                      : m_transition->currentValue().toReal();
   const qreal opacityTarget = targetOpacity();
-  m_fade->setOpacity(m_opacityFrom + (opacityTarget - m_opacityFrom) * t);
+  m_opacity = m_opacityFrom + (opacityTarget - m_opacityFrom) * t;
+  // The card drawn at this opacity over the page is the card with the
+  // page's colour laid over it at the rest.
+  m_veil->set(AppColors::color(AppColors::page), 1 - m_opacity);
   if (m_shadow) {
     const qreal shadowTarget = m_hovered ? 0x14 / 255.0 : 0.0;
     QColor c(0, 0, 0);

@@ -4,6 +4,11 @@
 // bar, title with a trailing badge, subtitle, chips and small money figures,
 // with edit and delete actions that show on hover (wide) or as a menu
 // (narrow). The screens build the cards; the card knows no entities.
+//
+// The card is a button: a click anywhere, or Enter or Space while it has the
+// focus, emits clicked(); its actions emit editRequested() and
+// deleteRequested(). The callbacks of the configuration, when given, are
+// connected to those signals.
 
 #include <QList>
 #include <QPointer>
@@ -13,9 +18,11 @@
 #include <functional>
 
 #include "core/widgets/row_actions.h"
+#include "core/widgets/table_button.h"
 
 class QGraphicsDropShadowEffect;
 class QGraphicsOpacityEffect;
+class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -99,20 +106,29 @@ struct ProjItemCardConfig {
   QList<MiniStat> stats;
   ItemCardStatus status = ItemCardStatus::normal;
   bool goldAccent = false;
-  std::function<void()> onTap;
+  // The actions offered besides those of onEdit and onDelete, for an owner
+  // that connects editRequested() and deleteRequested() itself.
+  RowActionSet actions;
+  std::function<void()> onTap;  // connected to clicked()
   std::function<void()> onEdit;
   std::function<void()> onDelete;
 };
 
-class ProjItemCard : public QWidget {
+class ProjItemCard : public TableButton {
   Q_OBJECT
 
  public:
   static constexpr int kTransitionMs = 300;
+  static constexpr int kRevealMs = 200;
 
   explicit ProjItemCard(ProjItemCardConfig config, QWidget* parent = nullptr);
 
   bool isHovered() const { return m_hovered; }
+  // The edit and delete actions (chips when wide, a menu when narrow), or
+  // null when none is offered; the chips' fade (0 hidden, 1 shown).
+  QWidget* actions() const { return m_actions; }
+  qreal actionsOpacity() const { return m_actionsOpacity; }
+  QVariantAnimation* revealAnimation() const { return m_reveal; }
   QColor accentColour() const;
   // The opacity the card is heading for, and the one drawn now.
   qreal targetOpacity() const;
@@ -124,31 +140,42 @@ class ProjItemCard : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
+ signals:
+  void editRequested();
+  void deleteRequested();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  class Veil;
+
   void buildActions();
-  void runAction(RowAction action);
+  void placeActions();
   void applyMargins();
   void setHovered(bool hovered);
   void applyTransition();
+  void setActionsOpacity(qreal opacity);
 
   ProjItemCardConfig m_config;
   BreakpointWatcher* m_breakpoint;
   QWidget* m_content;
   QVBoxLayout* m_column;
+  QSpacerItem* m_actionsRoom;
   QPointer<QWidget> m_actions;
+  Veil* m_actionsVeil;
+  Veil* m_veil;
   bool m_hovered = false;
+  qreal m_opacity = 1;
   qreal m_opacityFrom = 1;
   qreal m_shadowFrom = 0;
+  qreal m_actionsOpacity = 0;
   QVariantAnimation* m_transition;
-  QGraphicsOpacityEffect* m_fade;
+  QVariantAnimation* m_reveal;
   QGraphicsDropShadowEffect* m_shadow;
 };
 

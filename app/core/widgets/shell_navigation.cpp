@@ -90,7 +90,9 @@ SidebarBrand::SidebarBrand(bool narrow, QWidget* parent) : QWidget(parent) {
   column->setSpacing(4);
   auto* name = new QLabel(QStringLiteral("كورفان"), this);
   name->setObjectName(QStringLiteral("brandName"));
-  QFont nameFont = appFont(narrow ? 9 : 23, AppFontWeight::bold);
+  // The compact header's title is read at a glance: 18 px, the size of a
+  // page title on a narrow window.
+  QFont nameFont = appFont(narrow ? 18 : 23, AppFontWeight::bold);
   nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
   name->setFont(nameFont);
   QPalette p = name->palette();

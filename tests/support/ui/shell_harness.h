@@ -33,12 +33,14 @@ struct ShellHarness {
   AppRouter* router = nullptr;
   RouterView* view = nullptr;
 
-  explicit ShellHarness(QSize size = {1280, 720}) {
+  // onScreen: the window is painted into its backing store as on a real
+  // screen (the offscreen platform's), so screen() can grab what was drawn.
+  explicit ShellHarness(QSize size = {1280, 720}, bool onScreen = false) {
     fakes.install(*scope, folder.filePath(QStringLiteral("korvane.sqlite")));
     window->setLayoutDirection(Qt::RightToLeft);
     AppTheme::apply(window.get());
     window->setAutoFillBackground(true);
-    window->setAttribute(Qt::WA_DontShowOnScreen);
+    if (!onScreen) window->setAttribute(Qt::WA_DontShowOnScreen);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     router = &scope->read(appRouterProvider);
