@@ -12,6 +12,7 @@
 
 #include "host_api/native_channels.h"
 #include "plugins/secure_storage_plugin.h"
+#include "support/qtry.h"
 #include "support/temp_dir.h"
 
 namespace korvane::host {

@@ -13,6 +13,7 @@
 
 #include "host_api/native_channels.h"
 #include "main_window.h"
+#include "support/qtry.h"
 #include "support/temp_dir.h"
 #include "support/ui/test_images.h"
 

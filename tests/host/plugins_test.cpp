@@ -14,6 +14,7 @@
 #include "plugins/file_selector_plugin.h"
 #include "plugins/local_auth_plugin.h"
 #include "plugins/secure_storage_plugin.h"
+#include "support/qtry.h"
 #include "support/temp_dir.h"
 
 namespace korvane::host {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "support/qtry.h"
 #include "support/temp_dir.h"
 
 namespace korvane::host {

@@ -17,6 +17,7 @@
 #include "features/suppliers/presentation/supplier_shell.h"
 #include "features/workshops/presentation/workshop_shell.h"
 #include "shared_providers/database_providers.h"
+#include "support/qtry.h"
 #include "support/ui/shell_harness.h"
 
 using namespace korvane;

@@ -11,6 +11,7 @@
 #include "features/statements/domain/statement_validation_exception.h"
 #include "features/statements/presentation/statement_providers.h"
 #include "shared_providers/database_providers.h"
+#include "support/qtry.h"
 
 namespace korvane::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "features/projects/domain/usecases/compute_totals_usecase.h"
 #include "features/statements/domain/statement_rules.h"
 #include "statements/statement_fixture.h"
+#include "support/qtry.h"
 
 namespace korvane::test {
 namespace {

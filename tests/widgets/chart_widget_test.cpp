@@ -8,6 +8,7 @@
 
 #include "core/theme/app_curves.h"
 #include "core/widgets/doughnut_chart.h"
+#include "support/qtry.h"
 #include "table_shots.h"
 
 namespace korvane {

@@ -34,6 +34,7 @@
 #include "core/widgets/form_errors.h"
 #include "core/widgets/modal_actions.h"
 #include "core/widgets/when_finished.h"
+#include "support/qtry.h"
 #include "support/ui/test_images.h"
 
 namespace korvane {

@@ -13,6 +13,7 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/row_actions.h"
+#include "support/qtry.h"
 #include "table_shots.h"
 
 namespace korvane {

@@ -16,6 +16,7 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/search_box.h"
+#include "support/qtry.h"
 #include "table_shots.h"
 
 namespace korvane {

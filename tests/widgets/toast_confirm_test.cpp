@@ -18,6 +18,7 @@
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
 #include "core/widgets/app_modal.h"
+#include "support/qtry.h"
 #include "support/ui/test_images.h"
 
 namespace korvane {
