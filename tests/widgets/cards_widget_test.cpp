@@ -150,8 +150,7 @@ TEST(ProjItemCard, StatusSetsAccentOpacityAndBackground) {
 TEST(ProjItemCard, HoverLiftsAFinishedCardToFullOpacity) {
   ProjItemCardConfig config = sampleCard(1, true);
   config.status = ItemCardStatus::finished;
-  config.onEdit = [] {};
-  config.onDelete = [] {};
+  config.actions = RowAction::edit | RowAction::remove;
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 1000, 300);
   shot(window.get(), QStringLiteral("cards_finished_rest"));
@@ -182,8 +181,7 @@ TEST(ProjItemCard, ActionsOnlyWhenGivenInEitherWidth) {
     EXPECT_EQ(bare->findChild<RowActionsMenu*>(), nullptr);
   }
   ProjItemCardConfig config = sampleCard(1);
-  int deletes = 0;
-  config.onDelete = [&deletes] { ++deletes; };
+  config.actions = RowAction::remove;
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 600, 200);
   auto* menu = card->findChild<RowActionsMenu*>();
@@ -205,8 +203,7 @@ TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
   for (int width : {1000, 600}) {
     ProjItemCardConfig config = sampleCard(1, true);
     config.title = QStringLiteral("مشروع البرج السكني الكبير في حي المزة بدمشق مع ملحقاته");
-    config.onEdit = [] {};
-    config.onDelete = [] {};
+    config.actions = RowAction::edit | RowAction::remove;
     auto* card = new ProjItemCard(config);
     auto window = hostWindow(card, width, 300);
     QTest::mouseMove(card, QPoint(card->width() / 2, card->height() - 8));
@@ -240,8 +237,6 @@ TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
 // and it is named by its title.
 TEST(ProjItemCard, IsAButtonForTheKeyboard) {
   ProjItemCardConfig config = sampleCard(2);
-  int taps = 0;
-  config.onTap = [&taps] { ++taps; };
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 600, 300);
   EXPECT_NE(qobject_cast<QAbstractButton*>(card), nullptr);
@@ -254,7 +249,6 @@ TEST(ProjItemCard, IsAButtonForTheKeyboard) {
   QTest::keyClick(card, Qt::Key_Space);
   settle();
   EXPECT_EQ(clicked.count(), 2);
-  EXPECT_EQ(taps, 2);
   EXPECT_EQ(card->actions(), nullptr);  // nothing offered
 
   // Its actions are signals too.
@@ -274,14 +268,13 @@ TEST(ProjItemCard, IsAButtonForTheKeyboard) {
 
 TEST(ProjItemCard, TapAnywhereRunsTheTapAction) {
   ProjItemCardConfig config = sampleCard(1);
-  int taps = 0;
-  config.onTap = [&taps] { ++taps; };
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 600, 300);
+  QSignalSpy taps(card, &QAbstractButton::clicked);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 5));
   auto* title = card->findChild<QWidget*>(QStringLiteral("cardTitle"));
   QTest::mouseClick(title, Qt::LeftButton);
-  EXPECT_EQ(taps, 2);
+  EXPECT_EQ(taps.count(), 2);
 }
 
 TEST(ProjItemCard, HoverAndRestPaintWithoutPainterWarnings) {
@@ -290,8 +283,7 @@ TEST(ProjItemCard, HoverAndRestPaintWithoutPainterWarnings) {
   for (ItemCardStatus status : {ItemCardStatus::finished, ItemCardStatus::paused, ItemCardStatus::normal}) {
     ProjItemCardConfig config = sampleCard(1, true);
     config.status = status;
-    config.onEdit = [] {};
-    config.onDelete = [] {};
+    config.actions = RowAction::edit | RowAction::remove;
     list.append(new ProjItemCard(config));
   }
   auto* grid = new CardGrid(list);
