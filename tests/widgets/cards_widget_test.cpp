@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
@@ -75,6 +76,46 @@ TEST(CardGrid, SevenCardsInThreeColumnsLeaveTheLastAtTheStartEdge) {
   EXPECT_EQ(last->geometry().right(), grid->cards()[0]->geometry().right());
   EXPECT_GT(last->geometry().left(), grid->cards()[1]->geometry().left());
   shot(window.get(), QStringLiteral("cards_grid_seven"));
+}
+
+// A lazy grid builds whole rows, in order, as far as the view reaches; the
+// rows still to come keep their room, so the scroll range is that of the
+// whole list; a change of columns keeps the order and whole rows.
+TEST(CardGrid, ALazyListBuildsWholeRowsNearTheView) {
+  constexpr int kCount = 300;
+  auto* grid = new CardGrid;
+  int made = 0;
+  grid->setLazyCards(kCount, [&made](int index) {
+    ++made;
+    auto* card = new ProjItemCard(sampleCard(index));
+    card->setObjectName(QStringLiteral("card%1").arg(index));
+    return card;
+  });
+  auto window = hostWindow(grid, 1300 + 32, 700);
+  ASSERT_TRUE(grid->metrics().has_value());
+  const int columns = grid->metrics()->columns;
+  ASSERT_EQ(columns, 4);
+  const auto built = grid->cards().size();
+  EXPECT_EQ(grid->cardCount(), kCount);
+  EXPECT_EQ(made, built);
+  EXPECT_LT(built, kCount / 4);
+  EXPECT_EQ(built % columns, 0);
+  for (int i = 0; i < built; ++i) EXPECT_EQ(grid->cards()[i]->objectName(), QStringLiteral("card%1").arg(i));
+  // The room of the rest: the content is about as tall as all the rows would be.
+  auto* scroll = grid->findChild<QScrollArea*>();
+  const int rowHeight = grid->rows().first()->height();
+  const int rows = kCount / columns;
+  const int whole = rows * rowHeight + (rows - 1) * int(kCardGridGap) + 24;
+  EXPECT_NEAR(scroll->widget()->height(), whole, rowHeight);
+
+  window->resize(600, 700);
+  settle();
+  ASSERT_EQ(grid->metrics()->columns, 2);
+  EXPECT_EQ(grid->cards().size() % 2, 0);
+  for (EqualHeightRow* row : grid->rows()) EXPECT_EQ(row->slotChildren().size(), 2);
+  for (int i = 0; i < grid->cards().size(); ++i) {
+    EXPECT_EQ(grid->cards()[i]->objectName(), QStringLiteral("card%1").arg(i));
+  }
 }
 
 TEST(CardGrid, EmptyShowsNothing) {
