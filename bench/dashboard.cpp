@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -67,6 +69,10 @@ struct OpenDashboard {
     scope = std::make_unique<ProviderScope>();
     scope->overrideWithValue(databaseFilePathProvider, fixture().file->path);
     screen = std::make_unique<DashboardScreen>(*scope);
+    // At the size of an office's screen: the grid builds the cards its view reaches.
+    screen->setAttribute(Qt::WA_DontShowOnScreen);
+    screen->resize(1400, 900);
+    screen->show();
   }
   ~OpenDashboard() {
     screen.reset();
@@ -74,11 +80,12 @@ struct OpenDashboard {
     scope.reset();
   }
 
-  // True once every card shows its project's funder total in dollars.
+  // True once every card built (those the view reaches) shows its
+  // project's funder total in dollars.
   bool allFiguresShown() {
     auto* now = screen->findChild<CardGrid*>(QStringLiteral("projectGrid"));
     if (!now) return false;
-    if (now != grid) {
+    if (now != grid || received.size() != std::size_t(now->cards().size())) {
       grid = now;
       received.clear();
       expected.clear();
@@ -89,7 +96,7 @@ struct OpenDashboard {
         expected.push_back(fixture().file->receivedUsd.value(card->objectName().mid(12)));
       }
     }
-    if (int(received.size()) != OfficeFile::kProjects) return false;
+    if (grid->cardCount() != OfficeFile::kProjects || received.empty()) return false;
     for (std::size_t i = 0; i < received.size(); ++i) {
       if (!received[i] || !near(received[i]->usdLine()->value(), expected[i])) return false;
     }
@@ -102,6 +109,30 @@ void BM_DashboardFirstData(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto dashboard = std::make_unique<OpenDashboard>();
+    runEventsUntil([&] { return dashboard->allFiguresShown(); });
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    dashboard.reset();
+    waitForQuietWorker(*fixture().keeper, 50);
+    state.ResumeTiming();
+  }
+}
+
+// After the first figures: the grid scrolled from top to bottom a view's
+// height at a time, every card built on the way showing its figure.
+void BM_DashboardScrollToEnd(benchmark::State& state) {
+  fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dashboard = std::make_unique<OpenDashboard>();
+    runEventsUntil([&] { return dashboard->allFiguresShown(); });
+    auto* bar = dashboard->grid->findChild<QScrollArea*>()->verticalScrollBar();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    while (bar->value() < bar->maximum() || int(dashboard->grid->cards().size()) < OfficeFile::kProjects) {
+      bar->setValue(bar->value() + bar->pageStep());
+      QCoreApplication::processEvents();
+    }
     runEventsUntil([&] { return dashboard->allFiguresShown(); });
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
@@ -188,6 +219,7 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DashboardFirstData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DashboardScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DashboardDataWithoutWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GroupedTotalsRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RawSumGroupByProjectAndCurrency)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -440,6 +442,69 @@ TEST_F(DashboardTest, NarrowWindowStacksTheCards) {
   ASSERT_TRUE(grid->metrics().has_value());
   EXPECT_EQ(grid->metrics()->columns, 2);  // ceil(552 / (406 + 16))
   shot(window.get(), "dashboard_cards_600x900");
+}
+
+// A long list holds only the cards near the view; scrolling and Tab bring
+// the others, each with its own figure, in the list's order.
+TEST_F(DashboardTest, ALongListBuildsItsCardsAsTheyComeIntoView) {
+  constexpr int kProjects = 150;
+  await(db().transaction([&](Tx& tx) {
+    for (int i = 0; i < kProjects; ++i) {
+      const auto t = at(1700000000 + i);
+      const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+      tx.insert(ProjectsTableCompanion::insert(
+          {.id = id, .name = "مشروع " + id, .type = "هيكل", .status = "نشط", .createdAt = t, .updatedAt = t}));
+      tx.insert(FunderPaymentsTableCompanion::insert(
+          {.id = "f" + id, .projectId = id, .amount = double(i + 1), .date = t, .createdAt = t, .updatedAt = t}));
+    }
+  }));
+  open();
+  CardGrid* grid = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    grid = screen->findChild<CardGrid*>("projectGrid");
+    return grid != nullptr;
+  }));
+  EXPECT_EQ(grid->cardCount(), kProjects);
+  const int built = int(grid->cards().size());
+  EXPECT_LT(built, kProjects / 3);
+  // Newest first: the card at index k is project 149 - k, funded with 150 - k dollars.
+  auto received = [&](int index) {
+    const auto duals = grid->cards().at(index)->findChildren<CurrencyDual*>();
+    return duals.isEmpty() ? -1.0 : duals.front()->usdLine()->value();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return received(0) == kProjects;
+  }));
+
+  // Tab walks the cards in order, past the last one built at first.
+  QApplication::setActiveWindow(window.get());
+  grid->cards().first()->setFocus(Qt::TabFocusReason);
+  for (int k = 1; k <= built + 3; ++k) {
+    ASSERT_NE(window->focusWidget(), nullptr) << k;
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    settle();
+    ASSERT_NE(window->focusWidget(), nullptr) << k;
+    EXPECT_EQ(window->focusWidget()->objectName(),
+              QStringLiteral("projectCard:p%1").arg(kProjects - 1 - k, 3, 10, QLatin1Char('0')))
+        << k;
+  }
+  EXPECT_GT(grid->cards().size(), built);
+
+  // Scrolled to the end, the last card is there with its figure.
+  auto* bar = grid->findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    bar->setValue(bar->maximum());
+    settle();
+    return grid->cards().size() == kProjects;
+  }));
+  EXPECT_EQ(grid->cards().last()->objectName(), "projectCard:p000");
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return received(kProjects - 1) == 1;
+  }));
+  shot(window.get(), "dashboard_long_list_end_1280x720");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
@@ -77,6 +78,46 @@ TEST(CardGrid, SevenCardsInThreeColumnsLeaveTheLastAtTheStartEdge) {
   shot(window.get(), QStringLiteral("cards_grid_seven"));
 }
 
+// A lazy grid builds whole rows, in order, as far as the view reaches; the
+// rows still to come keep their room, so the scroll range is that of the
+// whole list; a change of columns keeps the order and whole rows.
+TEST(CardGrid, ALazyListBuildsWholeRowsNearTheView) {
+  constexpr int kCount = 300;
+  auto* grid = new CardGrid;
+  int made = 0;
+  grid->setLazyCards(kCount, [&made](int index) {
+    ++made;
+    auto* card = new ProjItemCard(sampleCard(index));
+    card->setObjectName(QStringLiteral("card%1").arg(index));
+    return card;
+  });
+  auto window = hostWindow(grid, 1300 + 32, 700);
+  ASSERT_TRUE(grid->metrics().has_value());
+  const int columns = grid->metrics()->columns;
+  ASSERT_EQ(columns, 4);
+  const auto built = grid->cards().size();
+  EXPECT_EQ(grid->cardCount(), kCount);
+  EXPECT_EQ(made, built);
+  EXPECT_LT(built, kCount / 4);
+  EXPECT_EQ(built % columns, 0);
+  for (int i = 0; i < built; ++i) EXPECT_EQ(grid->cards()[i]->objectName(), QStringLiteral("card%1").arg(i));
+  // The room of the rest: the content is about as tall as all the rows would be.
+  auto* scroll = grid->findChild<QScrollArea*>();
+  const int rowHeight = grid->rows().first()->height();
+  const int rows = kCount / columns;
+  const int whole = rows * rowHeight + (rows - 1) * int(kCardGridGap) + 24;
+  EXPECT_NEAR(scroll->widget()->height(), whole, rowHeight);
+
+  window->resize(600, 700);
+  settle();
+  ASSERT_EQ(grid->metrics()->columns, 2);
+  EXPECT_EQ(grid->cards().size() % 2, 0);
+  for (EqualHeightRow* row : grid->rows()) EXPECT_EQ(row->slotChildren().size(), 2);
+  for (int i = 0; i < grid->cards().size(); ++i) {
+    EXPECT_EQ(grid->cards()[i]->objectName(), QStringLiteral("card%1").arg(i));
+  }
+}
+
 TEST(CardGrid, EmptyShowsNothing) {
   auto* grid = new CardGrid(QList<QWidget*>{});
   auto window = hostWindow(grid, 900, 400);
@@ -150,8 +191,7 @@ TEST(ProjItemCard, StatusSetsAccentOpacityAndBackground) {
 TEST(ProjItemCard, HoverLiftsAFinishedCardToFullOpacity) {
   ProjItemCardConfig config = sampleCard(1, true);
   config.status = ItemCardStatus::finished;
-  config.onEdit = [] {};
-  config.onDelete = [] {};
+  config.actions = RowAction::edit | RowAction::remove;
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 1000, 300);
   shot(window.get(), QStringLiteral("cards_finished_rest"));
@@ -182,8 +222,7 @@ TEST(ProjItemCard, ActionsOnlyWhenGivenInEitherWidth) {
     EXPECT_EQ(bare->findChild<RowActionsMenu*>(), nullptr);
   }
   ProjItemCardConfig config = sampleCard(1);
-  int deletes = 0;
-  config.onDelete = [&deletes] { ++deletes; };
+  config.actions = RowAction::remove;
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 600, 200);
   auto* menu = card->findChild<RowActionsMenu*>();
@@ -205,8 +244,7 @@ TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
   for (int width : {1000, 600}) {
     ProjItemCardConfig config = sampleCard(1, true);
     config.title = QStringLiteral("مشروع البرج السكني الكبير في حي المزة بدمشق مع ملحقاته");
-    config.onEdit = [] {};
-    config.onDelete = [] {};
+    config.actions = RowAction::edit | RowAction::remove;
     auto* card = new ProjItemCard(config);
     auto window = hostWindow(card, width, 300);
     QTest::mouseMove(card, QPoint(card->width() / 2, card->height() - 8));
@@ -240,8 +278,6 @@ TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
 // and it is named by its title.
 TEST(ProjItemCard, IsAButtonForTheKeyboard) {
   ProjItemCardConfig config = sampleCard(2);
-  int taps = 0;
-  config.onTap = [&taps] { ++taps; };
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 600, 300);
   EXPECT_NE(qobject_cast<QAbstractButton*>(card), nullptr);
@@ -254,7 +290,6 @@ TEST(ProjItemCard, IsAButtonForTheKeyboard) {
   QTest::keyClick(card, Qt::Key_Space);
   settle();
   EXPECT_EQ(clicked.count(), 2);
-  EXPECT_EQ(taps, 2);
   EXPECT_EQ(card->actions(), nullptr);  // nothing offered
 
   // Its actions are signals too.
@@ -274,14 +309,13 @@ TEST(ProjItemCard, IsAButtonForTheKeyboard) {
 
 TEST(ProjItemCard, TapAnywhereRunsTheTapAction) {
   ProjItemCardConfig config = sampleCard(1);
-  int taps = 0;
-  config.onTap = [&taps] { ++taps; };
   auto* card = new ProjItemCard(config);
   auto window = hostWindow(card, 600, 300);
+  QSignalSpy taps(card, &QAbstractButton::clicked);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 5));
   auto* title = card->findChild<QWidget*>(QStringLiteral("cardTitle"));
   QTest::mouseClick(title, Qt::LeftButton);
-  EXPECT_EQ(taps, 2);
+  EXPECT_EQ(taps.count(), 2);
 }
 
 TEST(ProjItemCard, HoverAndRestPaintWithoutPainterWarnings) {
@@ -290,8 +324,7 @@ TEST(ProjItemCard, HoverAndRestPaintWithoutPainterWarnings) {
   for (ItemCardStatus status : {ItemCardStatus::finished, ItemCardStatus::paused, ItemCardStatus::normal}) {
     ProjItemCardConfig config = sampleCard(1, true);
     config.status = status;
-    config.onEdit = [] {};
-    config.onDelete = [] {};
+    config.actions = RowAction::edit | RowAction::remove;
     list.append(new ProjItemCard(config));
   }
   auto* grid = new CardGrid(list);

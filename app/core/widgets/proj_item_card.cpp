@@ -251,11 +251,6 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
   connect(m_reveal, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& v) { setActionsOpacity(v.toReal()); });
 
-  if (m_config.onTap) connect(this, &QAbstractButton::clicked, this, [this] { m_config.onTap(); });
-  // Copies: the page may rebuild its cards from inside the callback.
-  if (m_config.onEdit) connect(this, &ProjItemCard::editRequested, this, [run = m_config.onEdit] { run(); });
-  if (m_config.onDelete) connect(this, &ProjItemCard::deleteRequested, this, [run = m_config.onDelete] { run(); });
-
   buildActions();
   connect(m_breakpoint, &BreakpointWatcher::wideChanged, this, [this] { buildActions(); });
   applyTransition();
@@ -301,9 +296,7 @@ void ProjItemCard::buildActions() {
   delete m_actions;
   m_actions = nullptr;
   delete std::exchange(m_actionsVeil, nullptr);
-  RowActionSet offered = m_config.actions;
-  if (m_config.onEdit) offered |= RowAction::edit;
-  if (m_config.onDelete) offered |= RowAction::remove;
+  const RowActionSet offered = m_config.actions;
   if (!offered) {
     m_actionsRoom->changeSize(kTitleRowRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_column->invalidate();

@@ -7,8 +7,7 @@
 //
 // The card is a button: a click anywhere, or Enter or Space while it has the
 // focus, emits clicked(); its actions emit editRequested() and
-// deleteRequested(). The callbacks of the configuration, when given, are
-// connected to those signals.
+// deleteRequested(), which its owner connects.
 
 #include <QList>
 #include <QPointer>
@@ -106,12 +105,8 @@ struct ProjItemCardConfig {
   QList<MiniStat> stats;
   ItemCardStatus status = ItemCardStatus::normal;
   bool goldAccent = false;
-  // The actions offered besides those of onEdit and onDelete, for an owner
-  // that connects editRequested() and deleteRequested() itself.
+  // The actions offered (edit, delete); none for a card that only opens.
   RowActionSet actions;
-  std::function<void()> onTap;  // connected to clicked()
-  std::function<void()> onEdit;
-  std::function<void()> onDelete;
 };
 
 class ProjItemCard : public TableButton {

@@ -113,12 +113,15 @@ void DashboardScreen::rebuild() {
     return;
   }
   m_figures.clear();
-  QList<QWidget*> cards;
-  for (const auto& project : shown) cards << buildCard(project);
-  auto* grid = new CardGrid(cards, 16, 406);
+  // A card is built, with its figures, when it comes near the view.
+  auto* grid = new CardGrid({}, 16, 406);
   grid->setObjectName(QStringLiteral("projectGrid"));
+  grid->setLazyCards(int(shown.size()), [this, shown](int index) {
+    QWidget* card = buildCard(shown[std::size_t(index)]);
+    showTotals(shown[std::size_t(index)].id);
+    return card;
+  });
   setContent(grid);
-  showAllTotals();
 }
 
 void DashboardScreen::showAllTotals() {
@@ -148,12 +151,13 @@ QWidget* DashboardScreen::buildCard(const Project& project) {
                   stat(QStringLiteral("المدفوع"), &figures->paid, MiniStatTone::no),
                   stat(QStringLiteral("الرصيد"), &figures->balance, MiniStatTone::none)};
   config.status = cardStatusOf(project.status);
+  config.actions = RowAction::edit | RowAction::remove;
   const QString id = project.id;
-  config.onTap = [this, id] { openProject(id); };
-  config.onEdit = [this, project] { editProject(project); };
-  config.onDelete = [this, id] { deleteProject(id); };
   auto* card = new ProjItemCard(config);
   card->setObjectName(QStringLiteral("projectCard:") + id);
+  connect(card, &QAbstractButton::clicked, this, [this, id] { openProject(id); });
+  connect(card, &ProjItemCard::editRequested, this, [this, project] { editProject(project); });
+  connect(card, &ProjItemCard::deleteRequested, this, [this, id] { deleteProject(id); });
   return card;
 }
 

@@ -7,11 +7,9 @@
 #include "core/navigation/route_paths.h"
 #include "core/services/confirm_delete.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/app_skeleton.h"
-#include "core/widgets/card_grid.h"
+#include "core/widgets/card_list_content.h"
 #include "core/widgets/crumbs.h"
 #include "core/widgets/discard_widget.h"
-#include "core/widgets/empty_state.h"
 #include "core/widgets/kit_icons.h"
 #include "core/widgets/page_top_bar.h"
 #include "core/widgets/proj_item_card.h"
@@ -114,39 +112,16 @@ void SuppliersListScreen::refreshChrome() {
 
 void SuppliersListScreen::rebuild() {
   refreshChrome();
-  const AsyncValue<std::vector<Supplier>>& state = m_suppliers->state();
-  if (state.hasError()) {
-    setContent(new QWidget);
-    return;
-  }
-  if (!state.hasValue()) {
-    QList<QWidget*> skeletons;
-    for (int i = 0; i < 4; ++i) skeletons << new AppSkeletonCard;
-    setContent(new CardGrid(skeletons, 16, 406));
-    return;
-  }
-  const std::vector<Supplier>& all = *state.value();
-  if (all.empty()) {
-    auto* empty = new EmptyState(kLocalShipping, QStringLiteral("لا يوجد موردين مضافين"),
-                                 QStringLiteral("أضف مورد مواد (حديد، اسمنت، حصويات، بلوك...) لتتبع فواتيره ودفعاته."));
-    empty->setObjectName(QStringLiteral("noSuppliers"));
-    setContent(empty);
-    return;
-  }
-  const std::vector<Supplier> shown = filterSuppliers(all, m_searchText);
-  if (shown.empty()) {
-    auto* empty =
-        new EmptyState(KitIcons::searchOff, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."));
-    empty->setObjectName(QStringLiteral("noMatches"));
-    setContent(empty);
-    return;
-  }
   const bool editable = isEditable();
-  QList<QWidget*> cards;
-  for (const Supplier& supplier : shown) cards << buildCard(supplier, editable);
-  auto* grid = new CardGrid(cards, 16, 406);
-  grid->setObjectName(QStringLiteral("supplierGrid"));
-  setContent(grid);
+  setContent(cardListContent(
+      m_suppliers->state(),
+      CardListTexts{.emptyIcon = kLocalShipping,
+                    .emptyTitle = QStringLiteral("لا يوجد موردين مضافين"),
+                    .emptyBody = QStringLiteral("أضف مورد مواد (حديد، اسمنت، حصويات، بلوك...) لتتبع فواتيره ودفعاته."),
+                    .emptyName = QStringLiteral("noSuppliers"),
+                    .gridName = QStringLiteral("supplierGrid")},
+      [this](const std::vector<Supplier>& all) { return filterSuppliers(all, m_searchText); },
+      [this, editable](const Supplier& supplier) { return buildCard(supplier, editable); }));
 }
 
 QWidget* SuppliersListScreen::buildCard(const Supplier& supplier, bool editable) {
@@ -159,14 +134,13 @@ QWidget* SuppliersListScreen::buildCard(const Supplier& supplier, bool editable)
   config.status = ItemCardStatus::normal;
   config.goldAccent = true;
   const QString id = supplier.id;
-  config.onTap = [this, id] { openSupplier(id); };
   config.trailingBadge = pendingBadgeMaker(m_scope.read(pendingSyncIndexProvider), QStringLiteral("suppliers"), id);
-  if (editable) {
-    config.onEdit = [this, supplier] { editSupplier(supplier); };
-    config.onDelete = [this, id] { deleteSupplier(id); };
-  }
+  if (editable) config.actions = RowAction::edit | RowAction::remove;
   auto* card = new ProjItemCard(config);
   card->setObjectName(QStringLiteral("supplierCard:") + id);
+  connect(card, &QAbstractButton::clicked, this, [this, id] { openSupplier(id); });
+  connect(card, &ProjItemCard::editRequested, this, [this, supplier] { editSupplier(supplier); });
+  connect(card, &ProjItemCard::deleteRequested, this, [this, id] { deleteSupplier(id); });
   return card;
 }
 

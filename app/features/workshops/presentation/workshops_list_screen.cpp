@@ -7,11 +7,9 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
-#include "core/widgets/app_skeleton.h"
-#include "core/widgets/card_grid.h"
+#include "core/widgets/card_list_content.h"
 #include "core/widgets/crumbs.h"
 #include "core/widgets/discard_widget.h"
-#include "core/widgets/empty_state.h"
 #include "core/widgets/page_top_bar.h"
 #include "core/widgets/proj_item_card.h"
 #include "core/widgets/search_box.h"
@@ -25,9 +23,6 @@ namespace korvane {
 
 namespace {
 const QString kConstruction = QString(QChar(0xea3c));  // construction
-const QString kSearchOff = QString(QChar(0xea76));     // search_off
-constexpr int kCardWidth = 406;
-constexpr int kGap = 16;
 }  // namespace
 
 WorkshopsListScreen::WorkshopsListScreen(ProviderScope& scope, const QString& projectId, QWidget* parent)
@@ -131,38 +126,16 @@ void WorkshopsListScreen::setContent(QWidget* content) {
 }
 
 void WorkshopsListScreen::rebuild() {
-  const AsyncValue<std::vector<Workshop>>& state = m_workshops->state();
-  if (state.hasError()) {
-    setContent(new QWidget);
-    return;
-  }
-  if (!state.hasValue()) {
-    QList<QWidget*> skeletons;
-    for (int i = 0; i < 4; ++i) skeletons << new AppSkeletonCard;
-    setContent(new CardGrid(skeletons, kGap, kCardWidth));
-    return;
-  }
-  const std::vector<Workshop>& all = *state.value();
-  if (all.empty()) {
-    auto* empty = new EmptyState(kConstruction, QStringLiteral("لا يوجد ورشات مضافة"),
-                                 QStringLiteral("أضف أول ورشة (متل نجار بيتون أو حفر أو معلم صحي) ."));
-    empty->setObjectName(QStringLiteral("noWorkshops"));
-    setContent(empty);
-    return;
-  }
-  const std::vector<Workshop> shown = filterWorkshops(all, m_searchText);
-  if (shown.empty()) {
-    auto* empty = new EmptyState(kSearchOff, QStringLiteral("لا نتائج مطابقة"), QStringLiteral("جرّب كلمة بحث مختلفة."));
-    empty->setObjectName(QStringLiteral("noMatches"));
-    setContent(empty);
-    return;
-  }
   const bool editable = isEditable();
-  QList<QWidget*> cards;
-  for (const Workshop& workshop : shown) cards << buildCard(workshop, editable);
-  auto* grid = new CardGrid(cards, kGap, kCardWidth);
-  grid->setObjectName(QStringLiteral("workshopGrid"));
-  setContent(grid);
+  setContent(cardListContent(
+      m_workshops->state(),
+      CardListTexts{.emptyIcon = kConstruction,
+                    .emptyTitle = QStringLiteral("لا يوجد ورشات مضافة"),
+                    .emptyBody = QStringLiteral("أضف أول ورشة (متل نجار بيتون أو حفر أو معلم صحي) ."),
+                    .emptyName = QStringLiteral("noWorkshops"),
+                    .gridName = QStringLiteral("workshopGrid")},
+      [this](const std::vector<Workshop>& all) { return filterWorkshops(all, m_searchText); },
+      [this, editable](const Workshop& workshop) { return buildCard(workshop, editable); }));
 }
 
 QWidget* WorkshopsListScreen::buildCard(const Workshop& workshop, bool editable) {
@@ -174,14 +147,13 @@ QWidget* WorkshopsListScreen::buildCard(const Workshop& workshop, bool editable)
   config.stats = {dualStat(QStringLiteral("المدفوع له حتى الآن"), {.usd = figure.paid.usd, .syp = figure.paid.syp},
                            MiniStatTone::ok)};
   const QString id = workshop.id;
-  config.onTap = [this, id] { openWorkshop(id); };
   config.trailingBadge = pendingBadgeMaker(m_scope.read(pendingSyncIndexProvider), QStringLiteral("workshops"), id);
-  if (editable) {
-    config.onEdit = [this, workshop] { editWorkshop(workshop); };
-    config.onDelete = [this, id] { deleteWorkshop(id); };
-  }
+  if (editable) config.actions = RowAction::edit | RowAction::remove;
   auto* card = new ProjItemCard(config);
   card->setObjectName(QStringLiteral("workshopCard:") + id);
+  connect(card, &QAbstractButton::clicked, this, [this, id] { openWorkshop(id); });
+  connect(card, &ProjItemCard::editRequested, this, [this, workshop] { editWorkshop(workshop); });
+  connect(card, &ProjItemCard::deleteRequested, this, [this, id] { deleteWorkshop(id); });
   return card;
 }
 
