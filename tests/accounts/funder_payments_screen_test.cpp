@@ -17,9 +17,9 @@
 #include "features/payments/presentation/funder_payment_modal_form.h"
 #include "features/payments/presentation/funder_payments_screen.h"
 #include "features/payments/presentation/pdf/funder_payments_report.h"
+#include "features/sync/data/server_figures_refresh_provider.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 #include "server_standin/project_read_models.h"
-#include "features/sync/data/server_figures_refresh_provider.h"
 #include "support/standin_session.h"
 
 namespace korvane::test {
