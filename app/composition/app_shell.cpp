@@ -1,6 +1,7 @@
 #include "composition/app_shell.h"
 
 #include <QDebug>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -116,13 +117,19 @@ void AppShell::rebuildNavigation() {
       m_projectConnection = connect(m_project.get(), &NotifierBase::changed, this, &AppShell::refreshProjectName);
   }
 
-  if (m_sidebar) {
-    m_sidebar->hide();
-    m_sidebar->deleteLater();
-  }
-  if (m_bottomBar) {
-    m_bottomBar->hide();
-    m_bottomBar->deleteLater();
+  // A bar's drop shadow is drawn outside its own rect. On a real X display
+  // the repaint made while the window is being resized left the shadow's
+  // edges on screen; what the shadows covered is drawn again once the
+  // resize has been handled.
+  QRegion shadows;
+  for (QWidget* bar : {static_cast<QWidget*>(m_sidebar), static_cast<QWidget*>(m_bottomBar)}) {
+    if (bar == nullptr) continue;
+    QRect drawn = bar->geometry();
+    if (QGraphicsEffect* effect = bar->graphicsEffect())
+      drawn = effect->boundingRectFor(bar->rect()).toAlignedRect().translated(bar->pos());
+    shadows += drawn;
+    bar->hide();
+    bar->deleteLater();
   }
 
   const QList<SidebarNavItem> globalItems = {
@@ -162,6 +169,7 @@ void AppShell::rebuildNavigation() {
   m_sidebar->show();
   if (m_bottomBar) m_bottomBar->show();
   relayout();
+  if (!shadows.isEmpty()) QTimer::singleShot(0, this, [this, shadows] { update(shadows); });
 }
 
 void AppShell::refreshProjectName() {
