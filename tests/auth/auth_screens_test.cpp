@@ -472,6 +472,12 @@ TEST_F(LoginScreenTest, TheErrorBoxTexts) {
   EXPECT_EQ(LoginScreen::_errorMessage(
                 V::error(std::make_exception_ptr(AuthException(auth_messages::kUnsyncedChangesOfAnotherUser)))),
             auth_messages::kUnsyncedChangesOfAnotherUser);
+  // A failure of this device (a store, the database) is no wrong password.
+  EXPECT_EQ(LoginScreen::_errorMessage(V::error(std::make_exception_ptr(
+                host::ChannelError(host::channels::kSecureStorageError, QStringLiteral("keyring prompt dismissed"))))),
+            LoginScreen::kLoginFailed);
+  EXPECT_EQ(LoginScreen::_errorMessage(V::error(std::make_exception_ptr(std::runtime_error("disk full")))),
+            LoginScreen::kLoginFailed);
   // An answer without a token is told as a refused sign-in.
   server.script(
       "POST", "/auth/login",

@@ -270,6 +270,8 @@ QCoro::Task<> LockScreen::_verifyPin() {
       auto reset = storage->resetFailures();
       co_await reset;
       if (!self) co_return;
+      // A "wrong PIN" from before must not stay over the page that opens now.
+      ToastService::dismiss(this);
       services.lock().unlock();
       endJudging(false);
       co_return;

@@ -10,6 +10,7 @@
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
+#include "features/auth/data/auth_session_model.h"
 #include "features/auth/domain/auth_exception.h"
 #include "features/auth/domain/auth_notifier.h"
 #include "features/auth/presentation/centred_page.h"
@@ -102,6 +103,14 @@ LoginScreen::LoginScreen(const AuthPageServices& services, QWidget* parent) : QW
 
   connect(&m_auth, &NotifierBase::changed, this, &LoginScreen::refresh);
   refresh();
+}
+
+void LoginScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_shown) return;
+  m_shown = true;
+  // Not in the constructor: the page is not in its window yet, and a focus
+  // given there never reaches the window.
   m_username->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -130,9 +139,11 @@ std::optional<QString> LoginScreen::_errorMessage(const AsyncValue<AuthStatus>& 
     std::rethrow_exception(state.error());
   } catch (const AuthException& e) {
     return e.message();
+  } catch (const AuthAnswerFormatError&) {
+    return kFallbackError;
   } catch (...) {
   }
-  return kFallbackError;
+  return kLoginFailed;
 }
 
 void LoginScreen::refresh() {
