@@ -95,7 +95,8 @@ void KorvaneApp::warnSessionInMemory() {
   // Not drawn before the window shows: showEvent asks again.
   if (!m_sessionWarningPending || !window()->isVisible()) return;
   m_sessionWarningPending = false;
-  ToastService::error(this, LoginScreen::kSessionForThisRun);
+  // In the layer where every page's toasts are drawn.
+  ToastService::error(m_keys, LoginScreen::kSessionForThisRun);
 }
 
 KorvaneApp::~KorvaneApp() {

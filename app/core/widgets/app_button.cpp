@@ -191,10 +191,7 @@ void AppButton::setFocusWithMark() {
   update();
 }
 
-bool AppButton::showsFocusMark() const {
-  if (!hasFocus()) return false;
-  return m_markedFocus || window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
+bool AppButton::showsFocusMark() const { return m_markedFocus && hasFocus(); }
 
 void AppButton::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -204,6 +201,26 @@ void AppButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractButton::keyPressEvent(event);
+}
+
+void AppButton::focusInEvent(QFocusEvent* event) {
+  switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      m_markedFocus = true;
+      break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::OtherFocusReason:
+      // Back from another window or a popup, the mark stays as it was; a
+      // focus given in code is marked only through setFocusWithMark.
+      break;
+    default:
+      m_markedFocus = false;
+      break;
+  }
+  QAbstractButton::focusInEvent(event);
 }
 
 void AppButton::focusOutEvent(QFocusEvent* event) {

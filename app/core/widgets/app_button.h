@@ -95,6 +95,7 @@ class AppButton : public QAbstractButton {
   bool event(QEvent* event) override;
   // Enter and Return press the button, as Space does.
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -112,7 +113,7 @@ class AppButton : public QAbstractButton {
   bool m_hovered = false;
   bool m_insideTopBar = false;
   bool m_addShortcut = false;
-  bool m_markedFocus = false;
+  bool m_markedFocus = false;  // the focus came from the keyboard or setFocusWithMark
   ShortcutButton m_entry;
   QVariantAnimation* m_spinner = nullptr;
 };

@@ -107,10 +107,19 @@ LoginScreen::LoginScreen(const AuthPageServices& services, QWidget* parent) : QW
 
 void LoginScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
   // Not in the constructor: the page is not in its window yet, and a focus
   // given there never reaches the window.
+  if (m_firstFocusTaken) return;
+  m_firstFocusPending = true;
+  takeFirstFocus();
+}
+
+void LoginScreen::takeFirstFocus() {
+  // While the stored session is still read the fields are disabled and take
+  // no focus: the end of the loading gives it.
+  if (!m_firstFocusPending || !isVisible() || !m_username->lineEdit()->isEnabled()) return;
+  m_firstFocusPending = false;
+  m_firstFocusTaken = true;
   m_username->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -155,6 +164,7 @@ void LoginScreen::refresh() {
   if (!error && !loading && m_auth.sessionEnded()) error = kSessionEnded;
   m_errorBox->setText(error.value_or(QString()));
   m_errorBox->setVisible(error.has_value());
+  takeFirstFocus();
 }
 
 void LoginScreen::paintEvent(QPaintEvent*) {

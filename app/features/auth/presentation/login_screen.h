@@ -57,6 +57,8 @@ class LoginScreen : public QWidget {
  private:
   void refresh();
   void setPasswordHidden(bool hidden);
+  // Gives the user name the focus once the page shows and the field is enabled.
+  void takeFirstFocus();
 
   AuthNotifier& m_auth;
   AppTextField* m_username;
@@ -65,7 +67,8 @@ class LoginScreen : public QWidget {
   QLabel* m_errorBox;
   AppButton* m_button;
   bool m_obscure = true;
-  bool m_shown = false;
+  bool m_firstFocusPending = false;
+  bool m_firstFocusTaken = false;
 };
 
 }  // namespace korvane
