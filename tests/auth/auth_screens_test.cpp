@@ -162,7 +162,8 @@ TEST_F(AuthScreensTest, SetupRefusesWeakAndMismatchedPinsAndStoresAConfirmedOne)
   typeKeys(keys, QStringLiteral("482916"));
   typeKeys(keys, QStringLiteral("482916"));
   ASSERT_TRUE(waitForLock(AppLockState::unlocked));
-  EXPECT_EQ(toastsSince(toasts).last(), lock_texts::kPinSet);
+  // The "weak" and "mismatched" of before leave with the set-up page.
+  EXPECT_EQ(toastsSince(toasts), QStringList{lock_texts::kPinSet});
   EXPECT_TRUE(run(storage().verifyPin(QStringLiteral("482916"))));
 }
 

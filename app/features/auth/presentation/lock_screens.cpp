@@ -162,6 +162,8 @@ QCoro::Task<> SetupLockScreen::storePin(QString pin) {
   }
   if (!self) co_return;
   m_busy = false;
+  // A "weak" or "mismatched" from before no longer holds over the page that opens now.
+  ToastService::dismiss(this);
   ToastService::success(this, lock_texts::kPinSet);
   // Without a working secure store the PIN lasts for this run only; the
   // user should know that it will be asked for again.
