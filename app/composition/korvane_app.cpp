@@ -4,16 +4,21 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include "composition/app_lifecycle_reporter.h"
 #include "composition/app_routes.h"
 #include "composition/router_view.h"
+#include "core/network/network_providers.h"
+#include "core/network/session_storage.h"
+#include "core/services/toast_service.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_keyboard_shortcuts.h"
+#include "features/auth/presentation/login_screen.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "shared_providers/platform_providers.h"
 #include "shared_providers/sync_engine_providers.h"
@@ -67,12 +72,31 @@ KorvaneApp::KorvaneApp(QWidget* parent, const QString& initialLocation, host::Me
   m_lifecycle = new AppLifecycleReporter(m_scope->read(appLifecycleProvider), this);
   m_lifecycle->watch(window());
 
+  // Whatever page is open when the secure store gives way (a sign-in, a
+  // logout, a sync), the warning is drawn over it.
+  if (auto* session = dynamic_cast<SecureSessionStorage*>(&m_scope->read(sessionStorageProvider))) {
+    connect(session, &SecureSessionStorage::keptInMemory, this, [this] {
+      m_sessionWarningPending = true;
+      // After the current frame, once the page it came from has settled.
+      QTimer::singleShot(0, this, &KorvaneApp::warnSessionInMemory);
+    });
+  }
+
   m_router->start(initialLocation);
 }
 
 void KorvaneApp::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   m_lifecycle->watch(window());
+  if (m_sessionWarningPending) QTimer::singleShot(0, this, &KorvaneApp::warnSessionInMemory);
+}
+
+void KorvaneApp::warnSessionInMemory() {
+  // Not drawn before the window shows: showEvent asks again.
+  if (!m_sessionWarningPending || !window()->isVisible()) return;
+  m_sessionWarningPending = false;
+  // In the layer where every page's toasts are drawn.
+  ToastService::error(m_keys, LoginScreen::kSessionForThisRun);
 }
 
 KorvaneApp::~KorvaneApp() {

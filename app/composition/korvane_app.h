@@ -50,6 +50,10 @@ class KorvaneApp : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Tells the user once that the session lasts for this run only.
+  void warnSessionInMemory();
+
+  bool m_sessionWarningPending = false;
   std::unique_ptr<ProviderScope> m_scope;
   AppLifecycleReporter* m_lifecycle = nullptr;
   AppRouter* m_router = nullptr;

@@ -185,6 +185,44 @@ TEST_F(AppLockTest, WithoutAWorkingStoreTheLockLivesInMemoryForTheRun) {
   EXPECT_TRUE(secure.entries.contains(lock_keys::kPinHash));
 }
 
+// A store that passed its probe and then fails: what it refused to write
+// lives in memory for the run; what it could not delete is emptied, and an
+// empty entry reads as none; a read it fails still reaches the caller, so a
+// store that cannot be read never passes for one without a PIN.
+TEST_F(AppLockTest, AStoreFailingAfterItsProbe) {
+  ASSERT_TRUE(waitForLock(AppLockState::needsSetup));
+  EXPECT_EQ(storage().usesMemory(), false);
+
+  secure.failFromCall(1, QStringLiteral("write"));
+  run(storage().setPin(QStringLiteral("482916")));
+  EXPECT_EQ(storage().usesMemory(), true);
+  EXPECT_FALSE(secure.entries.contains(lock_keys::kPinHash));
+  EXPECT_TRUE(run(storage().hasPin()));
+  EXPECT_TRUE(run(storage().verifyPin(QStringLiteral("482916"))));
+  EXPECT_FALSE(run(storage().verifyPin(QStringLiteral("482917"))));
+  run(storage().saveFailure(3, std::nullopt));
+  EXPECT_EQ(run(storage().failedAttempts()), 3);
+  secure.stopFailing();
+
+  // Deletes that fail: emptied instead; gone for this run and the next.
+  run(storage().setPin(QStringLiteral("730158")));
+  EXPECT_TRUE(secure.entries.contains(lock_keys::kPinHash));
+  secure.failFromCall(1, QStringLiteral("delete"));
+  run(storage().clearAll());
+  EXPECT_EQ(secure.entries.value(lock_keys::kPinHash, QStringLiteral("absent")), QString());
+  EXPECT_FALSE(run(storage().hasPin()));
+  EXPECT_EQ(run(storage().failedAttempts()), 0);
+  secure.stopFailing();
+  dropScope();
+  makeScope();
+  EXPECT_TRUE(waitForLock(AppLockState::needsSetup));
+
+  // A read that fails is an error, not "no PIN".
+  run(storage().setPin(QStringLiteral("730158")));
+  secure.failCall(1, QStringLiteral("read"));
+  EXPECT_ANY_THROW(run(storage().hasPin()));
+}
+
 TEST_F(AppLockTest, LocksAgainAfterAMinuteInTheBackground) {
   using S = AppLifecycleState;
   struct Step {

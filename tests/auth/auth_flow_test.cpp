@@ -10,6 +10,7 @@
 
 #include "auth/auth_test_support.h"
 #include "core/database/daos/sync_dao.h"
+#include "core/network/session_storage.h"
 #include "core/sync/sync_state_store.h"
 #include "database/database_test_util.h"
 #include "features/auth/data/app_lock_storage.h"
@@ -312,6 +313,73 @@ TEST_F(AuthFlowTest, AnUnreachableStoreStartsSignedOut) {
   makeScope();
   // The session store falls back to memory, which holds no token.
   ASSERT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+}
+
+// The secure store passed its probe and then fails: the sign-in the server
+// accepted goes on in memory for the run, and logout still signs out.
+TEST_F(AuthFlowTest, ASecureStoreFailingAfterItsProbeNeverRefusesASignIn) {
+  struct Case {
+    const char* name;
+    const char* kind;  // the kind of call that fails, counted from the login
+    int nth;
+    bool onwards;
+  };
+  const Case cases[] = {
+      {"the token's write", "write", 1, false},
+      {"the password's write", "write", 3, false},
+      {"every write", "write", 1, true},
+      {"the last user's read", "read", 1, false},
+      {"every call", "", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dropScope();
+    secure.stopFailing();
+    secure.entries.clear();
+    makeScope();
+    ASSERT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+    ASSERT_TRUE(waitForLock(AppLockState::needsSetup));
+    const size_t loginsBefore = server.requestsTo("POST", "/auth/login").size();
+    secure.failCall(c.nth, QString::fromLatin1(c.kind), c.onwards);
+
+    login(kRana, kRanaPassword);
+
+    ASSERT_TRUE(waitForAuth(AuthStatus::authenticated)) << authMessageOf(auth().state()).toStdString();
+    EXPECT_EQ(server.requestsTo("POST", "/auth/login").size(), loginsBefore + 1);
+    auto& storage = dynamic_cast<SecureSessionStorage&>(scope->read(sessionStorageProvider));
+    EXPECT_EQ(storage.usesMemory(), true);
+    // The session of the run works: a signed-in call goes through.
+    EXPECT_NO_THROW(run(scope->read(apiClientProvider).get(QStringLiteral("/meta/enums"))));
+
+    run(auth().logout());
+    EXPECT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+    // The next start, with a store that works again, is signed out.
+    dropScope();
+    secure.stopFailing();
+    makeScope();
+    EXPECT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+  }
+}
+
+// Deletes that fail at logout: the user is signed out all the same, now and
+// at the next start (the entries that could not go were emptied).
+TEST_F(AuthFlowTest, LogoutSignsOutWhenTheStoreCannotDelete) {
+  login(kRana, kRanaPassword);
+  setPin(QStringLiteral("482916"));
+  ASSERT_TRUE(waitForLock(AppLockState::locked));
+  secure.failFromCall(1, QStringLiteral("delete"));
+
+  EXPECT_NO_THROW(run(auth().logout()));
+
+  EXPECT_TRUE(waitForAuth(AuthStatus::unauthenticated));
+  EXPECT_EQ(server.requestsTo("POST", "/auth/logout").size(), 1u);
+  for (const QString& key : {QStringLiteral("korvane.access_token"), QStringLiteral("korvane.username"),
+                             QStringLiteral("korvane.password"), QStringLiteral("korvane.user_json")})
+    EXPECT_EQ(secure.entries.value(key, QStringLiteral("absent")), QString()) << key.toStdString();
+
+  dropScope();
+  makeScope();
+  EXPECT_TRUE(waitForAuth(AuthStatus::unauthenticated));
 }
 
 }  // namespace

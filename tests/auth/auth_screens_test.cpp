@@ -162,7 +162,8 @@ TEST_F(AuthScreensTest, SetupRefusesWeakAndMismatchedPinsAndStoresAConfirmedOne)
   typeKeys(keys, QStringLiteral("482916"));
   typeKeys(keys, QStringLiteral("482916"));
   ASSERT_TRUE(waitForLock(AppLockState::unlocked));
-  EXPECT_EQ(toastsSince(toasts).last(), lock_texts::kPinSet);
+  // The "weak" and "mismatched" of before leave with the set-up page.
+  EXPECT_EQ(toastsSince(toasts), QStringList{lock_texts::kPinSet});
   EXPECT_TRUE(run(storage().verifyPin(QStringLiteral("482916"))));
 }
 
@@ -472,6 +473,12 @@ TEST_F(LoginScreenTest, TheErrorBoxTexts) {
   EXPECT_EQ(LoginScreen::_errorMessage(
                 V::error(std::make_exception_ptr(AuthException(auth_messages::kUnsyncedChangesOfAnotherUser)))),
             auth_messages::kUnsyncedChangesOfAnotherUser);
+  // A failure of this device (a store, the database) is no wrong password.
+  EXPECT_EQ(LoginScreen::_errorMessage(V::error(std::make_exception_ptr(
+                host::ChannelError(host::channels::kSecureStorageError, QStringLiteral("keyring prompt dismissed"))))),
+            LoginScreen::kLoginFailed);
+  EXPECT_EQ(LoginScreen::_errorMessage(V::error(std::make_exception_ptr(std::runtime_error("disk full")))),
+            LoginScreen::kLoginFailed);
   // An answer without a token is told as a refused sign-in.
   server.script(
       "POST", "/auth/login",

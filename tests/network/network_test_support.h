@@ -147,6 +147,19 @@ class FakeSecureStore {
     registry.registerChannel(ch::kSecureStorage, std::move(channel));
   }
 
+  // A store that gives way part-way through a run: counting the calls of
+  // `kind` ("read", "write", "delete"; every call when empty) made from now
+  // on, the nth fails, and with `onwards` every later one too. A failed call
+  // changes nothing.
+  void failCall(int nth, const QString& kind = QString(), bool onwards = false) {
+    m_failKind = kind;
+    m_failAt = nth;
+    m_failOnwards = onwards;
+    m_counted = 0;
+  }
+  void failFromCall(int nth, const QString& kind = QString()) { failCall(nth, kind, true); }
+  void stopFailing() { m_failAt = 0; }
+
   QHash<QString, QString> entries;
   // Every call, as "read:key", "write:key", "delete:key", in the order made.
   QStringList calls;
@@ -154,12 +167,19 @@ class FakeSecureStore {
   bool unreachable = false;
 
  private:
+  bool scriptedFailure(const QString& call) {
+    if (m_failAt <= 0) return false;
+    if (!m_failKind.isEmpty() && !call.startsWith(m_failKind + QLatin1Char(':'))) return false;
+    ++m_counted;
+    return m_counted == m_failAt || (m_failOnwards && m_counted > m_failAt);
+  }
+
   template <typename F>
   QFuture<QVariant> answer(const QString& call, F&& effect) {
     calls.append(call);
     auto promise = std::make_shared<QPromise<QVariant>>();
     promise->start();
-    const bool fail = unreachable;
+    const bool fail = scriptedFailure(call) || unreachable;
     QTimer::singleShot(0, [promise, fail, effect = std::forward<F>(effect)]() mutable {
       if (fail) {
         promise->setException(
@@ -171,6 +191,11 @@ class FakeSecureStore {
     });
     return promise->future();
   }
+
+  QString m_failKind;
+  int m_failAt = 0;
+  bool m_failOnwards = false;
+  int m_counted = 0;
 };
 
 // A stand-in on its own free port with one user, a secure store of fakes and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -19,6 +20,12 @@ class SessionStorageTest : public ::testing::Test {
  protected:
   std::unique_ptr<SecureSessionStorage> makeStorage() {
     return std::make_unique<SecureSessionStorage>(&channels, folder.path());
+  }
+  void storeSessionOf(SessionStorage& storage) {
+    run(storage.saveAccessToken(QStringLiteral("t-1")));
+    run(storage.saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana")));
+    run(storage.saveUserJson(QStringLiteral(R"({"id":"u-7"})")));
+    run(storage.saveLastUserId(QStringLiteral("u-7")));
   }
 
   QTemporaryDir folder;
@@ -162,21 +169,128 @@ TEST_F(SessionStorageTest, LastUserIdFolderIsMadeWhenMissing) {
   EXPECT_EQ(run(storage->getLastUserId()), QString());
 }
 
-TEST_F(SessionStorageTest, ALaterFailureOfTheStoreReachesTheCaller) {
-  auto storage = makeStorage();
-  run(storage->saveAccessToken(QStringLiteral("t-1")));
-  secure.unreachable = true;
-  auto read = start(storage->getAccessToken());
-  waitAll(read);
-  ASSERT_TRUE(read->error);
-  try {
-    std::rethrow_exception(read->error);
-  } catch (const host::ChannelError& e) {
-    EXPECT_EQ(e.code(), host::channels::kSecureStorageError);
-  } catch (...) {
-    ADD_FAILURE() << "not the store's error";
+// A store that passed the probe and then fails one call: the session goes on
+// in memory with what the run knew, nothing reaches the caller, and the
+// change is told once.
+TEST_F(SessionStorageTest, AStoreFailingAfterItsProbeKeepsTheSessionInMemory) {
+  struct Case {
+    const char* name;
+    const char* kind;  // the kind of call that fails
+    int nth;           // counted from the first save of the session
+    bool tokenKept;    // the token saved before the failure is still read
+  };
+  const Case cases[] = {
+      {"the token's write", "write", 1, true},
+      {"the password's write", "write", 3, true},
+      {"the user record's write", "write", 4, true},
+      {"the first read after the sign-in", "read", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    secure.entries.clear();
+    secure.stopFailing();
+    auto storage = makeStorage();
+    QSignalSpy told(storage.get(), &SecureSessionStorage::keptInMemory);
+    run(storage->getLastUserId());  // the probe passes
+    secure.failCall(c.nth, QString::fromLatin1(c.kind));
+
+    // What the login flow stores; no call throws.
+    run(storage->saveAccessToken(QStringLiteral("t-1")));
+    run(storage->saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana")));
+    run(storage->saveUserJson(QStringLiteral(R"({"id":"u-7"})")));
+    run(storage->saveLastUserId(QStringLiteral("u-7")));
+    const auto token = run(storage->getAccessToken());
+
+    EXPECT_EQ(storage->usesMemory(), true);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(token, c.tokenKept ? std::optional<QString>(QStringLiteral("t-1")) : std::nullopt);
+    EXPECT_EQ(run(storage->getCredentials()), (SessionCredentials{QStringLiteral("rana"), QStringLiteral("sirr")}));
+    EXPECT_EQ(run(storage->getLastUserId()), QStringLiteral("u-7"));
+
+    // The store is not asked again for the run, even once it works again.
+    secure.stopFailing();
+    const qsizetype callsBefore = secure.calls.size();
+    run(storage->saveAccessToken(QStringLiteral("t-2")));
+    EXPECT_EQ(run(storage->getAccessToken()), QStringLiteral("t-2"));
+    EXPECT_EQ(secure.calls.size(), callsBefore);
+    EXPECT_EQ(told.size(), 1);
+
+    // The logout clears what this run left in the store: the next start is signed out.
+    run(storage->clear());
+    EXPECT_EQ(run(storage->getAccessToken()), std::nullopt);
+    auto nextRun = makeStorage();
+    EXPECT_EQ(run(nextRun->getAccessToken()), std::nullopt);
+    EXPECT_EQ(run(nextRun->getCredentials()), std::nullopt);
+    EXPECT_EQ(nextRun->usesMemory(), false);
   }
-  EXPECT_EQ(storage->usesMemory(), false);
+}
+
+// A read at start that fails after the probe: signed out, and the sign-in
+// that follows lives in memory.
+TEST_F(SessionStorageTest, AFailedReadAtStartReadsAsNoSession) {
+  secure.entries.insert(keys::kAccessToken, QStringLiteral("t-old"));
+  auto storage = makeStorage();
+  QSignalSpy told(storage.get(), &SecureSessionStorage::keptInMemory);
+  secure.failCall(2, QStringLiteral("read"));  // the probe, then the token
+  EXPECT_EQ(run(storage->getAccessToken()), std::nullopt);
+  EXPECT_EQ(told.size(), 1);
+  run(storage->saveAccessToken(QStringLiteral("t-1")));
+  EXPECT_EQ(run(storage->getAccessToken()), QStringLiteral("t-1"));
+  EXPECT_EQ(secure.entries.value(keys::kAccessToken), QStringLiteral("t-old"));
+}
+
+// A delete that fails: the entry is emptied instead, an empty entry reads as
+// none, and the next start is signed out.
+TEST_F(SessionStorageTest, AnEntryThatCannotBeDeletedIsEmptied) {
+  struct Case {
+    const char* name;
+    int nth;       // the failing delete
+    bool onwards;  // and every later call
+    bool nextStartSignedOut;
+  };
+  const Case cases[] = {
+      {"the token's delete", 1, false, true},
+      {"the password's delete", 4, false, true},
+      {"every call from the token's delete on", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    secure.entries.clear();
+    secure.stopFailing();
+    auto storage = makeStorage();
+    QSignalSpy told(storage.get(), &SecureSessionStorage::keptInMemory);
+    storeSessionOf(*storage);
+    secure.calls.clear();
+    if (c.onwards) {
+      secure.failFromCall(c.nth);
+    } else {
+      secure.failCall(c.nth, QStringLiteral("delete"));
+    }
+
+    run(storage->clear());  // never throws
+
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(storage->usesMemory(), true);
+    EXPECT_EQ(run(storage->getAccessToken()), std::nullopt);
+    EXPECT_EQ(run(storage->getCredentials()), std::nullopt);
+    EXPECT_EQ(run(storage->getLastUserId()), QStringLiteral("u-7"));
+    // Every entry was tried, each failing delete followed by an overwrite.
+    EXPECT_EQ(secure.calls.count(QStringLiteral("delete:korvane.refresh_token")), 1);
+    if (!c.onwards) {
+      EXPECT_FALSE(secure.entries.isEmpty());
+      for (auto it = secure.entries.cbegin(); it != secure.entries.cend(); ++it) {
+        if (it.key() == keys::kLastUserId || it.key() == keys::kSyncClientId) continue;
+        EXPECT_TRUE(it.value().isEmpty()) << it.key().toStdString();
+      }
+    }
+
+    secure.stopFailing();
+    auto nextRun = makeStorage();
+    EXPECT_EQ(run(nextRun->getAccessToken()) == std::nullopt, c.nextStartSignedOut);
+    if (c.nextStartSignedOut) {
+      EXPECT_EQ(run(nextRun->getCredentials()), std::nullopt);
+    }
+  }
 }
 
 TEST_F(SessionStorageTest, NoChannelMeansMemory) {

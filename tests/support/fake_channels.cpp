@@ -13,7 +13,8 @@ FakeChannels::FakeChannels() {
   auto storeMethod = [this, log](const QString& method, std::function<QVariant(const ChannelArguments&)> body) {
     return [this, log, method, body](const ChannelArguments& args) {
       log(ch::kSecureStorage, method);
-      if (m_storeBroken) return MethodChannel::failed(ch::kSecureStorageError, QStringLiteral("store unreachable"));
+      if (m_storeBroken || failsNow(method))
+        return MethodChannel::failed(ch::kSecureStorageError, QStringLiteral("store unreachable"));
       return MethodChannel::succeeded(body(args));
     };
   };
@@ -49,6 +50,19 @@ FakeChannels::FakeChannels() {
     return MethodChannel::succeeded(savePath.isEmpty() ? QVariant() : QVariant(savePath));
   });
   registry.registerChannel(ch::kFileSelector, files);
+}
+
+void FakeChannels::failSecureStoreCall(int nth, const QString& method, bool onwards) {
+  m_failMethod = method;
+  m_failAt = nth;
+  m_failOnwards = onwards;
+  m_counted = 0;
+}
+
+bool FakeChannels::failsNow(const QString& method) {
+  if (m_failAt <= 0 || (!m_failMethod.isEmpty() && method != m_failMethod)) return false;
+  ++m_counted;
+  return m_counted == m_failAt || (m_failOnwards && m_counted > m_failAt);
 }
 
 void FakeChannels::setConnections(const QStringList& kinds) {

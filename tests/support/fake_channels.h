@@ -25,6 +25,11 @@ class FakeChannels {
 
   // The store fails every call with SECURE_STORAGE_ERROR while set.
   void setSecureStoreBroken(bool broken) { m_storeBroken = broken; }
+  // A store that gives way part-way through a run: counting the calls of
+  // `method` (kSecureRead, kSecureWrite, kSecureDelete; every call when
+  // empty) made from now on, the nth fails with SECURE_STORAGE_ERROR, and
+  // with `onwards` every later one too. A failed call changes nothing.
+  void failSecureStoreCall(int nth, const QString& method = QString(), bool onwards = false);
   // Changes the connection kinds and tells every listener.
   void setConnections(const QStringList& kinds);
 
@@ -35,7 +40,13 @@ class FakeChannels {
   QStringList calls;
 
  private:
+  bool failsNow(const QString& method);
+
   bool m_storeBroken = false;
+  QString m_failMethod;
+  int m_failAt = 0;
+  bool m_failOnwards = false;
+  int m_counted = 0;
   std::vector<std::shared_ptr<host::EventSink>> m_listeners;
 };
 

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
@@ -286,6 +288,100 @@ TEST_F(ToastConfirmTest, CloseAllDismissesEveryDialogOfTheWindow) {
   ASSERT_TRUE(answer.isFinished());
   EXPECT_FALSE(answer.result());
   EXPECT_TRUE(ModalLayer::layersOf(page).isEmpty());
+}
+
+// Whether the button's own edge is drawn in the focus ring's colour.
+bool ringDrawn(const QImage& image, const QWidget* window, const AppButton* button) {
+  const QPoint edge = button->mapTo(window, QPoint(1, button->height() / 2));
+  const qreal ratio = image.devicePixelRatio();
+  return image.pixelColor((QPointF(edge) * ratio).toPoint()) == AppColors::color(AppColors::primary);
+}
+
+// A question opens with the focus, and its mark, on "إلغاء"; Enter presses
+// the focused button, so Enter alone never confirms a delete or a logout.
+TEST_F(ToastConfirmTest, AQuestionIsAnsweredFromTheKeyboard) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"Enter alone", {{Qt::Key_Return, Qt::NoModifier}}, false},
+      {"keypad Enter alone", {{Qt::Key_Enter, Qt::KeypadModifier}}, false},
+      {"Space alone", {{Qt::Key_Space, Qt::NoModifier}}, false},
+      {"Shift+Tab to yes, then Enter", {{Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Return, Qt::NoModifier}}, true},
+      {"Shift+Tab to yes, then Space", {{Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Space, Qt::NoModifier}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFuture<bool> answer = ConfirmDialogService::confirm(page, "هل أنت متأكد من تسجيل الخروج؟");
+    auto* dialog = qobject_cast<ConfirmDialog*>(ModalLayer::topOf(page));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->cancelButton()->hasFocus());
+    EXPECT_TRUE(dialog->cancelButton()->showsFocusMark());
+    for (const auto& [key, modifiers] : c.keys) QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QTRY_VERIFY(answer.isFinished());
+    EXPECT_EQ(answer.result(), c.answer);
+  }
+}
+
+// The focused button of a dialog is marked by a ring in the theme's primary
+// colour; the mark follows the keyboard, and a click gives none.
+TEST_F(ToastConfirmTest, TheFocusedButtonOfADialogCarriesARing) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ConfirmDialog* dialog = ConfirmDialogService::open(page, "حذف هذه الدفعة؟");
+  QTRY_VERIFY(dialog->cancelButton()->hasFocus());
+  QImage image = korvane::test::grabImage(window.get());
+  korvane::test::saveTestImage(image, QStringLiteral("confirm_focus_on_cancel"));
+  EXPECT_TRUE(ringDrawn(image, window.get(), dialog->cancelButton()));
+  EXPECT_FALSE(ringDrawn(image, window.get(), dialog->confirmButton()));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_TRUE(dialog->confirmButton()->hasFocus());
+  image = korvane::test::grabImage(window.get());
+  korvane::test::saveTestImage(image, QStringLiteral("confirm_focus_on_yes"));
+  EXPECT_TRUE(ringDrawn(image, window.get(), dialog->confirmButton()));
+  EXPECT_FALSE(ringDrawn(image, window.get(), dialog->cancelButton()));
+  dialog->closeWith(false);
+  QCoreApplication::processEvents();
+
+  // A form's buttons: a ring once Tab reaches one, none after a click.
+  auto* row = new QWidget(page);
+  auto* first = new AppButton(
+      "حفظ", [] {}, AppButtonVariant::primary, AppButtonSize::normal, row);
+  auto* second = new AppButton(
+      "إلغاء", [] {}, AppButtonVariant::secondary, AppButtonSize::normal, row);
+  second->move(120, 0);
+  row->resize(240, 40);
+  row->show();
+  QTest::mouseClick(first, Qt::LeftButton);
+  ASSERT_TRUE(first->hasFocus());
+  EXPECT_FALSE(first->showsFocusMark());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(second->hasFocus());
+  EXPECT_TRUE(second->showsFocusMark());
+  image = korvane::test::grabImage(window.get());
+  EXPECT_TRUE(ringDrawn(image, window.get(), second));
+  EXPECT_FALSE(ringDrawn(image, window.get(), first));
+}
+
+// Dismissing a page's toasts takes them off at once, and only theirs.
+TEST_F(ToastConfirmTest, AWidgetsToastsCanBeDismissed) {
+  auto* lockPage = new QWidget(page);
+  auto* keypad = new QWidget(lockPage);
+  ToastService::error(keypad, "الرمز غير صحيح");
+  ToastService::error(lockPage, "الرمز غير صحيح");
+  ToastService::success(page, "تم الحفظ");
+  ASSERT_EQ(ToastService::bubbles().size(), 3);
+  ToastService::dismiss(lockPage);
+  ASSERT_EQ(ToastService::bubbles().size(), 1);
+  EXPECT_EQ(ToastService::bubbles().first()->message(), QStringLiteral("تم الحفظ"));
+  // The one left closes the gap at once.
+  EXPECT_EQ(ToastService::host()->restingRect(0).bottom(),
+            ToastService::host()->height() - ToastHost::kBottom - ToastHost::kMargin - 1);
 }
 
 }  // namespace

@@ -65,12 +65,17 @@ QCoro::Task<> InMemorySessionStorage::clearSession() {
 // ---- Secure store --------------------------------------------------------------
 
 // The entries of the host's secure-storage channel. A failure of the channel
-// reaches the caller as the channel's error.
+// reaches the caller as the channel's error. An empty entry reads as none: it
+// is what is left of an entry that could not be deleted.
 class SecureStoreSessionStorage final : public SessionStorage {
  public:
   explicit SecureStoreSessionStorage(host::MethodChannelRegistry* channels) : m_store(channels) {}
 
-  QCoro::Task<std::optional<QString>> read(QString key) { return m_store.read(std::move(key)); }
+  QCoro::Task<std::optional<QString>> read(QString key) {
+    std::optional<QString> value = co_await m_store.read(std::move(key));
+    if (value && value->isEmpty()) co_return std::nullopt;
+    co_return value;
+  }
   QCoro::Task<> write(QString key, QString value) { return m_store.write(std::move(key), std::move(value)); }
   QCoro::Task<> remove(QString key) { return m_store.remove(std::move(key)); }
 
@@ -98,11 +103,30 @@ class SecureStoreSessionStorage final : public SessionStorage {
   }
 
  protected:
+  // Goes through every entry even when one fails, and then fails with the
+  // first failure. An entry that cannot be deleted is overwritten with an
+  // empty value, which reads as none: the next start is signed out.
   QCoro::Task<> clearSession() override {
+    std::exception_ptr firstFailure;
     for (const QString& key : {session_keys::kAccessToken, session_keys::kUserJson, session_keys::kUsername,
                                session_keys::kPassword, session_keys::kRefreshToken}) {
-      co_await remove(key);
+      bool removed = false;
+      try {
+        co_await remove(key);
+        removed = true;
+      } catch (...) {
+        if (!firstFailure) firstFailure = std::current_exception();
+      }
+      if (removed) continue;
+      try {
+        co_await write(key, QString());
+      } catch (const std::exception& e) {
+        qWarning().noquote() << "the secure-store entry" << key << "could neither be deleted nor emptied:" << e.what();
+      } catch (...) {
+        qWarning().noquote() << "the secure-store entry" << key << "could neither be deleted nor emptied";
+      }
     }
+    if (firstFailure) std::rethrow_exception(firstFailure);
   }
 
  private:
@@ -164,35 +188,92 @@ QCoro::Task<> SecureSessionStorage::_resolveDelegate() {
     qDebug().noquote()
         << QStringLiteral("التخزين الآمن غير مدعوم على هذه المنصة (%1) — ستعمل الجلسة بالذاكرة وتنتهي بإغلاق التطبيق.")
                .arg(failure);
-    m_memory = std::make_unique<InMemorySessionStorage>();
     m_delegate = m_memory.get();
   }
   resolution->promise.finish();
 }
 
+QCoro::Task<bool> SecureSessionStorage::onSecureStore() {
+  SessionStorage* chosen = co_await delegate();
+  co_return chosen == m_secure.get();
+}
+
+void SecureSessionStorage::fallBackToMemory(const std::exception_ptr& failure) {
+  if (m_delegate == m_memory.get()) return;
+  QString reason = QStringLiteral("unknown error");
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    reason = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  qWarning().noquote()
+      << QStringLiteral("تعذّر الوصول إلى التخزين الآمن (%1) — ستعمل الجلسة بالذاكرة حتى إغلاق التطبيق.").arg(reason);
+  m_secureFailed = true;
+  m_delegate = m_memory.get();
+  emit keptInMemory();
+}
+
+template <typename T>
+QCoro::Task<T> SecureSessionStorage::readThrough(QCoro::Task<T> (SessionStorage::*read)()) {
+  if (co_await onSecureStore()) {
+    std::exception_ptr failure;
+    try {
+      co_return co_await (m_secure.get()->*read)();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    fallBackToMemory(failure);
+  }
+  co_return co_await (m_memory.get()->*read)();
+}
+
+QCoro::Task<> SecureSessionStorage::writeThrough(std::function<QCoro::Task<>()> write) {
+  if (!co_await onSecureStore()) co_return;
+  std::exception_ptr failure;
+  try {
+    co_await write();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) fallBackToMemory(failure);
+}
+
+// Every value is also kept in memory, where a store failing later in the run
+// finds what the run already knew.
+
 QCoro::Task<std::optional<QString>> SecureSessionStorage::getAccessToken() {
-  co_return co_await (co_await delegate())->getAccessToken();
+  std::optional<QString> token = co_await readThrough(&SessionStorage::getAccessToken);
+  if (token) co_await m_memory->saveAccessToken(*token);
+  co_return token;
 }
 
 QCoro::Task<> SecureSessionStorage::saveAccessToken(QString token) {
-  co_await (co_await delegate())->saveAccessToken(std::move(token));
+  co_await m_memory->saveAccessToken(token);
+  co_await writeThrough([this, token] { return m_secure->saveAccessToken(token); });
 }
 
 QCoro::Task<std::optional<SessionCredentials>> SecureSessionStorage::getCredentials() {
-  co_return co_await (co_await delegate())->getCredentials();
+  std::optional<SessionCredentials> credentials = co_await readThrough(&SessionStorage::getCredentials);
+  if (credentials) co_await m_memory->saveCredentials(credentials->password, credentials->username);
+  co_return credentials;
 }
 
 QCoro::Task<> SecureSessionStorage::saveCredentials(QString password, QString username) {
-  co_await (co_await delegate())->saveCredentials(std::move(password), std::move(username));
+  co_await m_memory->saveCredentials(password, username);
+  co_await writeThrough([this, password, username] { return m_secure->saveCredentials(password, username); });
 }
 
 QCoro::Task<> SecureSessionStorage::saveUserJson(QString json) {
-  co_await (co_await delegate())->saveUserJson(std::move(json));
+  co_await writeThrough([this, json] { return m_secure->saveUserJson(json); });
 }
 
 QCoro::Task<std::optional<QString>> SecureSessionStorage::getLastUserId() {
-  const auto stored = co_await (co_await delegate())->getLastUserId();
-  if (stored) co_return stored;
+  std::optional<QString> stored = co_await readThrough(&SessionStorage::getLastUserId);
+  if (stored) {
+    co_await m_memory->saveLastUserId(*stored);
+    co_return stored;
+  }
   QFile file(lastUserFilePath());
   if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
   co_return QString::fromUtf8(file.readAll());
@@ -208,13 +289,36 @@ QCoro::Task<> SecureSessionStorage::saveLastUserId(QString id) {
   if (!written) {
     qWarning().noquote() << "could not keep the last user id in" << lastUserFilePath() << ":" << file.errorString();
   }
-  co_await (co_await delegate())->saveLastUserId(std::move(id));
+  co_await m_memory->saveLastUserId(id);
+  co_await writeThrough([this, id] { return m_secure->saveLastUserId(id); });
 }
 
 QCoro::Task<QString> SecureSessionStorage::getSyncClientId() {
-  co_return co_await (co_await delegate())->getSyncClientId();
+  const QString id = co_await readThrough(&SessionStorage::getSyncClientId);
+  m_memory->keepSyncClientId(id);
+  co_return id;
 }
 
-QCoro::Task<> SecureSessionStorage::clearSession() { co_await (co_await delegate())->clear(); }
+QCoro::Task<> SecureSessionStorage::clearSession() {
+  if (co_await onSecureStore()) {
+    std::exception_ptr failure;
+    try {
+      co_await m_secure->clear();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) fallBackToMemory(failure);
+  } else if (m_secureFailed) {
+    // What this run wrote before the store failed may still stand there.
+    try {
+      co_await m_secure->clear();
+    } catch (const std::exception& e) {
+      qWarning().noquote() << "the session's secure-store entries could not be cleared:" << e.what();
+    } catch (...) {
+      qWarning().noquote() << "the session's secure-store entries could not be cleared";
+    }
+  }
+  co_await m_memory->clear();
+}
 
 }  // namespace korvane

@@ -7,8 +7,11 @@
 // store (the host's secure-storage channel) under keys beginning with
 // "korvane.", or, where that store does not work, in memory for the run.
 
+#include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,6 +84,9 @@ class InMemorySessionStorage final : public SessionStorage {
   QCoro::Task<> saveLastUserId(QString id) override;
   QCoro::Task<QString> getSyncClientId() override;
 
+  // Takes a client id made elsewhere, so that a store taking over keeps it.
+  void keepSyncClientId(QString id) { m_syncClientId = std::move(id); }
+
  protected:
   QCoro::Task<> clearSession() override;
 
@@ -98,7 +104,17 @@ class SecureStoreSessionStorage;
 // the memory store is. The last user id is also written to a small file in
 // the application-support folder (it is not secret), so that a run on the
 // memory store still knows who signed in last.
-class SecureSessionStorage final : public SessionStorage {
+//
+// A secure store that passed the probe can still fail later (a keyring that
+// asks for a new password and is cancelled, a locked or vanished keyring).
+// Then the session moves to memory for the rest of the run, with what this
+// run already knew of it, and keptInMemory() is emitted once: a working
+// sign-in is never refused for the store's sake. A clear never fails: an
+// entry that cannot be deleted is overwritten with an empty value, and an
+// empty entry reads as none, so that the next start is signed out.
+class SecureSessionStorage final : public QObject, public SessionStorage {
+  Q_OBJECT
+
  public:
   SecureSessionStorage(host::MethodChannelRegistry* channels, QString appSupportFolder);
   ~SecureSessionStorage() override;
@@ -116,18 +132,36 @@ class SecureSessionStorage final : public SessionStorage {
   std::optional<bool> usesMemory() const;
   QString lastUserFilePath() const;
 
+ signals:
+  // The secure store failed after its probe: the session lives in memory
+  // from now until the end of the run.
+  void keptInMemory();
+
  protected:
   QCoro::Task<> clearSession() override;
 
  private:
   QCoro::Task<SessionStorage*> delegate();
   QCoro::Task<> _resolveDelegate();
+  // Whether the secure store serves this call (after the probe, until it fails).
+  QCoro::Task<bool> onSecureStore();
+  // Moves the session to memory for the rest of the run.
+  void fallBackToMemory(const std::exception_ptr& failure);
+  // A read from the secure store while it serves, else from memory.
+  template <typename T>
+  QCoro::Task<T> readThrough(QCoro::Task<T> (SessionStorage::*read)());
+  // A write to the secure store while it serves (memory is written by the caller).
+  QCoro::Task<> writeThrough(std::function<QCoro::Task<>()> write);
 
   host::MethodChannelRegistry* m_channels;
   QString m_appSupportFolder;
   std::unique_ptr<SecureStoreSessionStorage> m_secure;
-  std::unique_ptr<InMemorySessionStorage> m_memory;
+  // The memory store of the run: chosen by a failing probe, or, while the
+  // secure store works, kept abreast of it so that it can take over.
+  std::unique_ptr<InMemorySessionStorage> m_memory = std::make_unique<InMemorySessionStorage>();
   SessionStorage* m_delegate = nullptr;
+  // The secure store passed the probe and failed later in the run.
+  bool m_secureFailed = false;
   struct Resolution;
   std::shared_ptr<Resolution> m_resolution;
   // Lets a probe answer that comes after destruction touch nothing.

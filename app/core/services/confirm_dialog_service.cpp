@@ -87,6 +87,11 @@ void ConfirmDialog::placePanel() {
   }
 }
 
+void ConfirmDialog::focusFirst() {
+  if (m_no == nullptr || m_no->hasFocus()) return;
+  m_no->setFocusWithMark();
+}
+
 ConfirmDialog* ConfirmDialogService::open(QWidget* context, const QString& message, const QString& title) {
   return new ConfirmDialog(context, message, title);
 }

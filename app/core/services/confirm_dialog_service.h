@@ -3,7 +3,9 @@
 // The one way the application asks the user to confirm an action: a small
 // dialog inside the window with a title, the question and the buttons
 // "نعم، متأكد" and "إلغاء". It completes with true only when the user
-// confirmed; "إلغاء", a tap outside and Esc give false.
+// confirmed; "إلغاء", a tap outside and Esc give false. It opens with the
+// focus, and its mark, on "إلغاء": the questions delete or sign out, and
+// Enter (which presses the focused button) alone must never do that.
 //
 //   whenFinished(this, ConfirmDialogService::confirm(this, "حذف هذه الدفعة؟"),
 //                [this](QFuture<bool> answer) { if (answer.result()) remove(); });
@@ -39,6 +41,7 @@ class ConfirmDialog : public ModalLayer {
 
  protected:
   void placePanel() override;
+  void focusFirst() override;
 
  private:
   QLabel* m_title = nullptr;

@@ -99,13 +99,18 @@ QSize ToastBubble::sizeFor(int availableWidth) const {
   return QSize(width, qMax(kIcon, text.height()) + 2 * kPadY);
 }
 
+void ToastBubble::remove() {
+  if (m_removed) return;
+  // Leave the list (the others close the gap at once).
+  m_removed = true;
+  toastState().items.removeAll(this);
+  ToastService::notifyItemsChanged();
+  deleteLater();
+}
+
 void ToastBubble::updateCurrentTime(int currentTime) {
   if (currentTime >= ToastService::kGoneAtMs && !m_removed) {
-    // Gone: leave the list (the others close the gap at once).
-    m_removed = true;
-    toastState().items.removeAll(this);
-    ToastService::notifyItemsChanged();
-    deleteLater();
+    remove();
     return;
   }
   if (ToastHost* host = ToastService::host()) host->update();
@@ -220,8 +225,17 @@ void ToastService::show(QWidget* context, const QString& message, ToastType type
   s.host->show();
   s.host->raise();
   bubble->setParent(s.host);
+  bubble->setOrigin(context);
   bubble->start();
   notifyItemsChanged();
+}
+
+void ToastService::dismiss(const QWidget* context) {
+  if (context == nullptr) return;
+  for (ToastBubble* bubble : liveItems()) {
+    const QWidget* origin = bubble->origin();
+    if (origin != nullptr && (origin == context || context->isAncestorOf(origin))) bubble->remove();
+  }
 }
 
 void ToastService::notifyItemsChanged() {

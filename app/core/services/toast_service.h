@@ -56,6 +56,11 @@ class ToastService {
   static void error(QWidget* context, const QString& message) { show(context, message, ToastType::error); }
   static void progress(QWidget* context, const QString& message) { show(context, message, ToastType::progress); }
 
+  // Takes the toasts shown for `context` (or a widget inside it) off the
+  // screen at once: what they said no longer holds once that page is left
+  // (a wrong PIN, after the right one unlocked the application).
+  static void dismiss(const QWidget* context);
+
   // Redraws the host after the list changed.
   static void notifyItemsChanged();
   static int revision();
@@ -74,6 +79,11 @@ class ToastBubble : public QAbstractAnimation {
   ToastBubble(QString message, ToastType type, QObject* parent = nullptr);
 
   const QString& message() const { return m_message; }
+  // The widget the toast was shown for; null once it is gone.
+  QWidget* origin() const { return m_origin; }
+  void setOrigin(QWidget* origin) { m_origin = origin; }
+  // Leaves the screen now, without fading.
+  void remove();
   ToastType type() const { return m_type; }
   QColor colour() const;
   QString iconGlyph() const;
@@ -94,6 +104,7 @@ class ToastBubble : public QAbstractAnimation {
  private:
   QString m_message;
   ToastType m_type;
+  QPointer<QWidget> m_origin;
   bool m_removed = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -20,6 +21,10 @@ constexpr int kIconSize = 16;
 constexpr int kIconGap = 6;
 constexpr int kSpinnerSize = 16;
 constexpr qreal kSpinnerStroke = 2;
+// The focus ring at the button's edge, then a gap of what lies behind, then
+// the button: seen on every variant, the filled ones too.
+constexpr qreal kFocusRing = 2;
+constexpr qreal kFocusGap = 1.5;
 
 }  // namespace
 
@@ -180,6 +185,52 @@ bool AppButton::event(QEvent* event) {
   return QAbstractButton::event(event);
 }
 
+void AppButton::setFocusWithMark() {
+  m_markedFocus = true;
+  setFocus(Qt::OtherFocusReason);
+  update();
+}
+
+bool AppButton::showsFocusMark() const { return m_markedFocus && hasFocus(); }
+
+void AppButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (isPressable()) click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
+void AppButton::focusInEvent(QFocusEvent* event) {
+  switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      m_markedFocus = true;
+      break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::OtherFocusReason:
+      // Back from another window or a popup, the mark stays as it was; a
+      // focus given in code is marked only through setFocusWithMark.
+      break;
+    default:
+      m_markedFocus = false;
+      break;
+  }
+  QAbstractButton::focusInEvent(event);
+}
+
+void AppButton::focusOutEvent(QFocusEvent* event) {
+  // The window going to the background keeps the mark for its return.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+    m_markedFocus = false;
+  }
+  QAbstractButton::focusOutEvent(event);
+}
+
 void AppButton::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) update();
   QAbstractButton::changeEvent(event);
@@ -215,7 +266,15 @@ void AppButton::paintEvent(QPaintEvent*) {
       break;
   }
 
-  const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  if (showsFocusMark()) {
+    const qreal half = kFocusRing / 2;
+    painter.setPen(QPen(color(primary), kFocusRing));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius + 1, kRadius + 1);
+    const qreal inset = kFocusRing + kFocusGap;
+    box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  }
   painter.setPen(border.alpha() ? QPen(border, 1.5) : Qt::NoPen);
   painter.setBrush(background);
   painter.drawRoundedRect(box, kRadius, kRadius);

@@ -75,6 +75,13 @@ class AppButton : public QAbstractButton {
 
   const ShortcutButton& shortcutEntry() const { return m_entry; }
 
+  // Takes the focus and shows its mark, as focus moved by the keyboard does:
+  // the first focus of a dialog, which the keyboard then moves on from.
+  void setFocusWithMark();
+  // Whether the focus ring is drawn: the button has the focus, and it came
+  // from the keyboard (Tab, a shortcut) or from setFocusWithMark.
+  bool showsFocusMark() const;
+
   // Makes the button a top-bar action for Alt+N wherever it stands and
   // whatever its variant: the add button of a tab's own tool row, which
   // belongs to the tab's body rather than to the page's top bar.
@@ -86,6 +93,10 @@ class AppButton : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
+  // Enter and Return press the button, as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -102,6 +113,7 @@ class AppButton : public QAbstractButton {
   bool m_hovered = false;
   bool m_insideTopBar = false;
   bool m_addShortcut = false;
+  bool m_markedFocus = false;  // the focus came from the keyboard or setFocusWithMark
   ShortcutButton m_entry;
   QVariantAnimation* m_spinner = nullptr;
 };

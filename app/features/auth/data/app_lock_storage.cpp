@@ -22,14 +22,38 @@ struct AppLockStorage::Backing {
   QPromise<void> chosen;
   // The entries of a run without a working secure store.
   QHash<QString, QString> memory;
+  // A secure store that passed the probe and then failed a write or a
+  // delete: what could not be stored, for the rest of the run (none: deleted).
+  // It is read before the store; a failing read still reaches the caller, so
+  // that a store that cannot be read never passes for one without a PIN.
+  QHash<QString, std::optional<QString>> overlay;
 };
+
+namespace {
+
+QString describe(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("unknown error");
+}
+
+void warnKeptInMemory(const QString& key, const std::exception_ptr& failure) {
+  qWarning().noquote() << QStringLiteral("تعذّر حفظ %1 في التخزين الآمن (%2) — يُحفظ بالذاكرة لهذا التشغيل فقط.")
+                              .arg(key, describe(failure));
+}
+
+}  // namespace
 
 AppLockStorage::AppLockStorage(host::MethodChannelRegistry* channels)
     : m_store(channels), m_backing(std::make_shared<Backing>()) {}
 
 std::optional<bool> AppLockStorage::usesMemory() const {
   if (m_backing->choice == Backing::Choice::undecided) return std::nullopt;
-  return m_backing->choice == Backing::Choice::memory;
+  return m_backing->choice == Backing::Choice::memory || !m_backing->overlay.isEmpty();
 }
 
 QCoro::Task<> AppLockStorage::chooseStore() const {
@@ -70,8 +94,12 @@ QCoro::Task<std::optional<QString>> AppLockStorage::read(QString key) const {
     if (!backing->memory.contains(key)) co_return std::nullopt;
     co_return backing->memory.value(key);
   }
+  if (backing->overlay.contains(key)) co_return std::optional<QString>(backing->overlay.value(key));
   auto answer = m_store.read(key);
-  co_return co_await answer;
+  std::optional<QString> value = co_await answer;
+  // An empty entry is what is left of one that could not be deleted.
+  if (value && value->isEmpty()) co_return std::nullopt;
+  co_return value;
 }
 
 QCoro::Task<> AppLockStorage::write(QString key, QString value) const {
@@ -82,8 +110,21 @@ QCoro::Task<> AppLockStorage::write(QString key, QString value) const {
     backing->memory.insert(key, value);
     co_return;
   }
-  auto answer = m_store.write(key, value);
-  co_await answer;
+  std::exception_ptr failure;
+  try {
+    auto answer = m_store.write(key, value);
+    co_await answer;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) {
+    backing->overlay.remove(key);
+    co_return;
+  }
+  // A keyring that asked for a new password and was cancelled: the PIN
+  // works for this run, and the user is told so.
+  warnKeptInMemory(key, failure);
+  backing->overlay.insert(key, value);
 }
 
 QCoro::Task<> AppLockStorage::remove(QString key) const {
@@ -94,8 +135,27 @@ QCoro::Task<> AppLockStorage::remove(QString key) const {
     backing->memory.remove(key);
     co_return;
   }
-  auto answer = m_store.remove(key);
-  co_await answer;
+  std::exception_ptr failure;
+  try {
+    auto answer = m_store.remove(key);
+    co_await answer;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) {
+    backing->overlay.remove(key);
+    co_return;
+  }
+  // Emptied instead, which reads as none at the next start too.
+  try {
+    auto emptying = m_store.write(key, QString());
+    co_await emptying;
+    backing->overlay.remove(key);
+    co_return;
+  } catch (...) {
+  }
+  warnKeptInMemory(key, failure);
+  backing->overlay.insert(key, std::nullopt);
 }
 
 QCoro::Task<bool> AppLockStorage::hasPin() const {

@@ -6,7 +6,10 @@
 // store; where that store does not work at all (its first read fails, as on a
 // desktop without a keyring), they live in memory for the run, like the
 // session, and the user sets a PIN again at the next start. They are never
-// written to a plain file. Errors of a working store reach the caller.
+// written to a plain file. A store that passed the probe and later fails a
+// write keeps that entry in memory for the run (usesMemory() then says so);
+// one that fails a delete gets the entry emptied, and an empty entry reads as
+// none. A failing read of a working store reaches the caller.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,8 +39,8 @@ class AppLockStorage {
 
   explicit AppLockStorage(host::MethodChannelRegistry* channels);
 
-  // Once the first operation has chosen the store: whether the lock lives in
-  // memory for this run only.
+  // Once the first operation has chosen the store: whether the lock (or a
+  // part of it that the store refused) lives in memory for this run only.
   std::optional<bool> usesMemory() const;
 
   // Whether a PIN hash is stored.

@@ -162,6 +162,8 @@ QCoro::Task<> SetupLockScreen::storePin(QString pin) {
   }
   if (!self) co_return;
   m_busy = false;
+  // A "weak" or "mismatched" from before no longer holds over the page that opens now.
+  ToastService::dismiss(this);
   ToastService::success(this, lock_texts::kPinSet);
   // Without a working secure store the PIN lasts for this run only; the
   // user should know that it will be asked for again.
@@ -270,6 +272,8 @@ QCoro::Task<> LockScreen::_verifyPin() {
       auto reset = storage->resetFailures();
       co_await reset;
       if (!self) co_return;
+      // A "wrong PIN" from before must not stay over the page that opens now.
+      ToastService::dismiss(this);
       services.lock().unlock();
       endJudging(false);
       co_return;

@@ -10,6 +10,7 @@
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
+#include "features/auth/data/auth_session_model.h"
 #include "features/auth/domain/auth_exception.h"
 #include "features/auth/domain/auth_notifier.h"
 #include "features/auth/presentation/centred_page.h"
@@ -102,6 +103,23 @@ LoginScreen::LoginScreen(const AuthPageServices& services, QWidget* parent) : QW
 
   connect(&m_auth, &NotifierBase::changed, this, &LoginScreen::refresh);
   refresh();
+}
+
+void LoginScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Not in the constructor: the page is not in its window yet, and a focus
+  // given there never reaches the window.
+  if (m_firstFocusTaken) return;
+  m_firstFocusPending = true;
+  takeFirstFocus();
+}
+
+void LoginScreen::takeFirstFocus() {
+  // While the stored session is still read the fields are disabled and take
+  // no focus: the end of the loading gives it.
+  if (!m_firstFocusPending || !isVisible() || !m_username->lineEdit()->isEnabled()) return;
+  m_firstFocusPending = false;
+  m_firstFocusTaken = true;
   m_username->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -130,9 +148,11 @@ std::optional<QString> LoginScreen::_errorMessage(const AsyncValue<AuthStatus>& 
     std::rethrow_exception(state.error());
   } catch (const AuthException& e) {
     return e.message();
+  } catch (const AuthAnswerFormatError&) {
+    return kFallbackError;
   } catch (...) {
   }
-  return kFallbackError;
+  return kLoginFailed;
 }
 
 void LoginScreen::refresh() {
@@ -144,6 +164,7 @@ void LoginScreen::refresh() {
   if (!error && !loading && m_auth.sessionEnded()) error = kSessionEnded;
   m_errorBox->setText(error.value_or(QString()));
   m_errorBox->setVisible(error.has_value());
+  takeFirstFocus();
 }
 
 void LoginScreen::paintEvent(QPaintEvent*) {

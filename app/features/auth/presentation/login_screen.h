@@ -28,8 +28,15 @@ class LoginScreen : public QWidget {
  public:
   static constexpr int kCardMaxWidth = 420;
   static inline const QString kRequired = QStringLiteral("هذا الحقل مطلوب");
-  // For a failure that is not an AuthException (an answer of the wrong shape).
+  // For a login answer of the wrong shape: the server did not accept the sign-in.
   static inline const QString kFallbackError = QStringLiteral("اسم المستخدم أو كلمة المرور غير صحيحة");
+  // For any other failure, one of this device (the database, a store): the
+  // password was not judged wrong, so it must not be called wrong.
+  static inline const QString kLoginFailed = QStringLiteral("تعذّر إكمال تسجيل الدخول على هذا الجهاز، حاول مرة أخرى");
+  // The secure store gave way after it had worked: the session lasts for this run.
+  static inline const QString kSessionForThisRun = QStringLiteral(
+      "تعذّر الوصول إلى التخزين الآمن على هذا الجهاز: الجلسة محفوظة لهذا التشغيل فقط، وسيُطلب تسجيل الدخول من جديد عند "
+      "التشغيل القادم.");
   // Shown after the server ended the session, until the next attempt.
   static inline const QString kSessionEnded = QStringLiteral("انتهت الجلسة، يرجى تسجيل الدخول مرة أخرى.");
 
@@ -44,10 +51,14 @@ class LoginScreen : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The user name takes the focus when the page opens, so typing goes there.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void refresh();
   void setPasswordHidden(bool hidden);
+  // Gives the user name the focus once the page shows and the field is enabled.
+  void takeFirstFocus();
 
   AuthNotifier& m_auth;
   AppTextField* m_username;
@@ -56,6 +67,8 @@ class LoginScreen : public QWidget {
   QLabel* m_errorBox;
   AppButton* m_button;
   bool m_obscure = true;
+  bool m_firstFocusPending = false;
+  bool m_firstFocusTaken = false;
 };
 
 }  // namespace korvane
