@@ -228,11 +228,15 @@ QCoro::Task<T> SecureSessionStorage::readThrough(QCoro::Task<T> (SessionStorage:
   co_return co_await (m_memory.get()->*read)();
 }
 
-QCoro::Task<> SecureSessionStorage::writeThrough(std::function<QCoro::Task<>()> write) {
+// The writer and its values come as plain parameters, not as a closure: GCC 12
+// destroys a closure passed by value to a coroutine twice, and the values it
+// captured with it.
+template <typename... Args>
+QCoro::Task<> SecureSessionStorage::writeThrough(QCoro::Task<> (SessionStorage::*write)(Args...), Args... args) {
   if (!co_await onSecureStore()) co_return;
   std::exception_ptr failure;
   try {
-    co_await write();
+    co_await (m_secure.get()->*write)(args...);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -250,7 +254,7 @@ QCoro::Task<std::optional<QString>> SecureSessionStorage::getAccessToken() {
 
 QCoro::Task<> SecureSessionStorage::saveAccessToken(QString token) {
   co_await m_memory->saveAccessToken(token);
-  co_await writeThrough([this, token] { return m_secure->saveAccessToken(token); });
+  co_await writeThrough(&SessionStorage::saveAccessToken, token);
 }
 
 QCoro::Task<std::optional<SessionCredentials>> SecureSessionStorage::getCredentials() {
@@ -261,11 +265,11 @@ QCoro::Task<std::optional<SessionCredentials>> SecureSessionStorage::getCredenti
 
 QCoro::Task<> SecureSessionStorage::saveCredentials(QString password, QString username) {
   co_await m_memory->saveCredentials(password, username);
-  co_await writeThrough([this, password, username] { return m_secure->saveCredentials(password, username); });
+  co_await writeThrough(&SessionStorage::saveCredentials, password, username);
 }
 
 QCoro::Task<> SecureSessionStorage::saveUserJson(QString json) {
-  co_await writeThrough([this, json] { return m_secure->saveUserJson(json); });
+  co_await writeThrough(&SessionStorage::saveUserJson, json);
 }
 
 QCoro::Task<std::optional<QString>> SecureSessionStorage::getLastUserId() {
@@ -290,7 +294,7 @@ QCoro::Task<> SecureSessionStorage::saveLastUserId(QString id) {
     qWarning().noquote() << "could not keep the last user id in" << lastUserFilePath() << ":" << file.errorString();
   }
   co_await m_memory->saveLastUserId(id);
-  co_await writeThrough([this, id] { return m_secure->saveLastUserId(id); });
+  co_await writeThrough(&SessionStorage::saveLastUserId, id);
 }
 
 QCoro::Task<QString> SecureSessionStorage::getSyncClientId() {

@@ -151,7 +151,8 @@ class SecureSessionStorage final : public QObject, public SessionStorage {
   template <typename T>
   QCoro::Task<T> readThrough(QCoro::Task<T> (SessionStorage::*read)());
   // A write to the secure store while it serves (memory is written by the caller).
-  QCoro::Task<> writeThrough(std::function<QCoro::Task<>()> write);
+  template <typename... Args>
+  QCoro::Task<> writeThrough(QCoro::Task<> (SessionStorage::*write)(Args...), Args... args);
 
   host::MethodChannelRegistry* m_channels;
   QString m_appSupportFolder;
