@@ -72,6 +72,26 @@ TEST_F(SessionStorageTest, ClearForgetsTheSessionButKeepsLastUserAndClientId) {
   EXPECT_EQ(run(storage->getSyncClientId()), clientId);
 }
 
+// A sign-in keeps each write's task until the writes after it have ended, and
+// the store answers later, from the event loop: no value is freed twice.
+TEST_F(SessionStorageTest, WritesKeptUntilTheNextOnesEndFreeNothingTwice) {
+  auto storage = makeStorage();
+  auto signIn = [](SecureSessionStorage* s, QString json) -> QCoro::Task<> {
+    auto token = s->saveAccessToken(QStringLiteral("t-1"));
+    co_await token;
+    auto credentials = s->saveCredentials(QStringLiteral("sirr"), QStringLiteral("rana"));
+    co_await credentials;
+    auto user = s->saveUserJson(json);
+    co_await user;
+    auto last = s->saveLastUserId(QStringLiteral("u-7"));
+    co_await last;
+  };
+  run(signIn(storage.get(), QString::fromUtf8(R"({"id":"u-7","name":"رنا"})")));
+  EXPECT_EQ(secure.entries.value(keys::kUserJson), QString::fromUtf8(R"({"id":"u-7","name":"رنا"})"));
+  EXPECT_EQ(secure.entries.value(keys::kAccessToken), QStringLiteral("t-1"));
+  EXPECT_EQ(secure.entries.value(keys::kLastUserId), QStringLiteral("u-7"));
+}
+
 TEST_F(SessionStorageTest, CredentialsNeedBothEntries) {
   secure.entries.insert(keys::kUsername, QStringLiteral("rana"));
   auto storage = makeStorage();
