@@ -65,6 +65,9 @@ void CrumbLink::resizeEvent(QResizeEvent* event) {
 void CrumbLink::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
+  // The trail's direction, not the application's: the ellipsis of a cut
+  // label then stands at its end, on the left.
+  p.setLayoutDirection(layoutDirection());
   p.setFont(crumbFont(hasAction() && (isHovered() || hasFocus())));
   p.setPen(AppColors::color(hasAction() ? AppColors::ink : AppColors::muted));
   p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shownText());
