@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/theme/app_colors.h"
+#include "core/widgets/elided_label.h"
 #include "features/suppliers/domain/supplier.h"
 #include "support/ui/shell_harness.h"
 
@@ -36,7 +37,7 @@ TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
     test::ShellFakes::putSupplier(*h.scope, supplierRecord(QStringLiteral("S"), QStringLiteral("مؤسسة الإسمنت")));
     h.signInUnlocked();
     h.go(QString::fromUtf8(c.location));
-    auto* title = h.window->findChild<QLabel*>(QString::fromLatin1(c.title));
+    auto* title = h.window->findChild<ElidedLabel*>(QString::fromLatin1(c.title));
     ASSERT_NE(title, nullptr) << c.location;
     ASSERT_EQ(title->text(), QString::fromUtf8(c.name));
 

@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/app_theme.h"
@@ -27,6 +29,8 @@ CrumbLink::CrumbLink(const Breadcrumb& item, QWidget* parent)
   setObjectName(QStringLiteral("crumbLink"));
   setText(item.label);
   setFont(crumbFont(false));
+  // May be given less than its label's width (see minimumSizeHint).
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   if (!hasAction()) {
     unsetCursor();
     setFocusPolicy(Qt::NoFocus);
@@ -39,12 +43,34 @@ QSize CrumbLink::sizeHint() const {
   return {static_cast<int>(std::ceil(fm.horizontalAdvance(text()))), static_cast<int>(std::ceil(fm.height()))};
 }
 
+QSize CrumbLink::minimumSizeHint() const {
+  // Room for a few letters and the ellipsis; a shorter label keeps its width.
+  const QFontMetricsF fm(crumbFont(false));
+  const int few = static_cast<int>(std::ceil(fm.horizontalAdvance(QStringLiteral("مشرو…"))));
+  return {std::min(few, sizeHint().width()), sizeHint().height()};
+}
+
+QString CrumbLink::shownText() const {
+  // Measured with the underlined font too, which is never narrower.
+  return QFontMetricsF(crumbFont(true)).elidedText(text(), Qt::ElideRight, width());
+}
+
+bool CrumbLink::isElided() const { return width() < sizeHint().width(); }
+
+void CrumbLink::resizeEvent(QResizeEvent* event) {
+  NavButton::resizeEvent(event);
+  setToolTip(isElided() ? text() : QString());
+}
+
 void CrumbLink::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
+  // The trail's direction, not the application's: the ellipsis of a cut
+  // label then stands at its end, on the left.
+  p.setLayoutDirection(layoutDirection());
   p.setFont(crumbFont(hasAction() && (isHovered() || hasFocus())));
   p.setPen(AppColors::color(hasAction() ? AppColors::ink : AppColors::muted));
-  p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, text());
+  p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shownText());
 }
 
 Crumbs::Crumbs(const QList<Breadcrumb>& items, QWidget* parent) : QWidget(parent) {
@@ -71,6 +97,7 @@ void Crumbs::setItems(const QList<Breadcrumb>& items) {
     if (i > 0) {
       auto* separator = new QLabel(QStringLiteral(" / "), cell);
       separator->setFont(appFont(13));
+      separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
       QPalette p = separator->palette();
       p.setColor(QPalette::WindowText, AppColors::color(AppColors::muted));
       separator->setPalette(p);

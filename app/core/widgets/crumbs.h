@@ -3,7 +3,10 @@
 // The breadcrumb trail at the top of a page: each item after " / ", a link
 // (ink, underlined while hovered or focused) when it has a location, the
 // current page (muted, plain) when it has none. A link that is pressed asks
-// the trail's owner to go there with navigateRequested().
+// the trail's owner to go there with navigateRequested(). The trail wraps;
+// an item longer than a whole line is cut with an ellipsis at the line's
+// width (its full text in its tooltip), so that a long project name never
+// widens the page.
 
 #include <QList>
 #include <QString>
@@ -19,7 +22,8 @@ struct Breadcrumb {
 };
 
 // One item of the trail: a button when it has a location (focusable, pressed
-// with Enter or Space), plain text otherwise.
+// with Enter or Space), plain text otherwise. It asks for its whole text's
+// width and makes do with less, eliding.
 class CrumbLink : public NavButton {
   Q_OBJECT
 
@@ -27,13 +31,18 @@ class CrumbLink : public NavButton {
   CrumbLink(const Breadcrumb& item, QWidget* parent = nullptr);
   bool hasAction() const { return !m_location.isEmpty(); }
   QString location() const { return m_location; }
+  // True while its width cuts the label.
+  bool isElided() const;
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QString shownText() const;
+
   QString m_location;
 };
 

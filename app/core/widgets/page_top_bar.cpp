@@ -271,7 +271,11 @@ int PageTopBar::heightForWidth(int width) const { return arrange(width, false); 
 
 QSize PageTopBar::sizeHint() const {
   const int w = std::max(200, m_titleBlock->sizeHint().width() + kWideToolGap + toolsNaturalWidth(shownTools()));
-  return {w, heightForWidth(w)};
+  // The bar's height is fixed to its hint: once it has a width, the hint is
+  // the height at that width, wrapped tools included, or a layout would hold
+  // it at one row's height and cut the tools that wrapped.
+  m_hintedHeight = heightForWidth(testAttribute(Qt::WA_Resized) && width() > 0 ? width() : w);
+  return {w, m_hintedHeight};
 }
 
 QSize PageTopBar::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : sizeHint().width())}; }
@@ -290,6 +294,8 @@ void PageTopBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   updateMode();
   arrange(width(), true);
+  // Another width may need another height than the hint gave.
+  if (m_hintedHeight >= 0 && heightForWidth(width()) != m_hintedHeight) updateGeometry();
 }
 
 void PageTopBar::showEvent(QShowEvent* event) {

@@ -77,6 +77,7 @@ class PageTopBar : public QWidget {
   QList<QPointer<QWidget>> m_actions;
   bool m_compact = false;
   bool m_narrow = false;
+  mutable int m_hintedHeight = -1;  // the height the last size hint gave
 };
 
 }  // namespace korvane

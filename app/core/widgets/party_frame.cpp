@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/status_badge.h"
 
 namespace korvane {
@@ -17,13 +18,12 @@ PartyFrame::PartyFrame(const QString& projectId, const QString& frameName, const
   column->setSpacing(0);
   m_crumbs = new Crumbs({}, this);
   connect(m_crumbs, &Crumbs::navigateRequested, this, &PartyFrame::navigateRequested);
-  m_title = new QLabel(this);
+  // A long name is cut with an ellipsis: it never pushes the party's export
+  // out of the window.
+  m_title = new ElidedLabel({}, this);
   m_title->setObjectName(titleName);
-  m_title->setTextFormat(Qt::PlainText);
-  m_title->setFont(appFont(23, AppFontWeight::bold));
-  QPalette titlePalette = m_title->palette();
-  titlePalette.setColor(QPalette::WindowText, AppColors::color(AppColors::ink));
-  m_title->setPalette(titlePalette);
+  m_title->setTextFont(appFont(23, AppFontWeight::bold));
+  m_title->setColour(AppColors::color(AppColors::ink));
   m_tabs = new AppTabsBar({}, this);
   connect(m_tabs, &AppTabsBar::tabChosen, this, [this](int index) {
     if (index >= 0 && index < m_tabLocations.size()) emit navigateRequested(m_tabLocations.at(index));

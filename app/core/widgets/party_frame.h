@@ -20,6 +20,7 @@ class QLabel;
 
 namespace korvane {
 
+class ElidedLabel;
 class StatusBadge;
 
 class PartyFrame : public QWidget {
@@ -68,7 +69,7 @@ class PartyFrame : public QWidget {
  private:
   QString m_projectId;
   Crumbs* m_crumbs;
-  QLabel* m_title;
+  ElidedLabel* m_title;
   QHBoxLayout* m_titleRow;
   AppTabsBar* m_tabs;
   QStringList m_tabLocations;

@@ -19,6 +19,7 @@
 #include "core/widgets/discard_widget.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/kit_icons.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/page_top_bar.h"
@@ -26,6 +27,7 @@
 #include "core/widgets/stamp_row.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/thin_scroll_bars.h"
+#include "core/widgets/wrap_row.h"
 #include "features/suppliers/presentation/invoice_item_modal_form.h"
 #include "features/suppliers/presentation/invoice_modal_form.h"
 #include "features/suppliers/presentation/supplier_page_parts.h"
@@ -133,8 +135,12 @@ void SupplierInvoiceDetailScreen::rebuild() {
   column->setSpacing(16);
 
   // The information card.
-  auto* info = new QWidget;
-  auto* infoRow = new QHBoxLayout(info);
+  // The line with its badge, then the edit button, wrapping: on a window
+  // just wide enough the button goes below the line rather than out of the
+  // page.
+  auto* info = new WrapRow(8, 8);
+  auto* facts = new QWidget;
+  auto* infoRow = new QHBoxLayout(facts);
   infoRow->setContentsMargins(0, 0, 0, 0);
   infoRow->setSpacing(8);
   const QString description = current->description.value_or(QString());
@@ -144,17 +150,19 @@ void SupplierInvoiceDetailScreen::rebuild() {
                          QStringLiteral("العملة") + QStringLiteral(": "));
   line->setObjectName(QStringLiteral("invoiceInfo"));
   line->setWordWrap(false);
+  // A description longer than the card is cut, not a card wider than the page.
+  line->setMinimumWidth(1);
   infoRow->addWidget(line);
   const bool usd = current->currency == AppCurrency::usd;
   infoRow->addWidget(new StatusBadge(current->currency.label(), usd ? BadgeVariant::type : BadgeVariant::done));
-  infoRow->addStretch(1);
+  info->flow()->addWidget(facts);
   if (editable) {
     auto* edit = new AppButton(
         QStringLiteral("تعديل المعلومات"), [this] { editInvoice(); }, AppButtonVariant::secondary,
         AppButtonSize::small);
     edit->setIconGlyph(KitIcons::pencil);
     edit->setObjectName(QStringLiteral("editInvoiceButton"));
-    infoRow->addWidget(edit);
+    info->flow()->addWidget(edit);
   }
   column->addWidget(new AppCard(info));
 

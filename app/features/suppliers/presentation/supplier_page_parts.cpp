@@ -1,6 +1,5 @@
 #include "features/suppliers/presentation/supplier_page_parts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 
 #include "core/services/toast_service.h"
@@ -8,7 +7,9 @@
 #include "core/theme/app_typography.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_table.h"
+#include "core/widgets/flow_layout.h"
 #include "core/widgets/when_finished.h"
+#include "core/widgets/wrap_row.h"
 #include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_pending_badge.h"
 
@@ -45,15 +46,13 @@ void toastOnSuccess(QWidget* context, QFuture<void> work, const QString& message
 }
 
 QWidget* pageToolRow(QWidget* search, QWidget* exportButton, QWidget* add) {
-  auto* row = new QWidget;
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
+  // Wraps, so that on a narrow wide window the buttons go to a second line
+  // instead of being pushed out of the page.
+  auto* row = new WrapRow(12, 12);
   search->setMaximumWidth(360);
-  layout->addWidget(search);
-  layout->addStretch(1);
-  layout->addWidget(exportButton);
-  layout->addWidget(add);
+  row->flow()->addWidget(search);
+  row->flow()->addWidget(exportButton);
+  row->flow()->addWidget(add);
   return new TopBarActionsScope(row);
 }
 

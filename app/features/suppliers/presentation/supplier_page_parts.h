@@ -41,8 +41,8 @@ QString supplierNameOf(const SupplierById& supplier);
 // `context` still exists; failures are left to the caller.
 void toastOnSuccess(QWidget* context, QFuture<void> work, const QString& message);
 
-// The row above a tab's table: the search box at the start, the export and
-// add buttons at the end. The add button counts as the page's main action
+// The row above a tab's table: a wrapping row of the search box, the export
+// and the add button, from the start edge. The add button counts as the page's main action
 // (Alt+N).
 QWidget* pageToolRow(QWidget* search, QWidget* exportButton, QWidget* add);
 

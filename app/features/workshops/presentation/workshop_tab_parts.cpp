@@ -19,15 +19,11 @@
 
 namespace korvane {
 
-TabToolRow::TabToolRow(QWidget* leading, QWidget* parent) : QWidget(parent) {
-  m_flow = new FlowLayout(this, 12, 10);
-  m_flow->setLineAlignment(Qt::AlignVCenter);
-  m_flow->setContentsMargins(0, 0, 0, 0);
+TabToolRow::TabToolRow(QWidget* leading, QWidget* parent) : WrapRow(12, 10, parent), m_flow(flow()) {
   if (leading) {
     m_flow->addWidget(leading);
     m_leadingCount = 1;
   }
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 AppButton* TabToolRow::showAddButton(bool wanted, const QString& label, AppButtonVariant variant, const QString& name,
@@ -59,8 +55,6 @@ AppButton* TabToolRow::addExportButton(const QString& label, AppButtonVariant va
   }
   return button;
 }
-
-int TabToolRow::heightForWidth(int width) const { return m_flow->heightForWidth(width); }
 
 QVBoxLayout* scrollingColumn(QWidget* page) {
   auto* outer = new QVBoxLayout(page);

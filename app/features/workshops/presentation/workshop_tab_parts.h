@@ -17,6 +17,7 @@
 #include "core/constants/app_currency.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/row_actions.h"
+#include "core/widgets/wrap_row.h"
 #include "features/projects/data/project_data_providers.h"
 #include "features/workshops/data/workshop_providers.h"
 
@@ -37,7 +38,7 @@ namespace korvane {
 // A wrapping row: a leading widget (a hint or the search box), the tab's
 // add button, which comes and goes with the project's state, and the tab's
 // export buttons, made once with the tab and shown or hidden.
-class TabToolRow : public QWidget {
+class TabToolRow : public WrapRow {
   Q_OBJECT
 
  public:
@@ -51,8 +52,6 @@ class TabToolRow : public QWidget {
   // with the tab, it comes before the frame's own export for Alt+P.
   AppButton* addExportButton(const QString& label, AppButtonVariant variant, const QString& name, bool beforeAdd,
                              std::function<void()> onPressed);
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
 
  private:
   FlowLayout* m_flow;
