@@ -1,8 +1,9 @@
-// The dashboard of a large office (1,000 projects, 100,000 payments): the
-// real DashboardScreen from its construction until every card shows its
-// funder figure, beside one raw SUM … GROUP BY project_id, currency over the
-// same payments; and the time the database worker spends after one payment
-// is saved while the dashboard is open.
+// The dashboard of a large office (1,000 projects, 100,000 payments, or
+// KORVANE_BENCH_PAYMENTS): the real DashboardScreen from its construction
+// until every card shows its funder figure, beside the floor of any read of
+// the same sums (one plain scan of each payment table summed in a hash map)
+// and one raw SUM … GROUP BY project_id, currency over the same payments; and the time the database worker spends after
+// one payment is saved while the dashboard is open.
 //
 // The file is opened once by a database object that outlives the screens, so
 // the figures measured are the screen's reads, not the opening of the file.
@@ -10,15 +11,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/support/office_fixture.h"
@@ -36,13 +44,30 @@ using namespace korvane::bench;
 
 namespace {
 
+// The payments of the office file: KORVANE_BENCH_PAYMENTS, 100,000 unless set.
+int benchPayments() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("KORVANE_BENCH_PAYMENTS", &ok);
+  return ok && n > 0 ? n : OfficeFile::kPayments;
+}
+
+// The folder of the office file: KORVANE_BENCH_DIR keeps it between runs (a
+// file of 1,500,000 payments takes minutes to build); a temporary one else.
+QString benchFolder(const QTemporaryDir& temporary) {
+  const QString kept = qEnvironmentVariable("KORVANE_BENCH_DIR");
+  return kept.isEmpty() ? temporary.path() : kept;
+}
+
 struct Fixture {
   QTemporaryDir dir;
   std::unique_ptr<OfficeFile> file;
   std::unique_ptr<AppDatabase> keeper;  // keeps the worker and its connection open
 
   Fixture() {
-    file = std::make_unique<OfficeFile>(dir.filePath(QStringLiteral("korvane.sqlite")));
+    const int payments = benchPayments();
+    file = std::make_unique<OfficeFile>(
+        QDir(benchFolder(dir)).filePath(QStringLiteral("office-%1.sqlite").arg(payments)), payments);
+    std::printf("office file: %d payments, %lld bytes\n", payments, QFileInfo(file->path).size());
     keeper = std::make_unique<AppDatabase>(file->path);
     awaitSleeping(keeper->run([](Tx& tx) { return tx.scalar<qint64>("SELECT COUNT(*) FROM projects"); }));
   }
@@ -171,6 +196,65 @@ void BM_GroupedTotalsRead(benchmark::State& state) {
   state.counters["projects"] = double(projects);
 }
 
+// The floor of any read of every project's payment sums: one plain scan of
+// each payment table's live rows on a connection of its own, summed per
+// project and currency in a hash map with plain additions.
+class ScanAndHash {
+ public:
+  explicit ScanAndHash(const QString& path) {
+    sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    for (const char* q : {
+             "SELECT project_id, currency, amount FROM workshop_payments WHERE is_deleted = 0",
+             "SELECT project_id, currency, amount FROM supplier_payments WHERE is_deleted = 0",
+             "SELECT project_id, currency, amount FROM funder_payments WHERE is_deleted = 0",
+         }) {
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(m_db, q, -1, &s, nullptr);
+      m_statements.push_back(s);
+    }
+  }
+  ~ScanAndHash() {
+    for (auto* s : m_statements) sqlite3_finalize(s);
+    sqlite3_close_v2(m_db);
+  }
+  // The number of (table, project) sums.
+  std::size_t run() {
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    const std::string_view syp = "سوري";
+    std::size_t groups = 0;
+    for (auto* s : m_statements) {
+      std::unordered_map<std::string, std::array<double, 2>, Hash, std::equal_to<>> sums;
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const std::string_view project(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                       std::size_t(sqlite3_column_bytes(s, 0)));
+        auto it = sums.find(project);
+        if (it == sums.end()) it = sums.emplace(std::string(project), std::array<double, 2>{}).first;
+        const std::string_view currency(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                                        std::size_t(sqlite3_column_bytes(s, 1)));
+        it->second[currency == syp ? 1 : 0] += sqlite3_column_double(s, 2);
+      }
+      sqlite3_reset(s);
+      groups += sums.size();
+    }
+    return groups;
+  }
+
+ private:
+  sqlite3* m_db = nullptr;
+  std::vector<sqlite3_stmt*> m_statements;
+};
+
+void BM_ScanAndHashFloor(benchmark::State& state) {
+  ScanAndHash floor(fixture().file->path);
+  std::size_t groups = 0;
+  for (auto _ : state) groups = floor.run();
+  state.counters["groups"] = double(groups);
+  state.counters["payments"] = double(benchPayments());
+}
+
 void BM_RawSumGroupByProjectAndCurrency(benchmark::State& state) {
   RawGroupedSums raw(fixture().file->path);
   double total = 0;
@@ -219,6 +303,7 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DashboardFirstData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanAndHashFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DashboardScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DashboardDataWithoutWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GroupedTotalsRead)->Unit(benchmark::kMillisecond)->Iterations(10);

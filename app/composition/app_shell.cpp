@@ -15,6 +15,7 @@
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/exception_text.h"
 #include "core/utils/uncaught_errors.h"
 #include "core/widgets/when_finished.h"
 #include "core/widgets/window_breakpoint.h"
@@ -22,6 +23,7 @@
 #include "features/sync/data/sync_providers.h"
 #include "features/sync/presentation/sync_problems_sheet.h"
 #include "features/sync/presentation/sync_status_banner.h"
+#include "shared_providers/database_providers.h"
 
 namespace korvane {
 
@@ -56,6 +58,11 @@ AppShell::AppShell(ProviderScope& scope, QWidget* parent) : QWidget(parent), m_s
   m_scope.read(syncSchedulerProvider);
   connect(&m_scope.read(syncRejectedMessagesProvider), &SyncRejectedMessages::emitted, this,
           &AppShell::showRejectedMessages);
+  // A damaged file is told at once on whatever page is shown, in its Arabic
+  // words (SQLite's detail stays on the page that lists what failed).
+  AppDatabase& db = m_scope.read(databaseProvider);
+  connect(&db, &AppDatabase::refused, this,
+          [this, &db] { showRejectedMessages({exceptionText(db.refusal()).section(u'\n', 0, 0)}); });
 
   m_content = new QWidget(this);
   m_content->setObjectName(QStringLiteral("shellContent"));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The file of a large office: 1,000 projects, each with two workshops and two
-// suppliers, and 100,000 payments over the three payment tables; every other
+// suppliers, and 100,000 payments (or as many as asked) over the three
+// payment tables; every other
 // project has a statement with own items and party lines, every fifth one
 // conversions. Built once per run; the funder total of each project is kept
 // to tell when a screen shows it.
@@ -76,9 +77,25 @@ struct OfficeFile {
   static QString projectId(int p) { return QStringLiteral("p%1").arg(p, 4, 10, QLatin1Char('0')); }
   static QDateTime hour(int n) { return QDateTime::fromSecsSinceEpoch(1700000000 + qint64(n) * 3600); }
 
-  explicit OfficeFile(const QString& filePath) : path(filePath) {
+  // Builds the file with this many payments, or takes up one that an
+  // earlier run left at the same path with the same payments (a file of
+  // millions of payments takes minutes to build).
+  explicit OfficeFile(const QString& filePath, int payments = kPayments) : path(filePath) {
     AppDatabase db(path);
-    auto seeded = db.transaction([](Tx& tx) {
+    if (payments > 0 && ownPayments(db) == payments) {
+      receivedUsd = awaitSleeping(db.run([](Tx& tx) {
+        QHash<QString, double> received;
+        auto cursor = tx.query(
+            "SELECT \"project_id\", korvane_total(\"amount\") FROM \"funder_payments\" "
+            "WHERE \"is_deleted\" = 0 AND \"currency\" = ? GROUP BY \"project_id\"",
+            QStringLiteral("دولار"));
+        while (cursor.next()) received.insert(cursor.get<QString>(0), cursor.get<double>(1));
+        return received;
+      }));
+      db.close();
+      return;
+    }
+    auto seeded = db.transaction([payments](Tx& tx) {
       QHash<QString, double> received;
       for (int p = 0; p < kProjects; ++p) {
         const QString id = projectId(p);
@@ -140,7 +157,7 @@ struct OfficeFile {
           }
         }
       }
-      for (int i = 0; i < kPayments; ++i) {
+      for (int i = 0; i < payments; ++i) {
         const int p = (i / 3) % kProjects;
         const QString project = projectId(p);
         const QString party = QStringLiteral("%1-%2").arg(p).arg((i / 7) % 2);
@@ -182,6 +199,18 @@ struct OfficeFile {
     });
     receivedUsd = awaitSleeping(seeded);
     db.close();
+  }
+
+  // The payments the build wrote, of the three tables (0 for a new file).
+  static qint64 ownPayments(AppDatabase& db) {
+    return awaitSleeping(db.run([](Tx& tx) {
+      qint64 n = 0;
+      for (Sql sql : {Sql("SELECT COUNT(*) FROM \"workshop_payments\" WHERE \"id\" GLOB 'wp-*'"),
+                      Sql("SELECT COUNT(*) FROM \"supplier_payments\" WHERE \"id\" GLOB 'sp-*'"),
+                      Sql("SELECT COUNT(*) FROM \"funder_payments\" WHERE \"id\" GLOB 'f-*'")})
+        n += tx.scalar<qint64>(sql).value_or(0);
+      return n;
+    }));
   }
 };
 

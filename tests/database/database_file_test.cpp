@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #endif
 
+#include "core/utils/exception_text.h"
 #include "database/dao_test_fixture.h"
+#include "support/qtry.h"
 
 namespace korvane::test {
 namespace {
@@ -92,6 +94,49 @@ TEST_F(DatabaseFileTest, AFileWithDamagedInnerPagesIsRefusedBeforeAnyWrite) {
   const int middle = int(damaged.size() / pageSize / 2) * pageSize;
   for (int i = middle; i < middle + 3 * pageSize; ++i) damaged[i] = char(0x5A ^ (i & 0xFF));
   expectRefusedAndUntouched(damaged, "quick_check");
+}
+
+// The damage is told as soon as it is known, with the refusal that a write
+// would meet, while only reads ran: the screens need not wait for a save.
+TEST_F(DatabaseFileTest, DamageIsToldWithoutAnyWrite) {
+  const QByteArray valid = validFileWithRows();
+  QByteArray damaged = valid;
+  const int pageSize = 4096;
+  const int middle = int(damaged.size() / pageSize / 2) * pageSize;
+  for (int i = middle; i < middle + 3 * pageSize; ++i) damaged[i] = char(0x5A ^ (i & 0xFF));
+  QByteArray junk;
+  while (junk.size() < 8192) junk += "this is a note, not a database file; ";
+  const struct {
+    const char* name;
+    QByteArray contents;
+    bool refused;
+  } cases[] = {
+      {"inner pages scribbled over (found beside the first reads)", damaged, true},
+      {"not a database (found at open)", junk, true},
+      {"sound", valid, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closeDb();
+    writeBytes(dbPath(), c.contents);
+    int told = 0;
+    QObject::connect(&db(), &AppDatabase::refused, &db(), [&told] { ++told; });
+    firstRead();
+    if (!c.refused) {
+      // The check of a small file is over long before this.
+      QTest::qWait(300);
+      EXPECT_EQ(told, 0);
+      EXPECT_FALSE(db().refusal());
+      continue;
+    }
+    QTRY_COMPARE(told, 1);
+    const std::string refusal = exceptionText(db().refusal()).toStdString();
+    EXPECT_NE(refusal.find(utf8("ملف قاعدة البيانات تالف")), std::string::npos) << refusal;
+    // The refusal is the one every job then meets, writes included.
+    EXPECT_EQ(failureOf(db().transaction([this](Tx& tx) { projects().insertProject(tx, project("x")); })), refusal);
+    closeDb();
+    EXPECT_EQ(bytesOf(dbPath()), c.contents);
+  }
 }
 
 TEST_F(DatabaseFileTest, AFolderInPlaceOfTheFileIsUnreadable) {

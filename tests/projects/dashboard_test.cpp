@@ -34,6 +34,7 @@
 #include "features/projects/presentation/dashboard_screen.h"
 #include "features/projects/presentation/project_modal_form.h"
 #include "shared_providers/database_providers.h"
+#include "support/damaged_file.h"
 #include "support/ui/person.h"
 #include "support/ui/test_images.h"
 
@@ -253,6 +254,25 @@ TEST_F(DashboardTest, CardsShowNewestFirstWithTheirLocalFiguresAndFollowTheSearc
   settle();
   ASSERT_NE(screen->findChild<EmptyState*>("noMatches"), nullptr);
   EXPECT_EQ(screen->findChild<EmptyState*>("noMatches")->title(), "لا نتائج مطابقة");
+}
+
+// A file whose check beside the first reads finds damage: the page says so
+// at once, in place of cards that would show every figure as 0, without
+// waiting for a save to be refused.
+TEST_F(DashboardTest, ADamagedFileSaysSoInPlaceOfTheCards) {
+  writeDamagedOfficeFile(path("korvane.sqlite"));
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return db().refusal() && screen->content()->objectName() == "projectsFailed";
+  }));
+  auto* failed = qobject_cast<EmptyState*>(screen->content());
+  ASSERT_NE(failed, nullptr);
+  EXPECT_TRUE(failed->title().contains("ملف قاعدة البيانات تالف")) << failed->title().toStdString();
+  EXPECT_TRUE(failed->subtitle().contains("quick_check")) << failed->subtitle().toStdString();
+  EXPECT_TRUE(cards().isEmpty());
+  EXPECT_TRUE(screen->findChildren<CurrencyDual*>().isEmpty());
+  shot(window.get(), "dashboard_damaged_file_1280x720");
 }
 
 TEST_F(DashboardTest, TheSearchBoxReportsAfterTheDebounce) {

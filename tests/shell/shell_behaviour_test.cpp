@@ -15,6 +15,8 @@
 #include "core/widgets/app_shortcut_registry.h"
 #include "core/widgets/page_top_bar.h"
 #include "features/sync/data/sync_providers.h"
+#include "support/damaged_file.h"
+#include "support/qtry.h"
 #include "support/ui/shell_harness.h"
 
 using namespace korvane;
@@ -155,6 +157,24 @@ TEST(ShellSyncTest, NoToastsWithoutAShellAndSchedulerOutlivesIt) {
   h.auth().setStatus(AuthStatus::unauthenticated);
   h.settle();
   EXPECT_FALSE(scheduler.isRunning());
+}
+
+// The integrity check beside the first reads finds the file damaged: the
+// user is told at once, without waiting for a save to be refused.
+TEST(ShellDatabaseTest, ADamagedFileIsToldAtOnceAsAnErrorToast) {
+  ShellHarness h;
+  test::writeDamagedOfficeFile(h.folder.filePath(QStringLiteral("korvane.sqlite")));
+  h.signInUnlocked();
+  const qsizetype before = errorToasts().size();
+  h.go(QStringLiteral("/"));
+  QTRY_VERIFY(errorToasts().size() == before + 1);
+  const QString toast = errorToasts().at(before);
+  EXPECT_TRUE(toast.contains(QStringLiteral("ملف قاعدة البيانات تالف"))) << toast.toStdString();
+  EXPECT_FALSE(toast.contains(QStringLiteral("quick_check"))) << "SQLite's detail stays off the toast";
+  // Told once, not again on every page.
+  h.go(QStringLiteral("/shortcuts"));
+  h.settle();
+  EXPECT_EQ(errorToasts().size(), before + 1);
 }
 
 TEST(PageTopBarTest, PrimaryActionIsFoundByAltN) {

@@ -30,6 +30,16 @@ AppDatabase::AppDatabase(const QString& filePath, QObject* parent)
         },
         Qt::QueuedConnection);
   });
+  m_refusalListenerId = m_worker->addRefusalListener([this](std::exception_ptr refusal) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, refusal] {
+          if (m_refusal) return;
+          m_refusal = refusal;
+          emit refused();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 AppDatabase::~AppDatabase() { close(); }
@@ -44,6 +54,7 @@ QString AppDatabase::defaultFilePath() {
 void AppDatabase::close() {
   if (!m_worker) return;
   m_worker->removeListener(m_listenerId);
+  m_worker->removeRefusalListener(m_refusalListenerId);
   // Jobs queued by this object refer to it and its DAOs: let them finish
   // before it goes, also when another object on the same file keeps the
   // worker running.

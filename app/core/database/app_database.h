@@ -150,6 +150,11 @@ class AppDatabase : public QObject {
     return submit<void>([n](Connection& c) { c.failStatementForTesting(n); });
   }
 
+  // Why the file is refused for the run (its open failed, or the check
+  // beside the first reads found damage); null while it is not. Every job
+  // fails with it from then on; refused() tells when it becomes known.
+  std::exception_ptr refusal() const { return m_refusal; }
+
   // The worker's running totals (for benchmarks); zero once closed.
   DatabaseWorker::Statistics workerStatistics() const {
     return m_worker ? m_worker->statistics() : DatabaseWorker::Statistics{};
@@ -194,6 +199,9 @@ class AppDatabase : public QObject {
   // wrote and with the tables it wrote.
   void changed(korvane::DatabaseChangesPtr changes);
   void tablesChanged(korvane::TableSet tables);
+  // Emitted on this object's thread once the file is refused for the run,
+  // at once when the check finds damage, without waiting for a write.
+  void refused();
 
  private:
   static std::exception_ptr closedError();
@@ -269,6 +277,8 @@ class AppDatabase : public QObject {
   QString m_filePath;
   std::shared_ptr<DatabaseWorker> m_worker;
   int m_listenerId = 0;
+  int m_refusalListenerId = 0;
+  std::exception_ptr m_refusal;
 
 #define KORVANE_TABLE_MEMBER(Prefix, getter) Prefix##Table m_##getter{this};
   KORVANE_ALL_TABLES(KORVANE_TABLE_MEMBER)

@@ -92,6 +92,11 @@ class Connection {
   void startIntegrityCheck() { m_integrity = std::make_unique<IntegrityCheck>(m_path); }
   // The refusal once the check found damage; null otherwise.
   std::exception_ptr integrityFailure() { return m_integrity ? m_integrity->failureIfKnown() : nullptr; }
+  // Told the refusal when the check beside the first reads finds damage (on
+  // the check's thread, or at once when it already has).
+  void onIntegrityFailure(IntegrityCheck::FailureListener listener) {
+    if (m_integrity) m_integrity->onFailure(std::move(listener));
+  }
 
   // Temporary triggers (of this connection only, never in the file) that note
   // the project of every row written to a project table, so that a commit

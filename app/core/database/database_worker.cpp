@@ -82,6 +82,26 @@ void DatabaseWorker::removeListener(int id) {
   m_listeners.erase(id);
 }
 
+int DatabaseWorker::addRefusalListener(RefusalListener listener) {
+  std::lock_guard lock(m_listenerMutex);
+  const int id = ++m_nextListener;
+  if (m_refusal) listener(m_refusal);
+  m_refusalListeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void DatabaseWorker::removeRefusalListener(int id) {
+  std::lock_guard lock(m_listenerMutex);
+  m_refusalListeners.erase(id);
+}
+
+void DatabaseWorker::refuse(std::exception_ptr refusal) {
+  std::lock_guard lock(m_listenerMutex);
+  if (m_refusal || !refusal) return;
+  m_refusal = refusal;
+  for (auto& [id, listener] : m_refusalListeners) listener(refusal);
+}
+
 void DatabaseWorker::announce(const DatabaseChangesPtr& changes) {
   std::lock_guard lock(m_listenerMutex);
   for (auto& [id, listener] : m_listeners) listener(changes);
@@ -103,8 +123,12 @@ void DatabaseWorker::run() {
       try {
         m_connection = openDatabaseFile(m_path);
         m_connection->setAnnouncer([this](DatabaseChangesPtr changes) { announce(changes); });
+        // Told on the check's thread, so that the damage is known at once,
+        // not only at the next job.
+        m_connection->onIntegrityFailure([this](std::exception_ptr damaged) { refuse(damaged); });
       } catch (...) {
         m_openError = std::current_exception();
+        refuse(m_openError);
       }
     }
     // A file whose check found damage is refused from then on, reads too.

@@ -46,6 +46,14 @@ class DatabaseWorker {
   int addListener(Listener listener);
   void removeListener(int id);
 
+  // Told, on whatever thread learns it, once the file is refused for the
+  // run: its open failed, or the check beside the first reads found damage.
+  // A listener added after that is told at once. Every job fails with the
+  // same refusal from then on.
+  using RefusalListener = std::function<void(std::exception_ptr)>;
+  int addRefusalListener(RefusalListener listener);
+  void removeRefusalListener(int id);
+
   const std::string& path() const { return m_path; }
 
   // How long the worker has spent running jobs, and how many it ran: what a
@@ -63,6 +71,7 @@ class DatabaseWorker {
   explicit DatabaseWorker(std::string path);
   void run();
   void announce(const DatabaseChangesPtr& changes);
+  void refuse(std::exception_ptr refusal);
 
   std::string m_path;
   std::mutex m_mutex;
@@ -77,6 +86,8 @@ class DatabaseWorker {
   std::mutex m_listenerMutex;
   std::map<int, Listener> m_listeners;
   int m_nextListener = 0;
+  std::map<int, RefusalListener> m_refusalListeners;  // guarded by m_listenerMutex
+  std::exception_ptr m_refusal;                       // guarded by m_listenerMutex
 
   std::atomic<qint64> m_busyNs{0};
   std::atomic<qint64> m_jobCount{0};

@@ -51,15 +51,33 @@ void IntegrityCheck::run() {
   } catch (...) {
     failure = std::current_exception();
   }
-  std::lock_guard lock(m_mutex);
-  m_checker = nullptr;
-  sqlite3_close_v2(db);
-  // A check cut short by closing has no verdict worth keeping.
-  if (m_stopping) failure = nullptr;
-  m_failure = failure;
-  m_passed.store(!failure, std::memory_order_release);
-  m_finished = true;
+  FailureListener listener;
+  {
+    std::lock_guard lock(m_mutex);
+    m_checker = nullptr;
+    sqlite3_close_v2(db);
+    // A check cut short by closing has no verdict worth keeping.
+    if (m_stopping) failure = nullptr;
+    m_failure = failure;
+    m_passed.store(!failure, std::memory_order_release);
+    m_finished = true;
+    if (failure) listener = m_listener;
+  }
   m_done.notify_all();
+  if (listener) listener(failure);
+}
+
+void IntegrityCheck::onFailure(FailureListener listener) {
+  std::exception_ptr known;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_finished) {
+      known = m_failure;
+    } else {
+      m_listener = listener;
+    }
+  }
+  if (known && listener) listener(known);
 }
 
 void IntegrityCheck::waitForVerdict() {

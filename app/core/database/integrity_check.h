@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,12 @@ class IntegrityCheck {
   std::exception_ptr failureIfKnown();
   bool passed() const { return m_passed.load(std::memory_order_acquire); }
 
+  // Told the refusal once the check has found damage: at once when it already
+  // has, else on the check's own thread when it does. Never told for a sound
+  // file or a check cut short by closing.
+  using FailureListener = std::function<void(std::exception_ptr)>;
+  void onFailure(FailureListener listener);
+
  private:
   void run();
 
@@ -46,6 +53,7 @@ class IntegrityCheck {
   bool m_stopping = false;
   sqlite3* m_checker = nullptr;  // guarded by m_mutex, for interrupting
   std::exception_ptr m_failure;
+  FailureListener m_listener;  // guarded by m_mutex
   std::atomic<bool> m_passed{false};
   std::thread m_thread;
 };

@@ -21,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -71,6 +72,19 @@ class Cursor {
     return sqlread::scalar<T>(m_lease.stmt(), column);
   }
   int columnCount() const { return sqlite3_column_count(m_lease.stmt()); }
+
+  // The column's UTF-8 bytes as stored, without decoding (empty for NULL):
+  // valid until the next step. For scans that only compare or hash a text.
+  std::string_view utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_lease.stmt(), column));
+    return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(m_lease.stmt(), column))) : std::string_view();
+  }
+  // The column as an SQL aggregate such as korvane_total reads it: none for
+  // NULL, any other value as SQLite converts it to a real.
+  std::optional<double> summand(int column) const {
+    if (sqlite3_column_type(m_lease.stmt(), column) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_double(m_lease.stmt(), column);
+  }
 
  private:
   const std::vector<int>& positions(std::span<const ColumnSpec> columns, std::string_view prefix);

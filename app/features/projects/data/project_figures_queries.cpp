@@ -1,8 +1,14 @@
 #include "features/projects/data/project_figures_queries.h"
 
 #include "core/constants/app_currency.h"
+#include "core/database/exact_sum.h"
 #include "core/database/tables/statement_items_table.h"
 #include "core/database/tables/statements_table.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace korvane::projectFigures {
 
@@ -30,13 +36,37 @@ DualAmountGroups keyedCurrencySums(Tx& tx, Sql sql, const QString& projectId) {
   return groups;
 }
 
-// Rows of (project_id, is_syp, sum), one pair per project.
-QHash<QString, DualAmount> currencySumsByProject(Tx& tx, Sql sql) {
-  QHash<QString, DualAmount> sums;
-  auto cursor = tx.query(sql, AppCurrency::syp.label());
+// Rows of (project_id, currency, amount), summed per project and currency
+// in a hash map as one plain scan of the table goes by: a GROUP BY would
+// first sort every row through a temporary B-tree, which on a large office
+// costs many times the scan. The sums are exact, as korvane_total's (NULL
+// amounts skipped, others read as SQLite converts them), so they equal the
+// indexed per-project sums to the last bit.
+QHash<QString, DualAmount> scannedCurrencySumsByProject(Tx& tx, Sql sql) {
+  struct Sums {
+    ExactSum usd, syp;
+  };
+  struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
+  };
+  const QByteArray sypLabel = AppCurrency::syp.label().toUtf8();
+  const std::string_view syp(sypLabel.constData(), std::size_t(sypLabel.size()));
+  std::unordered_map<std::string, Sums, BytesHash, std::equal_to<>> byProject;
+  auto cursor = tx.query(sql);
   while (cursor.next()) {
-    DualAmount& sum = sums[cursor.get<QString>(0)];
-    (cursor.get<qint64>(1) ? sum.syp : sum.usd) += cursor.get<double>(2);
+    const std::string_view project = cursor.utf8(0);
+    auto it = byProject.find(project);
+    if (it == byProject.end()) it = byProject.emplace(std::string(project), Sums{}).first;
+    const auto amount = cursor.summand(2);
+    if (!amount) continue;
+    // A label other than the pound label exactly is dollars.
+    (cursor.utf8(1) == syp ? it->second.syp : it->second.usd).add(*amount);
+  }
+  QHash<QString, DualAmount> sums;
+  sums.reserve(qsizetype(byProject.size()));
+  for (const auto& [project, sum] : byProject) {
+    sums.insert(QString::fromUtf8(project.data(), qsizetype(project.size())), {sum.usd.value(), sum.syp.value()});
   }
   return sums;
 }
@@ -44,21 +74,18 @@ QHash<QString, DualAmount> currencySumsByProject(Tx& tx, Sql sql) {
 }  // namespace
 
 QHash<QString, DualAmount> funderPaymentsByProject(Tx& tx) {
-  return currencySumsByProject(tx,
-                               "SELECT \"project_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
-                               "FROM \"funder_payments\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\", is_syp");
+  return scannedCurrencySumsByProject(
+      tx, "SELECT \"project_id\", \"currency\", \"amount\" FROM \"funder_payments\" WHERE \"is_deleted\" = 0");
 }
 
 QHash<QString, DualAmount> workshopPaymentsByProject(Tx& tx) {
-  return currencySumsByProject(tx,
-                               "SELECT \"project_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
-                               "FROM \"workshop_payments\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\", is_syp");
+  return scannedCurrencySumsByProject(
+      tx, "SELECT \"project_id\", \"currency\", \"amount\" FROM \"workshop_payments\" WHERE \"is_deleted\" = 0");
 }
 
 QHash<QString, DualAmount> supplierPaymentsByProject(Tx& tx) {
-  return currencySumsByProject(tx,
-                               "SELECT \"project_id\", \"currency\" = ? AS is_syp, korvane_total(\"amount\") "
-                               "FROM \"supplier_payments\" WHERE \"is_deleted\" = 0 GROUP BY \"project_id\", is_syp");
+  return scannedCurrencySumsByProject(
+      tx, "SELECT \"project_id\", \"currency\", \"amount\" FROM \"supplier_payments\" WHERE \"is_deleted\" = 0");
 }
 
 QHash<QString, DualAmount> signedConversionSumsByProject(Tx& tx) {

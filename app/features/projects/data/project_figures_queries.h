@@ -34,6 +34,8 @@ DualAmountGroups supplierPaymentsBySupplier(Tx& tx, const QString& projectId);
 DualAmount signedConversionSums(Tx& tx, const QString& projectId);
 
 // --- every project at once, keyed by project id; projects without rows are absent ---
+// The payments are read in one plain scan of their table and summed on the
+// worker per project and currency (exactly, as korvane_total).
 
 QHash<QString, DualAmount> funderPaymentsByProject(Tx& tx);
 QHash<QString, DualAmount> workshopPaymentsByProject(Tx& tx);

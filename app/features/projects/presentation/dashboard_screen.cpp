@@ -8,6 +8,7 @@
 #include "core/services/confirm_delete.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_typography.h"
+#include "core/utils/exception_text.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/card_grid.h"
@@ -20,12 +21,24 @@
 #include "core/widgets/status_badge.h"
 #include "features/projects/presentation/project_modal_form.h"
 #include "features/projects/presentation/project_search.h"
+#include "shared_providers/database_providers.h"
 
 namespace korvane {
 
 namespace {
 const QString kFolderOff = QString(QChar(0xeb83));  // folder_off
 const QString kSearchOff = QString(QChar(0xea76));  // search_off
+const QString kError = QString(QChar(0xe000));      // error
+
+// What a refused file or a failed read says, in place of the cards: its
+// Arabic message, and SQLite's own words beneath it for support.
+EmptyState* failureState(const std::exception_ptr& failure) {
+  const QString text = exceptionText(failure);
+  const qsizetype cut = text.indexOf(u'\n');
+  auto* state = new EmptyState(kError, cut < 0 ? text : text.left(cut), cut < 0 ? QString() : text.mid(cut + 1));
+  state->setObjectName(QStringLiteral("projectsFailed"));
+  return state;
+}
 
 ItemCardStatus cardStatusOf(ProjectStatus status) {
   if (status == ProjectStatus::paused) return ItemCardStatus::paused;
@@ -64,6 +77,10 @@ DashboardScreen::DashboardScreen(ProviderScope& scope, QWidget* parent)
   connect(m_projects.get(), &NotifierBase::changed, this, [this] { rebuild(); });
   connect(m_serverTotals.get(), &NotifierBase::changed, this, &DashboardScreen::showAllTotals);
   connect(m_totals.get(), &NotifierBase::changed, this, &DashboardScreen::showAllTotals);
+  // A damaged file is told at once, not after the cards showed it as zeros
+  // and a first save was refused.
+  m_db = &scope.read(databaseProvider);
+  connect(m_db, &AppDatabase::refused, this, [this] { rebuild(); });
   rebuild();
 }
 
@@ -83,9 +100,12 @@ void DashboardScreen::setContent(QWidget* content) {
 
 void DashboardScreen::rebuild() {
   const AsyncValue<std::vector<Project>>& state = m_projects->state();
-  if (state.hasError()) {
-    // A failed read shows nothing, not the list from before it.
-    setContent(new QWidget);
+  std::exception_ptr failure = m_db ? m_db->refusal() : nullptr;
+  if (!failure && state.hasError()) failure = state.error();
+  if (failure) {
+    // Says why, and shows nothing of the list from before it.
+    setContent(failureState(failure));
+    m_figures.clear();
     return;
   }
   if (!state.hasValue()) {

@@ -61,6 +61,7 @@ class DashboardScreen : public QWidget {
   void setContent(QWidget* content);
 
   ProviderScope& m_scope;
+  QPointer<AppDatabase> m_db;
   std::shared_ptr<AllProjects> m_projects;
   // The server's figures win over the local ones from its first answer on.
   std::shared_ptr<ServerProjectTotals> m_serverTotals;

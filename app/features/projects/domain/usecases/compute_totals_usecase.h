@@ -24,8 +24,9 @@ class ComputeTotalsUsecase {
   // The same on the database worker, inside a job's body.
   static ProjectTotals compute(Tx& tx, const QString& projectId);
 
-  // Every project's totals with one grouped read per table: to the last bit
-  // the figures that compute() gives each project. A project with no row in
+  // Every project's totals with one read per table (a plain scan of each
+  // payment table, summed per project in a hash map): to the last bit the
+  // figures that compute() gives each project. A project with no row in
   // any table that feeds them is absent; its totals are zero.
   QFuture<QHash<QString, ProjectTotals>> callAll() const;
   static QHash<QString, ProjectTotals> computeAll(Tx& tx);
