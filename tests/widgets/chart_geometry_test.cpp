@@ -67,7 +67,9 @@ TEST(DoughnutLegend, ValueWithoutGrouping) {
                                                   {-50, "-50"},
                                                   {0.1, "0.1"},
                                                   {1e20, "100000000000000000000"},
-                                                  {kNaN, "NaN"},
+                                                  {kNaN, "—"},
+                                                  {std::numeric_limits<double>::infinity(), "—"},
+                                                  {-std::numeric_limits<double>::infinity(), "—"},
                                                   // Small and huge values: positions down to 1e-6, exponents beyond.
                                                   {0.0002, "0.0002"},
                                                   {-0.000015, "-0.000015"},
