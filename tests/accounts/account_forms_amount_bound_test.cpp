@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "accounts/page_fixture.h"
 #include "core/utils/amount_bound.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
 #include "core/widgets/modal_actions.h"
 #include "features/conversions/presentation/conversion_modal_form.h"
@@ -100,12 +103,15 @@ TEST_F(AccountFormsAmountBoundTest, EveryConversionFigureIsRefusedBeyondTheBound
     typeText(f->rateField()->lineEdit(), QString::fromLatin1(c.rate));
     if (*c.usd) typeText(f->usdField()->lineEdit(), QString::fromLatin1(c.usd));
     if (*c.syp) typeText(f->sypField()->lineEdit(), QString::fromLatin1(c.syp));
+    const QString shown = f->rateField()->text() + u'|' + f->usdField()->text() + u'|' + f->sypField()->text();
+    QPointer<ConversionModalForm> alive(f);
     QTest::mouseClick(f->actions()->saveButton(), Qt::LeftButton);
     settle();
-    AppNumberField* field = c.field == Field::rate  ? f->rateField()
-                            : c.field == Field::usd ? f->usdField()
-                                                    : f->sypField();
     if (c.error) {
+      ASSERT_TRUE(alive) << "saved: " << shown.toStdString();
+      AppNumberField* field = c.field == Field::rate  ? f->rateField()
+                              : c.field == Field::usd ? f->usdField()
+                                                      : f->sypField();
       EXPECT_EQ(field->errorText(), c.error);
       if (QByteArray(c.rate) == "15000") shot(window.get(), "conversion_calculated_too_large_1280x720");
       settle();

@@ -557,7 +557,7 @@ TEST_F(StatementScreensTest, ItemAmountsBeyondTheBoundAreRefusedUnderTheirFields
       ASSERT_TRUE(settleUntil([&] { return window->findChild<StatementItemModalForm*>() == nullptr; }));
       EXPECT_EQ(outbox().size(), queued + 1);
       ASSERT_EQ(itemRows().size(), items.size() + 1);
-      const auto& saved = itemRows().back();
+      const auto saved = itemRows().back();
       EXPECT_EQ(c.dollars ? saved.amountUsd : saved.amountSyp, kMaxEnteredValue);
     }
   }

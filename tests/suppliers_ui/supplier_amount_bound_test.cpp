@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils/amount_bound.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/modal_actions.h"

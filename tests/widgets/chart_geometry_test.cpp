@@ -78,7 +78,7 @@ TEST(DoughnutLegend, ValueWithoutGrouping) {
                                                   {1e21, "1e+21"},
                                                   {-2.5e300, "-2.5e+300"},
                                                   {123456.789, "123456.789"}};
-  for (const auto& [value, text] : cases) EXPECT_EQ(doughnutLegendValue(value), QString::fromLatin1(text)) << text;
+  for (const auto& [value, text] : cases) EXPECT_EQ(doughnutLegendValue(value), QString::fromUtf8(text)) << text;
 }
 
 }  // namespace

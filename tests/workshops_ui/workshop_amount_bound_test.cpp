@@ -7,6 +7,7 @@
 
 #include "core/utils/amount_bound.h"
 #include "core/utils/number_format.h"
+#include "core/widgets/app_button.h"
 #include "core/widgets/app_fields.h"
 #include "core/widgets/app_modal.h"
 #include "core/widgets/modal_actions.h"
@@ -47,21 +48,23 @@ TEST_F(WorkshopAmountBoundTest, EveryFieldRefusesAFigureBeyondTheBoundUnderItsel
     // The stored figure after a save.
     std::function<double()> stored;
   };
-  const Form payment{
-      "workshop payment",
-      [&] {
-        WorkshopPaymentModalForm::open(h->window.get(), scope(), "p1", QStringLiteral("w1"), std::nullopt);
-        auto* form = waitFor<WorkshopPaymentModalForm>();
-        waitUntil([&] { return form->actions() != nullptr; });
-        choose(form->currencyField(), 2);
-        return form->amountField();
-      },
-      [&] { return find<WorkshopPaymentModalForm>()->actions(); },
-      [&] { return find<WorkshopPaymentModalForm>() == nullptr; },
-      [&] {
-        return await(db().run([](Tx& tx) { return tx.scalar<double>("SELECT MAX(amount) FROM workshop_payments"); }))
-            .value_or(0);
-      }};
+  const Form payment{"workshop payment",
+                     [&] {
+                       WorkshopPaymentModalForm::open(h->window.get(), scope(), "p1", QStringLiteral("w1"),
+                                                      std::nullopt);
+                       auto* form = waitFor<WorkshopPaymentModalForm>();
+                       waitUntil([&] { return form->actions() != nullptr; });
+                       choose(form->currencyField(), 2);
+                       return form->amountField();
+                     },
+                     [&] { return find<WorkshopPaymentModalForm>()->actions(); },
+                     [&] { return find<WorkshopPaymentModalForm>() == nullptr; },
+                     [&] {
+                       return await(db().run([](Tx& tx) {
+                                return tx.scalar<double>("SELECT COALESCE(MAX(amount), 0) FROM workshop_payments");
+                              }))
+                           .value_or(0);
+                     }};
   const Form newItem{
       "contract item price",
       [&] {
