@@ -21,8 +21,11 @@ TEST(AmountSign, IsTheSignOfTheShownValue) {
       {-1e-12, AmountSign::zero},
       {12.5, AmountSign::positive},
       {-1500, AmountSign::negative},
-      {std::numeric_limits<double>::infinity(), AmountSign::positive},
-      {-std::numeric_limits<double>::infinity(), AmountSign::negative},
+      // A figure that is not finite shows "—": neutral, like its text.
+      {std::numeric_limits<double>::infinity(), AmountSign::zero},
+      {-std::numeric_limits<double>::infinity(), AmountSign::zero},
+      {1e300, AmountSign::positive},
+      {-1e300, AmountSign::negative},
       {std::numeric_limits<double>::quiet_NaN(), AmountSign::zero},
   };
   for (const auto& c : cases) EXPECT_EQ(displayedSign(c.value), c.sign) << c.value;

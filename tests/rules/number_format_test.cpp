@@ -54,6 +54,32 @@ TEST(FormatNumber, Table) {
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), u(c.expected)) << c.value;
 }
 
+// A figure that is not finite (a sum of server figures that overflowed) shows
+// as "—" wherever a figure is written, never as inf, nan or a false 0; a
+// finite server figure, however large, is written out in full.
+TEST(FormatNumber, NonFiniteFiguresShowADashAndHugeOnesInFull) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double value : {inf, -inf, nan, -nan}) {
+    EXPECT_EQ(formatNumber(value), notAFigureText()) << value;
+    EXPECT_EQ(formatMoney(AppCurrency::usd, value), u("$—")) << value;
+    EXPECT_EQ(formatMoney(AppCurrency::syp, value), u("— ل.س")) << value;
+    EXPECT_EQ(formatForInput(value), notAFigureText()) << value;
+  }
+  EXPECT_EQ(notAFigureText(), u("—"));
+
+  const QString huge = formatNumber(1e300);
+  EXPECT_TRUE(huge.startsWith(u("1,000,000,000,000,000,0"))) << huge.toStdString();
+  EXPECT_EQ(huge.count(u','), 100);
+  EXPECT_EQ(huge.size(), 301 + 100);
+  EXPECT_EQ(formatNumber(-1e300), u("-") + huge);
+  const QString largest = formatMoney(AppCurrency::usd, std::numeric_limits<double>::max());
+  EXPECT_TRUE(largest.startsWith(u("$179,769,313,486,231,57"))) << largest.toStdString();
+  EXPECT_FALSE(largest.contains(u("inf")));
+  EXPECT_EQ(formatNumber(10000000000000), u("10,000,000,000,000"));
+  EXPECT_EQ(formatNumber(10000000000000.01), u("10,000,000,000,000.01"));
+}
+
 TEST(FormatMoney, SignComesFirstAndTheSymbolByCurrency) {
   const struct {
     AppCurrency currency;
@@ -160,6 +186,10 @@ TEST(CoerceNumber, Table) {
       {QJsonValue(u("1e400")), 0},
       {QJsonValue(std::numeric_limits<double>::infinity()), 0},
       {QJsonValue(std::numeric_limits<double>::quiet_NaN()), 0},
+      // Beyond the entry bound, a server's figure is read as it comes.
+      {QJsonValue(1e300), 1e300},
+      {QJsonValue(u("1e300")), 1e300},
+      {QJsonValue(std::numeric_limits<double>::max()), std::numeric_limits<double>::max()},
   };
   int row = 0;
   for (const auto& c : cases) EXPECT_EQ(coerceNumber(c.value), c.expected) << "row " << row++;

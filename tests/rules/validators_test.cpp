@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
+#include "core/utils/amount_bound.h"
 #include "core/utils/validators.h"
 #include "qt_printers.h"
 
@@ -69,5 +71,77 @@ TEST(Validators, NumberValidatorsTable) {
   for (const auto& c : cases) {
     const FieldError expected = c.expected ? FieldError(u(c.expected)) : std::nullopt;
     EXPECT_EQ(c.validator(u(c.text)), expected) << c.name << " of \"" << c.text << '"';
+  }
+}
+
+// The entry bound: 10,000,000,000,000 in either direction is accepted, a cent
+// beyond it and a typing slip such as 10^20 are refused with one message for
+// amounts and an analogous one for quantities.
+TEST(Validators, NumbersBeyondTheEntryBoundAreRefused) {
+  EXPECT_EQ(kMaxEnteredValue, 1e13);
+  const QString amount = amountTooLargeMessage();
+  const QString quantity = quantityTooLargeMessage();
+  EXPECT_EQ(amount, u("المبلغ أكبر من الحد المسموح به (10,000,000,000,000)"));
+  EXPECT_EQ(quantity, u("الكمية أكبر من الحد المسموح به (10,000,000,000,000)"));
+  EXPECT_EQ(lineTotalTooLargeMessage(),
+            u("إجمالي البند (الكمية × السعر) أكبر من الحد المسموح به (10,000,000,000,000)"));
+
+  using Validator = std::function<FieldError(const QString&)>;
+  const struct {
+    const char* name;
+    Validator validator;
+    QString tooLarge;
+  } validators[] = {{"valid", validNumber, amount},
+                    {"quantity", validQuantity, quantity},
+                    {"required", requiredNumber, amount},
+                    {"positive", positiveNumber, amount}};
+  const struct {
+    const char* text;
+    bool refused;
+  } texts[] = {
+      {"10000000000000", false}, {"10,000,000,000,000", false},   {"9999999999999.99", false},
+      {"١٠٠٠٠٠٠٠٠٠٠٠٠٠", false}, {"10000000000000.01", true},     {"10,000,000,000,000.01", true},
+      {"10000000000001", true},  {"100000000000000000000", true}, {"1e20", true},
+      {"1e300", true},
+  };
+  for (const auto& v : validators) {
+    for (const auto& t : texts) {
+      const FieldError expected = t.refused ? FieldError(v.tooLarge) : std::nullopt;
+      EXPECT_EQ(v.validator(u(t.text)), expected) << v.name << " of \"" << t.text << '"';
+    }
+  }
+  // Negative values beyond the bound, where a field takes negatives.
+  EXPECT_EQ(validNumber(u("-10000000000000")), std::nullopt);
+  EXPECT_EQ(validNumber(u("-10000000000000.01")), amount);
+  EXPECT_EQ(validQuantity(u("-1e20")), quantity);
+  EXPECT_EQ(requiredNumber(u("-1e20")), amount);
+  // The rules before the bound keep their own messages.
+  EXPECT_EQ(positiveNumber(u("-1e20")), u(kNotPositive));
+  EXPECT_EQ(validQuantity(u("x")), u(kInvalid));
+  EXPECT_EQ(validQuantity(u("")), std::nullopt);
+  EXPECT_EQ(withinEnteredBound(std::numeric_limits<double>::quiet_NaN()), false);
+  EXPECT_EQ(withinEnteredBound(std::numeric_limits<double>::infinity()), false);
+}
+
+TEST(Validators, ALineTotalBeyondTheBoundIsRefused) {
+  const QString total = lineTotalTooLargeMessage();
+  const struct {
+    std::optional<double> quantity;
+    std::optional<double> price;
+    FieldError expected;
+  } cases[] = {
+      {2, 5e12, std::nullopt},
+      {-2, 5e12, std::nullopt},
+      {2, 5e12 + 0.01, total},
+      {-2, 5e12 + 0.01, total},
+      {1e10, 1e10, total},
+      {1e13, 1e13, total},
+      {std::nullopt, 1e20, std::nullopt},
+      {1e20, std::nullopt, std::nullopt},
+      {0, 1e13, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(boundedLineTotal(c.quantity, c.price), c.expected)
+        << c.quantity.value_or(-1) << " x " << c.price.value_or(-1);
   }
 }

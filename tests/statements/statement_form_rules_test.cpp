@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utils/amount_bound.h"
 #include "features/statements/presentation/statement_form_rules.h"
 
 namespace korvane::test {
@@ -33,6 +34,8 @@ TEST(StatementFormRulesTest, TheStatementFormNeedsADateAndAPercentageFromZeroToH
       {"2024-03-05", "101", std::nullopt, range},
       {"2024-03-05", "100.01", std::nullopt, range},
       {"2024-03-05", "abc", std::nullopt, "قيمة غير صحيحة"},
+      // Beyond the amount bound a percentage still says what its range is.
+      {"2024-03-05", "100000000000000000000", std::nullopt, range},
       {"", "5", "هذا الحقل مطلوب", std::nullopt},
       {"   ", "5", "هذا الحقل مطلوب", std::nullopt},
   };
@@ -59,6 +62,9 @@ TEST(StatementFormRulesTest, TheItemFormNeedsADescriptionAndReadableAmounts) {
       {"نقل", "1,500", "2,000,000", std::nullopt, std::nullopt, std::nullopt},
       {"  ", "1", "1", "هذا الحقل مطلوب", std::nullopt, std::nullopt},
       {"نقل", "1.2.3", "x", std::nullopt, "قيمة غير صحيحة", "قيمة غير صحيحة"},
+      {"نقل", "10,000,000,000,000", "-10000000000000", std::nullopt, std::nullopt, std::nullopt},
+      {"نقل", "10,000,000,000,000.01", "100000000000000000000", std::nullopt, amountTooLargeMessage(),
+       amountTooLargeMessage()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);

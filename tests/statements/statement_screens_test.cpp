@@ -20,6 +20,7 @@
 #include "core/services/confirm_dialog_service.h"
 #include "core/services/toast_service.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/amount_bound.h"
 #include "core/utils/bidi_text.h"
 #include "core/widgets/app_button.h"
 #include "core/widgets/app_card.h"
@@ -510,6 +511,56 @@ TEST_F(StatementScreensTest, NarrowStatementPageAndNoConversionsSection) {
   EXPECT_EQ(headers, (QStringList{"1. المصاريف المدفوعة للورشات والتوريدات", "3. خلاصة حركة الصندوق -الرصيد الفعلي-"}));
   finishCountUps();
   shot(window.get(), "statement_detail_narrow_600x1000");
+}
+
+// Both amounts of an item, typed as a person types: at 10,000,000,000,000 the
+// item is saved; a cent beyond it, or 10^20, shows the bound's message under
+// the field, the form stays open and nothing is saved or queued.
+TEST_F(StatementScreensTest, ItemAmountsBeyondTheBoundAreRefusedUnderTheirFields) {
+  const QString s = statement(0, 9);
+  openDetail(s);
+  ASSERT_TRUE(settleUntil([&] { return detail->addItemButton() != nullptr; }));
+  const struct {
+    bool dollars;
+    const char* typed;
+    std::optional<QString> error;  // none: saved
+  } cases[] = {
+      {true, "10000000000000.01", amountTooLargeMessage()},
+      {true, "100000000000000000000", amountTooLargeMessage()},
+      {false, "10000000000000.01", amountTooLargeMessage()},
+      {false, "100000000000000000000", amountTooLargeMessage()},
+      {true, "10000000000000", std::nullopt},
+      {false, "10000000000000", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dollars ? "usd " : "syp ") + c.typed);
+    const auto queued = outbox().size();
+    const auto items = itemRows();
+    QTest::mouseClick(detail->addItemButton(), Qt::LeftButton);
+    settle();
+    auto* form = window->findChild<StatementItemModalForm*>();
+    ASSERT_NE(form, nullptr);
+    retype(form->descriptionField()->lineEdit(), QStringLiteral("حراسة"));
+    AppNumberField* field = c.dollars ? form->usdField() : form->sypField();
+    retype(field->lineEdit(), QString::fromLatin1(c.typed));
+    QTest::mouseClick(form->actions()->saveButton(), Qt::LeftButton);
+    settle();
+    if (c.error) {
+      EXPECT_EQ(field->errorText(), c.error);
+      if (!c.dollars && QByteArray(c.typed).size() > 20) shot(window.get(), "statement_item_amount_too_large_1280x900");
+      settle();
+      EXPECT_EQ(outbox().size(), queued);
+      EXPECT_EQ(itemRows(), items);
+      AppModal::close(field, QVariant());
+      ASSERT_TRUE(settleUntil([&] { return window->findChild<StatementItemModalForm*>() == nullptr; }));
+    } else {
+      ASSERT_TRUE(settleUntil([&] { return window->findChild<StatementItemModalForm*>() == nullptr; }));
+      EXPECT_EQ(outbox().size(), queued + 1);
+      ASSERT_EQ(itemRows().size(), items.size() + 1);
+      const auto saved = itemRows().back();
+      EXPECT_EQ(c.dollars ? saved.amountUsd : saved.amountSyp, kMaxEnteredValue);
+    }
+  }
 }
 
 TEST_F(StatementScreensTest, ItemsAreAddedEditedAndDeletedFromThePage) {

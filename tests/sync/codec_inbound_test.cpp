@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <QJsonDocument>
 
 #include <functional>
+#include <limits>
 
 #include "database/database_test_util.h"
 #include "sync/codec_fixture.h"
@@ -256,6 +258,26 @@ TEST_F(CodecTest, PayloadRulesPerTable) {
       {"a text amount that is no number is 0", "funder_payments",
        R"({"id":"fp2","project_id":"p1","amount":"كثير","date":"2024-03-05"})", "",
        [&] { EXPECT_EQ(rowOf<FunderPaymentRow>("fp2")->amount, 0.0); }},
+      // Figures beyond the entry bound are the server's: read as they come.
+      {"an amount beyond the entry bound is stored as sent", "funder_payments",
+       R"({"id":"fp3","project_id":"p1","amount":1e300,"date":"2024-03-05"})", "",
+       [&] { EXPECT_EQ(rowOf<FunderPaymentRow>("fp3")->amount, 1e300); }},
+      {"the largest double is stored as sent", "funder_payments",
+       R"({"id":"fp4","project_id":"p1","amount":"1.7976931348623157e308","date":"2024-03-05"})", "",
+       [&] { EXPECT_EQ(rowOf<FunderPaymentRow>("fp4")->amount, std::numeric_limits<double>::max()); }},
+      {"an amount beyond every double is no figure: 0", "funder_payments",
+       R"({"id":"fp5","project_id":"p1","amount":"1e400","date":"2024-03-05"})", "",
+       [&] { EXPECT_EQ(rowOf<FunderPaymentRow>("fp5")->amount, 0.0); }},
+      {"huge conversion figures of either sign are stored as sent", "conversions",
+       R"({"id":"cv2","project_id":"p1","type":"buy_usd","amount_usd":1e300,"amount_syp":-1e300,"rate":1e308,)"
+       R"("date":"2024-03-05"})",
+       "",
+       [&] {
+         const auto cv = *rowOf<ConversionRow>("cv2");
+         EXPECT_EQ(cv.amountUsd, 1e300);
+         EXPECT_EQ(cv.amountSyp, -1e300);
+         EXPECT_EQ(cv.rate, 1e308);
+       }},
       {"numbers that are missing or null are 0", "conversions",
        R"({"id":"cv1","project_id":"p1","type":"buy_usd","amount_usd":null,"date":"2024-03-05"})", "",
        [&] {

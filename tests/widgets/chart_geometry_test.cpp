@@ -67,7 +67,9 @@ TEST(DoughnutLegend, ValueWithoutGrouping) {
                                                   {-50, "-50"},
                                                   {0.1, "0.1"},
                                                   {1e20, "100000000000000000000"},
-                                                  {kNaN, "NaN"},
+                                                  {kNaN, "—"},
+                                                  {std::numeric_limits<double>::infinity(), "—"},
+                                                  {-std::numeric_limits<double>::infinity(), "—"},
                                                   // Small and huge values: positions down to 1e-6, exponents beyond.
                                                   {0.0002, "0.0002"},
                                                   {-0.000015, "-0.000015"},
@@ -76,7 +78,7 @@ TEST(DoughnutLegend, ValueWithoutGrouping) {
                                                   {1e21, "1e+21"},
                                                   {-2.5e300, "-2.5e+300"},
                                                   {123456.789, "123456.789"}};
-  for (const auto& [value, text] : cases) EXPECT_EQ(doughnutLegendValue(value), QString::fromLatin1(text)) << text;
+  for (const auto& [value, text] : cases) EXPECT_EQ(doughnutLegendValue(value), QString::fromUtf8(text)) << text;
 }
 
 }  // namespace

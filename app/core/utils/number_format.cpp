@@ -151,11 +151,12 @@ QString groupThousands(const QString& digits) {
   return out;
 }
 
+QString notAFigureText() { return QStringLiteral("—"); }
+
 QString formatNumber(double value) {
-  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (!std::isfinite(value)) return notAFigureText();
   const bool negative = value < 0;
   const double magnitude = value == 0 ? 0.0 : std::fabs(value);
-  if (std::isinf(magnitude)) return negative ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
 
   std::string fixed = twoDecimalsHalfUp(magnitude);
   if (fixed.find('.') != std::string::npos) {

@@ -22,12 +22,20 @@ struct DualWireAmount {
   bool operator==(const DualWireAmount&) const = default;
 };
 
+// What a figure that is not a finite number (NaN, an infinity: a sum of
+// server figures that overflowed) shows in its place: "—", never "inf" or
+// "nan", and never a 0 that would pass for a real figure.
+QString notAFigureText();
+
 // The value rounded to two decimals (halfway cases away from zero, on the
 // exact value the double holds), trailing zeros and point dropped, ","
 // between groups of three integer digits, "-" only when the text is not 0.
+// A non-finite value gives notAFigureText(); a finite one, however large
+// (a server's figure), is written out in full.
 QString formatNumber(double value);
 
-// "$" before a dollar amount, " ل.س" after a pound amount, the sign first.
+// "$" before a dollar amount, " ل.س" after a pound amount, the sign first;
+// the currency mark stays around notAFigureText() for a non-finite value.
 QString formatMoney(AppCurrency currency, double value);
 
 // "" for no value, else formatNumber of it: the text a number field starts with.

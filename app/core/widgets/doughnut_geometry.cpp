@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/utils/number_format.h"
+
 namespace korvane {
 
 namespace {
@@ -40,8 +42,7 @@ std::vector<DoughnutArc> doughnutArcs(const QList<DoughnutSlice>& slices, double
 }
 
 QString doughnutLegendValue(double value) {
-  if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  if (!std::isfinite(value)) return notAFigureText();
   std::array<char, 64> buffer{};
   if (value == std::trunc(value) && std::fabs(value) < 1e21) {
     if (value == 0) return QStringLiteral("0");  // also for -0

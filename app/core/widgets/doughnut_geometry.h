@@ -34,7 +34,8 @@ QColor doughnutColour(int index);
 std::vector<DoughnutArc> doughnutArcs(const QList<DoughnutSlice>& slices, double progress);
 
 // The legend's form of a value: whole numbers as their digits (2000), any
-// other number in its shortest form that reads back the same (1234.5).
+// other number in its shortest form that reads back the same (1234.5); a
+// non-finite one as every figure shows it (notAFigureText).
 QString doughnutLegendValue(double value);
 
 }  // namespace korvane

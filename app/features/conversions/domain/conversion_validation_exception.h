@@ -1,7 +1,8 @@
 #pragma once
 
 // The refusal of a conversion add or edit: an amount or the rate is not
-// above zero. Its text is always the same.
+// above zero (text()) or beyond the entry bound; its text is the Arabic
+// message shown.
 
 #include <QString>
 
@@ -11,9 +12,13 @@ namespace korvane {
 
 class ConversionValidationException : public std::runtime_error {
  public:
-  ConversionValidationException() : std::runtime_error(text().toStdString()) {}
+  explicit ConversionValidationException(const QString& message = text())
+      : std::runtime_error(message.toStdString()), m_message(message) {}
   static QString text() { return QStringLiteral("يرجى إدخال قيم صحيحة"); }
-  QString message() const { return text(); }
+  const QString& message() const { return m_message; }
+
+ private:
+  QString m_message;
 };
 
 }  // namespace korvane

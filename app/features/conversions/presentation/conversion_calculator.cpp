@@ -1,5 +1,7 @@
 #include "features/conversions/presentation/conversion_calculator.h"
 
+#include <cmath>
+
 #include "core/utils/number_format.h"
 
 namespace korvane::conversionCalculator {
@@ -10,11 +12,15 @@ std::optional<Fill> recalc(Source source, const QString& rateText, const QString
   if (source == Source::syp) {
     const double syp = parseNumber(sypText).value_or(0);
     if (!(syp > 0)) return std::nullopt;
-    return Fill{Target::usd, formatNumber(syp / rate)};
+    const double usd = syp / rate;
+    if (!std::isfinite(usd)) return std::nullopt;
+    return Fill{Target::usd, formatNumber(usd)};
   }
   const double usd = parseNumber(usdText).value_or(0);
   if (!(usd > 0)) return std::nullopt;
-  return Fill{Target::syp, formatNumber(usd * rate)};
+  const double syp = usd * rate;
+  if (!std::isfinite(syp)) return std::nullopt;
+  return Fill{Target::syp, formatNumber(syp)};
 }
 
 }  // namespace korvane::conversionCalculator

@@ -19,7 +19,8 @@ struct Fill {
   bool operator==(const Fill&) const = default;
 };
 
-// Nothing while the rate is not above zero. A changed rate or dollar amount
+// Nothing while the rate is not above zero, nor when the figure would not
+// be finite (digits beyond any double). A changed rate or dollar amount
 // above zero sets the pound field to dollars × rate; a changed pound amount
 // above zero sets the dollar field to pounds / rate. The text is as shown
 // (two decimals at most, grouped thousands).

@@ -6,13 +6,16 @@
 
 #include <optional>
 
+#include "core/utils/amount_bound.h"
 #include "features/payments/domain/payment_validation_exception.h"
 
 namespace korvane::paymentRules {
 
-// Anything not above zero is refused, NaN included.
+// Anything not above zero is refused, NaN included, and so is an amount
+// beyond the entry bound.
 inline void requirePositiveAmount(double amount) {
   if (!(amount > 0)) throw PaymentValidationException();
+  if (!withinEnteredBound(amount)) throw PaymentValidationException(amountTooLargeMessage());
 }
 
 // The note as stored: trimmed, and none when nothing is left.

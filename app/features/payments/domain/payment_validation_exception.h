@@ -1,7 +1,7 @@
 #pragma once
 
-// The refusal of a funder payment add or edit. Its one rule is a positive
-// amount, so its text is always the same.
+// The refusal of a funder payment add or edit: an amount not above zero
+// (text()) or beyond the entry bound; its text is the Arabic message shown.
 
 #include <QString>
 
@@ -11,9 +11,13 @@ namespace korvane {
 
 class PaymentValidationException : public std::runtime_error {
  public:
-  PaymentValidationException() : std::runtime_error(text().toStdString()) {}
+  explicit PaymentValidationException(const QString& message = text())
+      : std::runtime_error(message.toStdString()), m_message(message) {}
   static QString text() { return QStringLiteral("قيمة الدفعة يجب ان تكون أكبر من صفر"); }
-  QString message() const { return text(); }
+  const QString& message() const { return m_message; }
+
+ private:
+  QString m_message;
 };
 
 }  // namespace korvane

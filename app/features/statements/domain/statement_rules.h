@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/utils/amount_bound.h"
 #include "features/statements/domain/statement.h"
 #include "features/statements/domain/statement_validation_exception.h"
 
@@ -21,6 +22,13 @@ inline void requireFeeInRange(double percent) {
 inline void validateStatementItem(const QString& description) {
   if (description.trimmed().isEmpty()) {
     throw StatementValidationException(StatementValidationException::descriptionRequired());
+  }
+}
+
+// Both amounts of an item within the entry bound (either sign; NaN is outside).
+inline void requireItemAmountsInBound(double amountUsd, double amountSyp) {
+  if (!withinEnteredBound(amountUsd) || !withinEnteredBound(amountSyp)) {
+    throw StatementValidationException(amountTooLargeMessage());
   }
 }
 

@@ -8,10 +8,13 @@
 namespace korvane::statementForm {
 
 std::vector<FormErrors::Check> metaChecks(const QString& dateText, const QString& percentText) {
-  FieldError percent = validNumber(percentText);
-  if (!percent) {
-    const std::optional<double> value = parseNumber(percentText);
-    if (value && (*value < 0 || *value > 100)) percent = StatementValidationException::feeOutOfRange();
+  // A percentage beyond 100 says so, however large: the amount bound's message would not fit it.
+  FieldError percent;
+  const std::optional<double> value = parseNumber(percentText);
+  if (value && (*value < 0 || *value > 100)) {
+    percent = StatementValidationException::feeOutOfRange();
+  } else {
+    percent = validNumber(percentText);
   }
   return {{kDate, requiredField(dateText)}, {kPercent, percent}};
 }

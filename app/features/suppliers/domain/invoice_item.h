@@ -13,7 +13,8 @@ struct InvoiceItem {
   QString invoiceId{};
   // Trimmed, never empty.
   QString description{};
-  // No bound applies: zero and negative values are stored as given.
+  // Zero and negative values are stored as given; the use cases refuse a
+  // quantity, price or line total beyond the entry bound.
   double quantity = 0;
   double unitPrice = 0;
   QDateTime createdAt{};

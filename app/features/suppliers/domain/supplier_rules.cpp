@@ -1,5 +1,6 @@
 #include "features/suppliers/domain/supplier_rules.h"
 
+#include "core/utils/amount_bound.h"
 #include "features/suppliers/domain/supplier_validation_exception.h"
 
 namespace korvane::supplierRules {
@@ -42,6 +43,13 @@ QString checkItemDescription(const QString& description) {
 
 void checkPaymentAmount(double amount) {
   if (!(amount > 0)) refuse(SupplierValidationException::amountNotPositive());
+  if (!withinEnteredBound(amount)) refuse(amountTooLargeMessage());
+}
+
+void checkItemFigures(double quantity, double unitPrice) {
+  if (!withinEnteredBound(quantity)) refuse(quantityTooLargeMessage());
+  if (!withinEnteredBound(unitPrice)) refuse(amountTooLargeMessage());
+  if (!withinEnteredBound(quantity * unitPrice)) refuse(lineTotalTooLargeMessage());
 }
 
 std::optional<QString> cleanOptionalText(const std::optional<QString>& text) {

@@ -36,8 +36,12 @@ void checkInvoiceDate(const QDateTime& date);
 // The trimmed description of an invoice item; refused when blank.
 QString checkItemDescription(const QString& description);
 
-// A payment amount above zero (NaN is refused too).
+// A payment amount above zero (NaN is refused too) and within the entry bound.
 void checkPaymentAmount(double amount);
+
+// An invoice item's quantity, unit price and line total (quantity × price),
+// each within the entry bound; zero and negative values pass.
+void checkItemFigures(double quantity, double unitPrice);
 
 // The trimmed text; none for a missing or blank one (invoice descriptions,
 // payment notes).

@@ -16,9 +16,9 @@ const QString kDesc = QStringLiteral("desc");
 const QString kQty = QStringLiteral("qty");
 const QString kPrice = QStringLiteral("price");
 
-FieldError requiredValidNumber(const QString& text) {
+FieldError requiredValid(const QString& text, FieldError (*check)(const QString&)) {
   if (FieldError missing = requiredField(text)) return missing;
-  return validNumber(text);
+  return check(text);
 }
 }  // namespace
 
@@ -87,10 +87,11 @@ void InvoiceItemModalForm::errorsChanged() {
 
 void InvoiceItemModalForm::submit() {
   if (m_notifier->state().isLoading()) return;
-  if (!validate({{kDesc, requiredField(m_description->text())},
-                 {kQty, requiredValidNumber(m_quantity->text())},
-                 {kPrice, requiredValidNumber(m_price->text())}}))
-    return;
+  const FieldError quantityError = requiredValid(m_quantity->text(), validQuantity);
+  FieldError priceError = requiredValid(m_price->text(), validNumber);
+  // The line total is checked once both numbers read; it is shown under the price.
+  if (!quantityError && !priceError) priceError = boundedLineTotal(m_quantity->value(), m_price->value());
+  if (!validate({{kDesc, requiredField(m_description->text())}, {kQty, quantityError}, {kPrice, priceError}})) return;
   const double quantity = m_quantity->value().value_or(0);
   const double price = m_price->value().value_or(0);
   QFuture<void> work;

@@ -1,5 +1,6 @@
 #include "features/workshops/domain/workshop_rules.h"
 
+#include "core/utils/amount_bound.h"
 #include "features/workshops/domain/workshop_validation_exception.h"
 
 namespace korvane::workshopRules {
@@ -40,8 +41,19 @@ ContractItemText checkContractItemText(const QString& description, const QString
 void checkPayment(double amount, const QDateTime& date) {
   // Written so that NaN is refused too.
   if (!(amount > 0)) refuse(WorkshopValidationException::amountNotPositive());
+  if (!withinEnteredBound(amount)) refuse(amountTooLargeMessage());
   const int year = date.date().year();
   if (!date.isValid() || year < 2020 || year > 2100) refuse(WorkshopValidationException::dateOutOfRange());
+}
+
+void checkUnitPrice(double unitPrice, double settledQuantity) {
+  if (!withinEnteredBound(unitPrice)) refuse(amountTooLargeMessage());
+  if (!withinEnteredBound(unitPrice * settledQuantity)) refuse(lineTotalTooLargeMessage());
+}
+
+void checkSettledQuantity(double quantity, double unitPrice) {
+  if (!withinEnteredBound(quantity)) refuse(quantityTooLargeMessage());
+  if (!withinEnteredBound(quantity * unitPrice)) refuse(lineTotalTooLargeMessage());
 }
 
 std::optional<QString> cleanNote(const std::optional<QString>& note) {

@@ -38,9 +38,17 @@ struct ContractItemText {
 // The trimmed description (required) and unit (required, one of `units` exactly), in that order.
 ContractItemText checkContractItemText(const QString& description, const QString& unit, const QStringList& units);
 
-// The amount above zero, then the year of the date (as the date-time holds
-// it) within 2020..2100.
+// The amount above zero and within the entry bound, then the year of the
+// date (as the date-time holds it) within 2020..2100.
 void checkPayment(double amount, const QDateTime& date);
+
+// A contract item's unit price within the entry bound, and so the amount
+// owed for its measured quantity (quantity × price).
+void checkUnitPrice(double unitPrice, double settledQuantity);
+
+// A measured quantity within the entry bound, and so the amount owed at the
+// item's unit price (quantity × price).
+void checkSettledQuantity(double quantity, double unitPrice);
 
 // The trimmed note; none for a missing or blank one.
 std::optional<QString> cleanNote(const std::optional<QString>& note);

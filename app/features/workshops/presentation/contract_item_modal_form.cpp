@@ -107,6 +107,8 @@ void ContractItemModalForm::submit() {
   const std::optional<AppCurrency> currency = m_currency->value();
   FieldError priceError = requiredField(m_price->text());
   if (!priceError) priceError = validNumber(m_price->text());
+  // An item already measured owes quantity × price; that must stay within the bound too.
+  if (!priceError && m_item) priceError = boundedLineTotal(m_item->settledQuantity, m_price->value());
   if (!validate({{kDescription, requiredField(m_description->text())},
                  {kUnit, requiredField(m_unit->value(), QStringLiteral("اختر وحدة القياس"))},
                  {kCurrency, requiredField(currency ? std::optional<QString>(currency->label()) : std::nullopt,

@@ -58,7 +58,9 @@ void SettleQuantityModalForm::errorsChanged() { m_quantity->setErrorText(errorOf
 
 void SettleQuantityModalForm::submit() {
   if (m_notifier->state().isLoading()) return;
-  if (!validate({{kQty, validNumber(m_quantity->text())}})) return;
+  FieldError quantityError = validQuantity(m_quantity->text());
+  if (!quantityError) quantityError = boundedLineTotal(m_quantity->value(), m_item.unitPrice);
+  if (!validate({{kQty, quantityError}})) return;
   const double quantity = m_quantity->value().value_or(0);
   runModalSave(this, m_actions, m_notifier->submitSettledQuantityOf(m_item.id, quantity));
 }

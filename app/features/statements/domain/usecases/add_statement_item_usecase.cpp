@@ -11,6 +11,7 @@ QFuture<void> AddStatementItemUsecase::call(const NewStatementItem& input) const
   StatementItem item;
   try {
     statementRules::validateStatementItem(input.description);
+    statementRules::requireItemAmountsInBound(input.amountUsd, input.amountSyp);
     const QDateTime now = m_clock.now();
     item = StatementItem{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                          .statementId = input.statementId,

@@ -10,6 +10,7 @@ QFuture<void> EditStatementItemUsecase::call(const StatementItem& stored, const 
   StatementItem next;
   try {
     statementRules::validateStatementItem(changes.description);
+    statementRules::requireItemAmountsInBound(changes.amountUsd, changes.amountSyp);
     next = stored;
     next.description = changes.description.trimmed();
     next.entryType = changes.entryType;

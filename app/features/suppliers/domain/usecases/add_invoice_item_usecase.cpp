@@ -12,6 +12,7 @@ QFuture<void> AddInvoiceItemUsecase::call(const NewInvoiceItem& input) const {
   InvoiceItem item;
   try {
     const QString description = supplierRules::checkItemDescription(input.description);
+    supplierRules::checkItemFigures(input.quantity, input.unitPrice);
     const QDateTime now = m_clock.now();
     item = InvoiceItem{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                        .invoiceId = input.invoiceId,

@@ -11,6 +11,7 @@ QFuture<void> EditInvoiceItemUsecase::call(const InvoiceItem& stored, const Invo
   InvoiceItem next = stored;
   try {
     next.description = supplierRules::checkItemDescription(changes.description);
+    supplierRules::checkItemFigures(changes.quantity, changes.unitPrice);
     next.quantity = changes.quantity;
     next.unitPrice = changes.unitPrice;
     next.updatedAt = nextUpdatedAt(stored.updatedAt, m_clock);

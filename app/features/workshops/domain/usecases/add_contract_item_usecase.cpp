@@ -12,6 +12,7 @@ QFuture<void> AddContractItemUsecase::call(const NewContractItem& input) const {
   ContractItem item;
   try {
     const auto text = workshopRules::checkContractItemText(input.description, input.unit, m_contractUnits);
+    workshopRules::checkUnitPrice(input.unitPrice, 0);
     const QDateTime now = m_clock.now();
     item = ContractItem{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                         .workshopId = input.workshopId,

@@ -11,6 +11,7 @@ QFuture<void> EditContractItemUsecase::call(const ContractItem& stored, const Co
   ContractItem next = stored;
   try {
     const auto text = workshopRules::checkContractItemText(changes.description, changes.unit, m_contractUnits);
+    workshopRules::checkUnitPrice(changes.unitPrice, stored.settledQuantity);
     next.description = text.description;
     next.unit = text.unit;
     next.unitPrice = changes.unitPrice;

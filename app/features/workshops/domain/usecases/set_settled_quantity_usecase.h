@@ -1,6 +1,7 @@
 #pragma once
 
-// Enters the measured quantity of a contract item. No rule applies; the
+// Enters the measured quantity of a contract item. The one rule is the entry
+// bound, on the quantity and on what it makes owed (quantity × price); the
 // whole item is queued as an "update".
 
 #include <QFuture>
@@ -10,8 +11,11 @@
 #include "core/database/missing_record_exception.h"
 #include "core/utils/clock.h"
 #include "core/utils/future_chain.h"
+#include "core/utils/futures.h"
 #include "core/utils/timestamps.h"
 #include "features/workshops/domain/workshop_repository.h"
+#include "features/workshops/domain/workshop_rules.h"
+#include "features/workshops/domain/workshop_validation_exception.h"
 
 namespace korvane {
 
@@ -20,7 +24,8 @@ class SetSettledQuantityUsecase {
   explicit SetSettledQuantityUsecase(const WorkshopRepository& repository, const Clock& clock = systemClock())
       : m_repository(repository), m_clock(clock) {}
 
-  // Fails with MissingRecordException when the row is gone.
+  // Fails with WorkshopValidationException beyond the bound, with
+  // MissingRecordException when the row is gone.
   QFuture<void> call(const ContractItem& stored, double quantity) const {
     return write(m_repository, m_clock, stored, quantity);
   }
@@ -42,8 +47,13 @@ class SetSettledQuantityUsecase {
   static QFuture<void> write(const WorkshopRepository& repository, const Clock& clock, const ContractItem& stored,
                              double quantity) {
     ContractItem next = stored;
-    next.settledQuantity = quantity;
-    next.updatedAt = nextUpdatedAt(stored.updatedAt, clock);
+    try {
+      workshopRules::checkSettledQuantity(quantity, stored.unitPrice);
+      next.settledQuantity = quantity;
+      next.updatedAt = nextUpdatedAt(stored.updatedAt, clock);
+    } catch (const WorkshopValidationException& refused) {
+      return failedFuture<void>(refused);
+    }
     return repository.updateContractItem(next);
   }
 
