@@ -278,8 +278,8 @@ TEST_F(AllPaymentsScreenTest, NarrowShowsTheTotalUnderTheCardsWideShowsTheWholeH
     shot(h->window.get(), QStringLiteral("all_payments_narrow_total_760x720"));
   }
   {
-    // 1440 wide: at 1280 the room kept for the row actions beside the columns
-    // costs the table a thin horizontal bar.
+    // 1440 wide: the whole hint, and the columns beside the row actions'
+    // strip without a horizontal bar.
     auto h = open({1440, 720});
     AllPaymentsScreen* screen = screenOf(*h);
     ASSERT_NE(waitForTable(screen, 3), nullptr);
