@@ -158,6 +158,46 @@ TEST_F(FunderPaymentsScreenTest, TheSearchFiltersRowsButNotTheTotalOrTheExport) 
                                           "\"2024-04-03\",\"دولار\",\"1,500\",\"دفعة أولى\""));
 }
 
+// A search that leaves one of three rows leaves no line of the rows it hid:
+// what reached the screen where they stood is what the table draws afresh,
+// the table's white but for the divider beside the pinned column.
+TEST_F(FunderPaymentsScreenTest, ASearchLeavesNoLinesOfTheRowsItHid) {
+  onScreen = true;
+  seedProject();
+  seedThree();
+  openPage();
+  AppTable* table = screen->table();
+  ASSERT_EQ(table->config().rowCount, 3);
+  ASSERT_TRUE(settleUntil([&] { return table->rowButton(2) != nullptr; }));
+  QTest::mouseMove(window.get(), QPoint(2, 2));
+  settle();
+  // The rows 1 and 2 and the lines under the rows 0 and 1, across the table.
+  const QPoint origin = table->rowButton(1)->mapTo(window.get(), QPoint(0, 0));
+  const QRect tableRect(table->mapTo(window.get(), QPoint(0, 0)), table->size());
+  const QRect gone(QPoint(tableRect.left() + 1, origin.y() - 1),
+                   QPoint(tableRect.right() - 1, origin.y() + 2 * AppTable::kRowHeight - 1));
+  const int divider = table->cellWidget(0, 0)->mapTo(window.get(), QPoint(-1, 0)).x();
+
+  typeText(screen->searchBox()->field(), "—");
+  ASSERT_TRUE(settleUntil([&] { return table->config().rowCount == 1; }));
+  settle();
+  const QImage onScreenNow =
+      window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage drawn = grabImage(window.get()).convertToFormat(QImage::Format_RGB32);
+  saveTestImage(onScreenNow, "funder_payments_searched_screen");
+  ASSERT_EQ(onScreenNow.size(), drawn.size());
+  int stale = 0;
+  int notWhite = 0;
+  for (int y = gone.top(); y <= gone.bottom(); ++y) {
+    for (int x = gone.left(); x <= gone.right(); ++x) {
+      if (onScreenNow.pixel(x, y) != drawn.pixel(x, y)) ++stale;
+      if (x != divider && onScreenNow.pixelColor(x, y) != QColor(Qt::white)) ++notWhite;
+    }
+  }
+  EXPECT_EQ(stale, 0);
+  EXPECT_EQ(notWhite, 0);
+}
+
 TEST_F(FunderPaymentsScreenTest, SortingByAHeaderOrdersTheRowsAndTogglesTheDirection) {
   seedProject();
   seedThree();

@@ -70,6 +70,10 @@ class PageTest : public TempDirTest {
     await(db().transaction([status](Tx& tx) { tx.execute("UPDATE projects SET status = ? WHERE id = 'p1'", status); }));
   }
 
+  // The window opened next is drawn as on a screen, so that the screen can
+  // be grabbed for what was painted (not only what would be painted now).
+  bool onScreen = false;
+
   // Shows the page in a window of the given size.
   template <typename Screen>
   Screen* open(QSize size = {1280, 720}) {
@@ -77,7 +81,7 @@ class PageTest : public TempDirTest {
     window->setLayoutDirection(Qt::RightToLeft);
     AppTheme::apply(window.get());
     window->setAutoFillBackground(true);
-    window->setAttribute(Qt::WA_DontShowOnScreen);
+    if (!onScreen) window->setAttribute(Qt::WA_DontShowOnScreen);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(24, 24, 24, 24);
     auto* screen = new Screen(*scope, QStringLiteral("p1"));

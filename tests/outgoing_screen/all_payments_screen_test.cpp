@@ -34,6 +34,7 @@
 #include "outgoing/outgoing_fixture.h"
 #include "shared_providers/channel_registry_provider.h"
 #include "support/ui/shell_harness.h"
+#include "support/ui/table_sight.h"
 #include "support/ui/test_images.h"
 
 namespace korvane::test {
@@ -42,6 +43,7 @@ namespace {
 using test_shell::ShellHarness;
 
 const QString kPage = QStringLiteral("/project/p1/all-payments");
+constexpr int kAmountColumn = 3;  // "المبلغ المدفوع"
 
 class AllPaymentsScreenTest : public ::testing::Test {
  protected:
@@ -54,7 +56,7 @@ class AllPaymentsScreenTest : public ::testing::Test {
   // with one project, a workshop, a supplier and three payments.
   std::unique_ptr<ShellHarness> open(QSize size, bool seedPayments = true,
                                      const QString& status = QStringLiteral("نشط")) {
-    auto h = std::make_unique<ShellHarness>(size);
+    auto h = std::make_unique<ShellHarness>(size, onScreen);
     ProviderScope& scope = *h->scope;
     scope.overrideWithValue(channelRegistryProvider, &saveDialog.registry);
     scope.overrideWithValue(appSupportFolderProvider, h->folder.path());
@@ -159,6 +161,8 @@ class AllPaymentsScreenTest : public ::testing::Test {
 
   FakeSaveDialog saveDialog;
   standin::StandinServer server;
+  // The window is drawn as on a screen (hover reaches it).
+  bool onScreen = false;
 };
 
 TEST_F(AllPaymentsScreenTest, WideAndNarrowShowEveryPaymentWithItsBadgesAndTheLocalTotal) {
@@ -274,8 +278,8 @@ TEST_F(AllPaymentsScreenTest, NarrowShowsTheTotalUnderTheCardsWideShowsTheWholeH
     shot(h->window.get(), QStringLiteral("all_payments_narrow_total_760x720"));
   }
   {
-    // 1440 wide: at 1280 the room kept for the row actions beside the columns
-    // costs the table a thin horizontal bar.
+    // 1440 wide: the whole hint, and the columns beside the row actions'
+    // strip without a horizontal bar.
     auto h = open({1440, 720});
     AllPaymentsScreen* screen = screenOf(*h);
     ASSERT_NE(waitForTable(screen, 3), nullptr);
@@ -302,6 +306,54 @@ TEST_F(AllPaymentsScreenTest, NarrowShowsTheTotalUnderTheCardsWideShowsTheWholeH
       EXPECT_LE(bar->orientation() == Qt::Vertical ? bar->width() : bar->height(), 8);
     }
     shot(h->window.get(), QStringLiteral("all_payments_search_hint_1280x720"));
+  }
+}
+
+// Beside the rows the actions take a narrow strip of named icon buttons, so
+// that at 820 to 1000 px each column, the paid amount among them, can be
+// scrolled whole into view, and the actions never lie over a cell.
+TEST_F(AllPaymentsScreenTest, EveryColumnScrollsWholeIntoViewBesideNamedActionButtons) {
+  failServerTotals();
+  onScreen = true;
+  for (const int width : {900, 820, 1000, 1400}) {
+    auto h = open({width, 720});
+    AllPaymentsScreen* screen = screenOf(*h);
+    ASSERT_NE(waitForTable(screen, 3), nullptr);
+    AppTable* table = screen->table();
+    ASSERT_EQ(table->mode(), AppTable::Mode::wide);
+    for (int column = 1; column < 5; ++column)
+      EXPECT_TRUE(canScrollWholeIntoView(*table, 1, column)) << width << " column " << column;
+    ASSERT_TRUE(canScrollWholeIntoView(*table, 1, kAmountColumn));
+    // Every row whole above the horizontal bar, when it shows.
+    QScrollBar* bar = table->bodyHorizontalScrollBar();
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_TRUE(cellWholeInView(*table, row, kAmountColumn)) << width << " row " << row;
+      if (bar->isVisible()) {
+        EXPECT_LT(rectIn(table->rowButton(row), table).bottom(), rectIn(bar, table).top());
+      }
+    }
+
+    QWidget* amount = table->cellWidget(1, kAmountColumn);
+    QTest::mouseMove(amount, amount->rect().center());
+    h->settle();
+    ASSERT_EQ(table->hoveredRow(), 1) << width;
+    QWidget* panel = table->rowActionsPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    const QRect panelRect = rectIn(panel, table);
+    EXPECT_TRUE(table->rect().contains(panelRect));
+    for (int column = 0; column < 5; ++column)
+      EXPECT_FALSE(panelRect.intersects(shownPartOf(*table, 1, column))) << width << " column " << column;
+    for (const auto& [object, name] :
+         {std::pair{"rowActionEdit", QStringLiteral("تعديل")}, std::pair{"rowActionDelete", QStringLiteral("حذف")}}) {
+      auto* button = panel->findChild<RowActionIconButton*>(QString::fromLatin1(object));
+      ASSERT_NE(button, nullptr) << object;
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_EQ(button->toolTip(), name);
+      EXPECT_EQ(button->accessibleName(), name);
+      EXPECT_TRUE(panelRect.contains(rectIn(button, table)));
+    }
+    shot(h->window.get(), QStringLiteral("all_payments_amount_in_view_%1x720").arg(width));
   }
 }
 

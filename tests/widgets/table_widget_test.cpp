@@ -10,18 +10,23 @@
 #include <functional>
 #include <memory>
 
+#include "core/widgets/action_chip_button.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/app_table.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/row_actions.h"
 #include "core/widgets/table_query.h"
+#include "support/ui/table_sight.h"
 #include "table_shots.h"
 
 namespace korvane {
 namespace {
 
+using test::canScrollWholeIntoView;
+using test::cellWholeInView;
 using test::hostWindow;
+using test::rectIn;
 using test::settle;
 using test::shot;
 
@@ -905,6 +910,157 @@ TEST(AppTable, FooterCellsShareTheWidthByFlex) {
   EXPECT_NEAR(cells[1]->width(), 3 * cells[0]->width(), 3);
   EXPECT_GT(cells[0]->x(), cells[1]->x());  // first cell at the right
   shot(window.get(), QStringLiteral("table_wide_footer"));
+}
+
+// Beside a wide table's rows the actions are two named icon buttons in a
+// narrow strip, so the columns keep the width: never the wide chips.
+TEST(AppTable, RowActionsBesideTheRowsAreNamedIconButtonsInANarrowStrip) {
+  auto* table = new AppTable;
+  AppTableConfig c = config(3, 4);
+  std::vector<RowAction> chosen;
+  c.rowActionsBuilder = [&chosen](int) {
+    auto* actions = new RowActions(RowAction::edit | RowAction::remove);
+    QObject::connect(actions, &RowActions::actionChosen, [&chosen](RowAction a) { chosen.push_back(a); });
+    return actions;
+  };
+  table->setConfig(c);
+  auto window = hostWindow(table, 1000, 500);
+  auto* band = table->findChild<QWidget*>(QStringLiteral("tableActionsBand"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->isVisible());
+  EXPECT_LE(band->width(), 80);
+
+  QWidget* cell = table->cellWidget(1, 3);
+  QTest::mouseMove(cell, cell->rect().center());
+  QApplication::processEvents();
+  QWidget* panel = table->rowActionsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(band->geometry().contains(panel->geometry()));
+  EXPECT_TRUE(panel->findChildren<ActionChipButton*>().isEmpty());
+  const auto buttons = panel->findChildren<RowActionIconButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  struct Named {
+    const char* object;
+    QString name;
+    RowAction action;
+  };
+  for (const Named& n : {Named{"rowActionEdit", QStringLiteral("تعديل"), RowAction::edit},
+                         Named{"rowActionDelete", QStringLiteral("حذف"), RowAction::remove}}) {
+    auto* button = panel->findChild<RowActionIconButton*>(QString::fromLatin1(n.object));
+    ASSERT_NE(button, nullptr) << n.object;
+    EXPECT_EQ(button->toolTip(), n.name);
+    EXPECT_EQ(button->accessibleName(), n.name);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(panel->rect().contains(QRect(button->mapTo(panel, QPoint(0, 0)), button->size())));
+    chosen.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(chosen, std::vector<RowAction>{n.action}) << n.object;
+  }
+  // The delete stands at the end side (left, right to left) of the edit.
+  EXPECT_LT(panel->findChild<QWidget*>(QStringLiteral("rowActionDelete"))->x(),
+            panel->findChild<QWidget*>(QStringLiteral("rowActionEdit"))->x());
+  shot(window.get(), QStringLiteral("table_actions_icons"));
+}
+
+// A column wider than the part that scrolls could never be seen whole; at
+// any window width each column can be scrolled whole into view, with or
+// without the actions' strip beside the rows.
+TEST(AppTable, EveryColumnCanBeScrolledWholeIntoView) {
+  struct Case {
+    int width;
+    QList<qreal> widths;
+    bool actions;
+  };
+  const QList<qreal> allPayments{130, 220, 120, 260, 320};
+  const QList<qreal> oneWide{200, 150, 640, 150};
+  const QList<qreal> settlement{260, 100, 120, 130, 140, 150};
+  for (const Case& k : {Case{820, allPayments, true}, Case{900, allPayments, true}, Case{1000, allPayments, true},
+                        Case{820, oneWide, false}, Case{900, oneWide, true}, Case{900, settlement, true}}) {
+    auto* table = new AppTable;
+    AppTableConfig c = config(3, int(k.widths.size()));
+    for (int i = 0; i < c.columns.size(); ++i) c.columns[i].width = k.widths[i];
+    if (k.actions) c.rowActionsBuilder = [](int) { return new RowActions(RowAction::edit | RowAction::remove); };
+    table->setConfig(c);
+    auto window = hostWindow(table, k.width, 500);
+    for (int col = 1; col < c.columns.size(); ++col) {
+      EXPECT_TRUE(canScrollWholeIntoView(*table, 1, col)) << k.width << " column " << col;
+      if (k.width == 900 && col == 3 && k.actions) shot(window.get(), QStringLiteral("table_column_whole_900"));
+    }
+    // Columns that scroll keep their widths (the last one too), but none is
+    // wider than the part that scrolls.
+    const int paneWidth = table->findChild<QWidget*>(QStringLiteral("tableScrollingPane"))->width();
+    if (table->bodyHorizontalScrollBar()->maximum() > 0) {
+      for (int col = 1; col < c.columns.size(); ++col) {
+        EXPECT_EQ(table->cellWidget(1, col)->width(), qRound(std::min<qreal>(k.widths[col], paneWidth)))
+            << k.width << " column " << col;
+      }
+    }
+    // Back at the start the first columns show whole beside the pinned one.
+    table->bodyHorizontalScrollBar()->setValue(0);
+    EXPECT_TRUE(cellWholeInView(*table, 1, 0));
+    EXPECT_TRUE(cellWholeInView(*table, 1, 1)) << k.width;
+  }
+}
+
+// A table of few rows in a scrolling page asks for their height and, when
+// its columns scroll, for the horizontal bar's under them: every row shows
+// whole above the bar, no vertical bar, no corner between bars.
+TEST(AppTable, FewRowsShowWholeAboveTheHorizontalBarWithoutAVerticalOne) {
+  struct Case {
+    int rows;
+    int columns;
+    qreal width;
+    bool scrolls;
+  };
+  for (const Case& k : {Case{1, 7, 220, true}, Case{3, 7, 220, true}, Case{5, 7, 220, true}, Case{1, 4, 140, false}}) {
+    auto* table = new AppTable;
+    AppTableConfig c = config(k.rows, k.columns, k.width);
+    c.rowActionsBuilder = [](int) { return new RowActions(RowAction::edit | RowAction::remove); };
+    c.footerCells = {{1, [] { return new QLabel(QStringLiteral("الإجمالي")); }}};
+    table->setConfig(c);
+    QScrollArea* page = scrollingPage(table);
+    auto window = hostWindow(page, 900, 700);
+    settle();
+    QScrollBar* v = table->bodyVerticalScrollBar();
+    QScrollBar* h = table->bodyHorizontalScrollBar();
+    EXPECT_FALSE(v->isVisible()) << k.rows << "x" << k.columns;
+    EXPECT_EQ(h->isVisible(), k.scrolls) << k.rows << "x" << k.columns;
+    EXPECT_EQ(table->bodyHeight(), k.rows * AppTable::kRowHeight + (k.scrolls ? h->height() : 0)) << k.rows;
+    for (int r = 0; r < k.rows; ++r) {
+      EXPECT_TRUE(cellWholeInView(*table, r, 0)) << r;
+      EXPECT_TRUE(cellWholeInView(*table, r, 1)) << r;
+      if (h->isVisible()) {
+        EXPECT_LE(rectIn(table->rowButton(r), table).bottom(), rectIn(h, table).top() - 1);
+      }
+    }
+    if (k.rows == 1 && k.scrolls) shot(window.get(), QStringLiteral("table_one_row_scrolls_900"));
+    // Wide enough for the columns: the bar and its room go.
+    if (k.scrolls) {
+      window->resize(2000, 700);
+      settle();
+      EXPECT_FALSE(h->isVisible());
+      EXPECT_FALSE(v->isVisible());
+      EXPECT_EQ(table->bodyHeight(), k.rows * AppTable::kRowHeight);
+    }
+  }
+}
+
+// Where a bounded table's rows and columns both overflow, the bars meet on
+// the table's white, not on a grey square.
+TEST(AppTable, BothScrollBarsMeetOnTheTablesWhite) {
+  auto* table = new AppTable;
+  table->setConfig(config(40, 7, 220));
+  auto window = hostWindow(table, 900, 500);
+  QScrollBar* v = table->bodyVerticalScrollBar();
+  QScrollBar* h = table->bodyHorizontalScrollBar();
+  ASSERT_TRUE(v->isVisible() && h->isVisible());
+  const QImage image = shot(window.get(), QStringLiteral("table_scroll_bars_corner"));
+  // The corner lies beside the horizontal bar's end, under the vertical one.
+  const QRect hRect(h->mapTo(window.get(), QPoint(0, 0)), h->size());
+  const QRect vRect(v->mapTo(window.get(), QPoint(0, 0)), v->size());
+  const QRect corner(QPoint(vRect.left(), hRect.top()), QPoint(vRect.right(), hRect.bottom()));
+  ASSERT_FALSE(corner.intersects(hRect));
+  EXPECT_EQ(image.pixelColor(corner.center()), QColor(Qt::white));
 }
 
 }  // namespace

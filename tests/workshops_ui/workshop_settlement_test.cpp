@@ -9,6 +9,7 @@
 #include "features/workshops/presentation/settle_quantity_modal_form.h"
 #include "features/workshops/presentation/workshop_payment_modal_form.h"
 #include "features/workshops/presentation/workshop_screens.h"
+#include "support/ui/table_sight.h"
 #include "workshop_ui_fixture.h"
 
 namespace korvane::test {
@@ -71,6 +72,35 @@ TEST_F(WorkshopSettlementTest, StampsAndTableFollowTheQuantities) {
   resize({600, 900});
   EXPECT_EQ(screen->table()->mode(), AppTable::Mode::narrow);
   shotOf("workshop_settlement_600x900");
+}
+
+// One line: the table asks for the row and, when the columns scroll, for
+// the horizontal bar under it, so the row shows whole above the bar with no
+// vertical bar beside it; every column can be scrolled whole into view.
+TEST_F(WorkshopSettlementTest, OneLineShowsWholeAboveTheHorizontalBarWithoutAVerticalOne) {
+  for (const int width : {900, 1400}) {
+    start({width, 720});
+    seedBase();
+    seedItem("i1", "سقف نظامي", "م2", 10, AppCurrency::usd, 12.5, 1);
+    auto* screen = openSettlement();
+    ASSERT_NE(screen, nullptr);
+    AppTable* table = screen->table();
+    ASSERT_TRUE(waitUntil([&] { return screen->shownLines().size() == 1 && table->mode() == AppTable::Mode::wide; }));
+    settle();
+    QScrollBar* vertical = table->bodyVerticalScrollBar();
+    QScrollBar* horizontal = table->bodyHorizontalScrollBar();
+    EXPECT_FALSE(vertical->isVisible()) << width;
+    const int bar = horizontal->isVisible() ? horizontal->height() : 0;
+    EXPECT_EQ(table->bodyHeight(), AppTable::kRowHeight + bar) << width;
+    if (horizontal->isVisible()) {
+      EXPECT_LT(rectIn(table->rowButton(0), table).bottom(), rectIn(horizontal, table).top()) << width;
+    }
+    EXPECT_TRUE(cellWholeInView(*table, 0, 0)) << width;
+    for (int column = 1; column < 6; ++column)
+      EXPECT_TRUE(canScrollWholeIntoView(*table, 0, column)) << width << " column " << column;
+    horizontal->setValue(0);
+    shotOf(QStringLiteral("workshop_settlement_one_line_%1x720").arg(width));
+  }
 }
 
 TEST_F(WorkshopSettlementTest, RemainingInTheRedInEitherCurrencyTonesTheWholeStamp) {

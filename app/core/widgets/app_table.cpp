@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/theme/app_colors.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/kit_icons.h"
+#include "core/widgets/row_actions.h"
 #include "core/widgets/table_button.h"
 #include "core/widgets/thin_scroll_bars.h"
 #include "core/widgets/window_breakpoint.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr int kCellPadX = 12;
 constexpr qreal kHeaderRule = 2.5;
 constexpr qreal kFooterRule = 1.5;
+// Padding around a row's actions in the strip beside the scrolling columns.
+constexpr int kActionsPadX = 6;
 
 QColor role(QRgb argb) { return AppColors::color(argb); }
 
@@ -423,6 +427,11 @@ class BodyArea : public QAbstractScrollArea {
     viewport()->setAutoFillBackground(false);
     setObjectName(QStringLiteral("tableBody"));
     applyThinScrollBars(this);
+    // Where both bars meet, the table's white rather than the style's grey
+    // square.
+    auto* corner = new QWidget(this);
+    corner->setObjectName(QStringLiteral("tableBodyCorner"));
+    setCornerWidget(corner);
   }
 
   std::function<void()> onResize;
@@ -447,6 +456,7 @@ class BodyArea : public QAbstractScrollArea {
 // The strip at the end side of the body where the hovered row's actions
 // stand, beside the scrolling columns rather than over them, so that they
 // never hide a figure. It carries the rows' lines and hover wash across.
+// Narrow (the actions are icon buttons), so the columns keep the width.
 class ActionsBand : public QWidget {
  public:
   ActionsBand(WideHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
@@ -608,14 +618,16 @@ class AppTable::WideTable : public WideHost {
 
   QSize sizeHint() const override {
     const int rows = m_config ? m_config->rowCount : 0;
-    const int body = std::min(rows * kRowHeight, kUnboundedBodyHeight);
+    // The rows, and under them the horizontal bar when the columns scroll
+    // at this width: the bar never covers part of a row.
+    const int body = std::min(rows * kRowHeight, kUnboundedBodyHeight) + hintBarHeight();
     // Whole pixels as layoutAll() rounds them (the body's top up, its bottom
     // down), so that rows that fit get no scroll bar under a footer either.
     const int chrome =
         qCeil(1 + kHeaderHeight + kHeaderRule) + (hasFooter() ? qCeil(kFooterRule + kFooterHeight) : 0) + 1;
-    return QSize(qCeil(pinnedWidth() + 1 + scrollSum() + m_bandWidth) + 2, chrome + body);
+    return QSize(qCeil(pinnedWidth() + 1 + configuredSum() + m_bandWidth) + 2, chrome + body);
   }
-  QSize minimumSizeHint() const override { return QSize(0, qCeil(chromeHeight()) + kRowHeight); }
+  QSize minimumSizeHint() const override { return QSize(0, qCeil(chromeHeight()) + kRowHeight + hintBarHeight()); }
 
  protected:
   void resizeEvent(QResizeEvent*) override { layoutAll(); }
@@ -655,31 +667,67 @@ class AppTable::WideTable : public WideHost {
     return 2 + kHeaderHeight + kHeaderRule + (hasFooter() ? kFooterRule + kFooterHeight : 0);
   }
   qreal pinnedWidth() const { return m_config && !m_config->columns.isEmpty() ? m_config->columns[0].width : 0; }
-  qreal scrollSum() const {
-    qreal s = 0;
-    if (m_config) {
-      for (int c = 1; c < m_config->columns.size(); ++c) s += m_config->columns[c].width;
-    }
-    return s;
-  }
   int columnCount() const { return m_config ? int(m_config->columns.size()) : 0; }
   bool rtl() const { return layoutDirection() == Qt::RightToLeft; }
 
-  // Width of scrolling column c (1-based), the last one widened to fill.
-  qreal columnWidth(int c) const {
-    qreal w = m_config->columns[c].width;
-    if (c == columnCount() - 1) w += lastColumnChange();
-    return w;
+  // The scrolling columns' widths as configured.
+  qreal configuredSum() const {
+    qreal s = 0;
+    for (int c = 1; c < columnCount(); ++c) s += m_config->columns[c].width;
+    return s;
+  }
+  // The width of the scrolling part beside the pinned column, the divider
+  // and the actions' strip, in a viewport `viewportW` wide.
+  int actionsBandIn(int viewportW) const {
+    return std::min(m_bandWidth, std::max(0, viewportW - qRound(pinnedWidth()) - 1));
+  }
+  qreal scrollVisibleIn(int viewportW) const {
+    return std::max(0, viewportW - qRound(pinnedWidth()) - 1 - actionsBandIn(viewportW));
+  }
+  // Scrolling column c (1-based) in a scrolling part `visible` wide, before
+  // the last one fills: never wider than that part, since a column wider
+  // than the view could not be brought whole into it at any position.
+  qreal baseWidthIn(int c, qreal visible) const {
+    const qreal w = m_config->columns[c].width;
+    return visible > 0 ? std::min(w, visible) : w;
+  }
+  qreal baseSumIn(qreal visible) const {
+    qreal s = 0;
+    for (int c = 1; c < columnCount(); ++c) s += baseWidthIn(c, visible);
+    return s;
   }
   // What the last column gains to fill the width, or gives up (at most half
-  // of it) before the columns scroll: a few pixels too many should not cost
-  // the table a scroll bar.
-  qreal lastColumnChange() const {
+  // of it) so that the columns need not scroll: a few pixels too many should
+  // not cost the table a scroll bar. Columns that scroll anyway keep their
+  // widths, so that the last one too shows whole when scrolled to.
+  qreal lastColumnChangeIn(qreal visible) const {
     if (columnCount() < 2) return 0;
-    const qreal last = m_config->columns[columnCount() - 1].width;
-    return std::max(m_scrollVisible - scrollSum(), -last / 2);
+    const qreal gap = visible - baseSumIn(visible);
+    return gap >= -baseWidthIn(columnCount() - 1, visible) / 2 ? gap : 0;
   }
-  qreal scrollContentWidth() const { return columnCount() > 1 ? scrollSum() + lastColumnChange() : 0; }
+  qreal contentWidthIn(qreal visible) const {
+    return columnCount() > 1 ? baseSumIn(visible) + lastColumnChangeIn(visible) : 0;
+  }
+  bool scrollsIn(qreal visible) const { return qCeil(contentWidthIn(visible)) > int(visible); }
+
+  // Width of scrolling column c (1-based) as laid out now.
+  qreal columnWidth(int c) const {
+    qreal w = baseWidthIn(c, m_scrollVisible);
+    if (c == columnCount() - 1) w += lastColumnChangeIn(m_scrollVisible);
+    return w;
+  }
+  qreal scrollContentWidth() const { return contentWidthIn(m_scrollVisible); }
+
+  // Whether the columns scroll when the table is as high as it asks, at its
+  // present width: a vertical bar then shows only for rows beyond the
+  // unbounded body's height.
+  bool scrollsAtHintHeight() const {
+    if (!m_config || width() <= 0 || m_config->rowCount <= 0) return false;
+    int viewportW = width() - 2;
+    if (m_config->rowCount * kRowHeight > kUnboundedBodyHeight) viewportW -= kThinScrollBarThickness;
+    return scrollsIn(scrollVisibleIn(viewportW));
+  }
+  int hintBarHeight() const { return m_hintScrolls ? kThinScrollBarThickness : 0; }
 
   // x of a box [start, start + w) measured from the start side of a
   // container `containerW` wide.
@@ -776,6 +824,12 @@ class AppTable::WideTable : public WideHost {
 
   void layoutAll() {
     if (!m_config) return;
+    // The height asked for follows the width: the horizontal bar's room
+    // comes and goes with the scrolling.
+    if (const bool scrolls = scrollsAtHintHeight(); scrolls != m_hintScrolls) {
+      m_hintScrolls = scrolls;
+      updateGeometry();
+    }
     const int w = width();
     const int inner = w - 2;
     const int pinned = qRound(pinnedWidth());
@@ -817,15 +871,19 @@ class AppTable::WideTable : public WideHost {
     const int vw = vp->width();
     const int vh = vp->height();
     const int pinned = qRound(pinnedWidth());
-    const int band = std::min(m_bandWidth, std::max(0, vw - pinned - 1));
-    m_scrollVisible = std::max(0, vw - pinned - 1 - band);
+    const int band = actionsBandIn(vw);
+    m_scrollVisible = scrollVisibleIn(vw);
     const int contentH = std::max(0, m_config->rowCount) * kRowHeight;
 
     m_pinned->setGeometry(physicalX(0, pinned, vw), 0, pinned, vh);
     m_divider->setGeometry(physicalX(pinned, 1, vw), 0, 1, vh);
     m_scrolling->setGeometry(physicalX(pinned + 1, m_scrollVisible, vw), 0, int(m_scrollVisible), vh);
     m_band->setGeometry(physicalX(pinned + 1 + m_scrollVisible, band, vw), 0, band, vh);
-    m_band->rowCount = std::max(0, m_config->rowCount);
+    // Fewer rows (a search) leave no lines of the rows gone.
+    if (const int rows = std::max(0, m_config->rowCount); m_band->rowCount != rows) {
+      m_band->rowCount = rows;
+      m_band->update();
+    }
     m_band->setVisible(band > 0);
     // The header strip stands right above the scrolling pane, so the two
     // stay in line whether or not a vertical scroll bar takes room.
@@ -1052,8 +1110,9 @@ class AppTable::WideTable : public WideHost {
     shadow->setOffset(4, 0);
     shadow->setBlurRadius(8);
     panel->setGraphicsEffect(shadow);
+    compactActions(actions);
     auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(kCellPadX, 0, kCellPadX, 0);
+    row->setContentsMargins(kActionsPadX, 0, kActionsPadX, 0);
     row->addWidget(actions, 0, Qt::AlignVCenter | Qt::AlignLeft);
     m_actionsPanel = panel;
     placeActionsPanel();
@@ -1072,15 +1131,27 @@ class AppTable::WideTable : public WideHost {
     m_actionsPanel->setGeometry(x, y, w, kRowHeight);
   }
 
-  // The band is as wide as the first row's actions panel asks; no band
-  // when the rows have no actions.
+  // The row actions the page gives stand beside the columns as icon
+  // buttons, not as the wide chips, which would take a third of a small
+  // window's table.
+  static void compactActions(QWidget* actions) {
+    if (auto* own = qobject_cast<RowActions*>(actions)) own->setIconsOnly(true);
+    for (RowActions* inner : actions->findChildren<RowActions*>()) inner->setIconsOnly(true);
+  }
+
+  // The band is as wide as the actions panel of the first row that has
+  // actions asks (among the first few rows; else that of an edit and a
+  // delete); no band when the rows have no actions.
   void measureActionsBand() {
     m_bandWidth = 0;
     if (!m_config->rowActionsBuilder || m_config->rowCount <= 0) return;
-    QWidget* actions = m_config->rowActionsBuilder(0);
-    if (!actions) return;
-    m_bandWidth = wantedSize(actions).width() + 2 * kCellPadX;
-    delete actions;
+    constexpr int kRowsLookedAt = 20;
+    std::unique_ptr<QWidget> actions;
+    for (int r = 0; r < std::min(m_config->rowCount, kRowsLookedAt) && !actions; ++r)
+      actions.reset(m_config->rowActionsBuilder(r));
+    if (!actions) actions = std::make_unique<RowActions>(RowAction::edit | RowAction::remove);
+    compactActions(actions.get());
+    m_bandWidth = wantedSize(actions.get()).width() + 2 * kActionsPadX;
   }
 
   AppTable* m_owner;
@@ -1104,6 +1175,7 @@ class AppTable::WideTable : public WideHost {
   std::optional<int> m_hovered;
   std::optional<int> m_focusedRow;
   qreal m_scrollVisible = 0;
+  bool m_hintScrolls = false;
   qreal m_headerOffset = 0;
   bool m_syncing = false;
   bool m_inLayout = false;

@@ -176,6 +176,40 @@ void RowActionsMenu::open() {
   }
 }
 
+RowActionIconButton::RowActionIconButton(const QString& label, const QString& glyph, bool danger, QWidget* parent)
+    : TableButton(parent), m_glyph(glyph), m_danger(danger) {
+  setText(label);
+  setToolTip(label);
+  setAccessibleName(label);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_Hover);
+}
+
+void RowActionIconButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool lit = underMouse() || showsFocus() || isDown();
+  if (lit) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_danger ? QColor::fromRgba(0xFFF4E5DF) : AppColors::color(AppColors::line));
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+  }
+  p.setPen(AppColors::color(m_danger && lit ? AppColors::danger : AppColors::ink));
+  p.setFont(iconFont(18));
+  p.drawText(rect(), Qt::AlignCenter, m_glyph);
+}
+
+void RowActionIconButton::enterEvent(QEnterEvent* event) {
+  TableButton::enterEvent(event);
+  update();
+}
+
+void RowActionIconButton::leaveEvent(QEvent* event) {
+  TableButton::leaveEvent(event);
+  update();
+}
+
 RowActions::RowActions(RowActionSet actions, QWidget* parent)
     : QWidget(parent), m_actions(actions), m_breakpoint(new BreakpointWatcher(this)), m_layout(new QHBoxLayout(this)) {
   setObjectName(QStringLiteral("rowActions"));
@@ -188,13 +222,33 @@ RowActions::RowActions(RowActionSet actions, QWidget* parent)
 
 bool RowActions::isWide() const { return m_breakpoint->isWide(); }
 
+void RowActions::setIconsOnly(bool iconsOnly) {
+  if (iconsOnly == m_iconsOnly) return;
+  m_iconsOnly = iconsOnly;
+  rebuild();
+}
+
 void RowActions::rebuild() {
   discardWidget(m_content);
   m_content = new QWidget(this);
   auto* row = new QHBoxLayout(m_content);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  if (isWide()) {
+  if (isWide() && m_iconsOnly) {
+    if (m_actions & RowAction::edit) {
+      auto* edit = new RowActionIconButton(QStringLiteral("تعديل"), KitIcons::pencil, false, m_content);
+      edit->setObjectName(QStringLiteral("rowActionEdit"));
+      connect(edit, &QAbstractButton::clicked, this, [this] { emit actionChosen(RowAction::edit); });
+      row->addWidget(edit);
+    }
+    if (m_actions & RowAction::remove) {
+      if (m_actions & RowAction::edit) row->addSpacing(kIconGap);
+      auto* remove = new RowActionIconButton(QStringLiteral("حذف"), KitIcons::bin, true, m_content);
+      remove->setObjectName(QStringLiteral("rowActionDelete"));
+      connect(remove, &QAbstractButton::clicked, this, [this] { emit actionChosen(RowAction::remove); });
+      row->addWidget(remove);
+    }
+  } else if (isWide()) {
     if (m_actions & RowAction::edit) {
       auto* edit = new ActionChipButton(QStringLiteral("تعديل"), KitIcons::pencil, false, m_content);
       edit->setObjectName(QStringLiteral("rowActionEdit"));

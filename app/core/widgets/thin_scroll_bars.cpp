@@ -15,15 +15,16 @@ QString thinStyle() {
   const QString pressed = cssColor(AppColors::color(AppColors::muted));
   return QStringLiteral(
              "QScrollBar { background: transparent; margin: 0; border: none; }"
-             "QScrollBar:vertical { width: 8px; }"
-             "QScrollBar:horizontal { height: 8px; }"
+             "QScrollBar:vertical { width: %3px; }"
+             "QScrollBar:horizontal { height: %3px; }"
              "QScrollBar::handle { background: %1; border-radius: 3px; margin: 1px; }"
              "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
              "QScrollBar::handle:vertical { min-height: 32px; }"
              "QScrollBar::handle:horizontal { min-width: 32px; }"
              "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
              "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-      .arg(handle, pressed);
+      .arg(handle, pressed)
+      .arg(kThinScrollBarThickness);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ class QScrollBar;
 
 namespace korvane {
 
+// The thickness of a thin bar: the width of a vertical one, the height of a
+// horizontal one (what an area gives up for it).
+inline constexpr int kThinScrollBarThickness = 8;
+
 void applyThinScrollBars(QAbstractScrollArea* area);
 void applyThinScrollBar(QScrollBar* bar);
 
