@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -390,7 +391,7 @@ TEST(ProjItemCard, ActionsStandOverTheTopLeftCorner) {
 }
 
 // A title that fits the card's width but the 32 px at the left is shown
-// whole, with actions or without, at the card widths of the grid.
+// whole, with actions or without, at card widths of the grid in a wide window.
 TEST(ProjItemCard, ATitleThatFitsIsNotCut) {
   const QString name = QStringLiteral("شركة الحديد والصلب للمقاولات");
   for (const int width : {320, 360, 406}) {
@@ -399,7 +400,13 @@ TEST(ProjItemCard, ATitleThatFitsIsNotCut) {
       config.title = name;
       if (withActions) config.actions = RowAction::edit | RowAction::remove;
       auto* card = new ProjItemCard(config);
-      auto window = hostWindow(card, width + 32, 200);
+      card->setFixedWidth(width);
+      auto* holder = new QWidget;
+      auto* row = new QHBoxLayout(holder);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(card);
+      row->addStretch(1);
+      auto window = hostWindow(holder, 1000, 200);
       auto* title = card->findChild<ElidedLabel*>(QStringLiteral("cardTitle"));
       const int needed = title->sizeHint().width();
       ASSERT_LE(needed, width - 22 - 18 - 32) << width;
