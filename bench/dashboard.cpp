@@ -17,11 +17,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -143,28 +147,66 @@ void BM_DashboardFirstData(benchmark::State& state) {
   }
 }
 
-// After the first figures: the grid scrolled from top to bottom a view's
-// height at a time, every card built on the way showing its figure.
+// Resident memory of this process in MB: its peak so far ("VmHWM") or now
+// ("VmRSS"), from /proc/self/status; 0 where there is no such file.
+double residentMb(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  double kb = 0;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atof(line + n + 1);
+  }
+  std::fclose(status);
+  return kb / 1024.0;
+}
+
+// After the first figures: the grid scrolled by the mouse wheel from top to
+// bottom and back, every card shown on the way showing its figure; the
+// median time of one wheel step and the process's peak resident memory.
 void BM_DashboardScrollToEnd(benchmark::State& state) {
   fixture();
+  std::vector<double> stepMs;
   for (auto _ : state) {
     state.PauseTiming();
     auto dashboard = std::make_unique<OpenDashboard>();
     runEventsUntil([&] { return dashboard->allFiguresShown(); });
-    auto* bar = dashboard->grid->findChild<QScrollArea*>()->verticalScrollBar();
+    auto* area = dashboard->grid->findChild<QScrollArea*>();
+    auto* bar = area->verticalScrollBar();
+    QWidget* viewport = area->viewport();
+    // One notch of the wheel over the middle of the cards.
+    auto wheel = [&](int delta) {
+      const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+      QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      const auto before = std::chrono::steady_clock::now();
+      QCoreApplication::sendEvent(viewport, &event);
+      QCoreApplication::processEvents();
+      stepMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    };
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    while (bar->value() < bar->maximum() || int(dashboard->grid->cards().size()) < OfficeFile::kProjects) {
-      bar->setValue(bar->value() + bar->pageStep());
-      QCoreApplication::processEvents();
-    }
+    while (bar->value() < bar->maximum()) wheel(-120);
+    // The cards on screen now, each with its figure.
+    dashboard->grid = nullptr;
+    runEventsUntil([&] { return dashboard->allFiguresShown(); });
+    while (bar->value() > bar->minimum()) wheel(120);
+    dashboard->grid = nullptr;
     runEventsUntil([&] { return dashboard->allFiguresShown(); });
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
+    state.counters["cards_at_top"] = double(dashboard->grid->cards().size());
+    state.counters["rss_mb"] = residentMb("VmRSS");
     dashboard.reset();
     waitForQuietWorker(*fixture().keeper, 50);
     state.ResumeTiming();
   }
+  std::sort(stepMs.begin(), stepMs.end());
+  state.counters["wheel_steps"] = double(stepMs.size()) / double(state.iterations());
+  state.counters["wheel_step_median_ms"] = stepMs.empty() ? 0.0 : stepMs[stepMs.size() / 2];
+  state.counters["wheel_step_p95_ms"] = stepMs.empty() ? 0.0 : stepMs[stepMs.size() * 95 / 100];
+  state.counters["max_rss_mb"] = residentMb("VmHWM");
 }
 
 // The dashboard's data alone, without its widgets: the live project list and

@@ -25,7 +25,9 @@
 #include "core/widgets/app_modal.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/card_grid.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/empty_state.h"
+#include "core/widgets/equal_height_row.h"
 #include "core/widgets/modal_actions.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/proj_item_card.h"
@@ -490,7 +492,8 @@ TEST_F(DashboardTest, ALongListBuildsItsCardsAsTheyComeIntoView) {
   EXPECT_LT(built, kProjects / 3);
   // Newest first: the card at index k is project 149 - k, funded with 150 - k dollars.
   auto received = [&](int index) {
-    const auto duals = grid->cards().at(index)->findChildren<CurrencyDual*>();
+    QWidget* card = grid->cardAt(index);
+    const auto duals = card ? card->findChildren<CurrencyDual*>() : QList<CurrencyDual*>{};
     return duals.isEmpty() ? -1.0 : duals.front()->usdLine()->value();
   };
   ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -510,14 +513,14 @@ TEST_F(DashboardTest, ALongListBuildsItsCardsAsTheyComeIntoView) {
               QStringLiteral("projectCard:p%1").arg(kProjects - 1 - k, 3, 10, QLatin1Char('0')))
         << k;
   }
-  EXPECT_GT(grid->cards().size(), built);
+  EXPECT_EQ(grid->cardAt(built + 3), window->focusWidget());
 
   // Scrolled to the end, the last card is there with its figure.
   auto* bar = grid->findChild<QScrollArea*>()->verticalScrollBar();
   ASSERT_TRUE(QTest::qWaitFor([&] {
     bar->setValue(bar->maximum());
     settle();
-    return grid->cards().size() == kProjects;
+    return grid->cardAt(kProjects - 1) != nullptr;
   }));
   EXPECT_EQ(grid->cards().last()->objectName(), "projectCard:p000");
   EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -525,6 +528,74 @@ TEST_F(DashboardTest, ALongListBuildsItsCardsAsTheyComeIntoView) {
     return received(kProjects - 1) == 1;
   }));
   shot(window.get(), "dashboard_long_list_end_1280x720");
+}
+
+// Scrolled end to end and back, a long list holds only the cards near the
+// view, and a card built again shows its own project's name and figures.
+TEST_F(DashboardTest, ALongListLetsGoOfTheCardsThatScrollAway) {
+  constexpr int kProjects = 300;
+  await(db().transaction([&](Tx& tx) {
+    for (int i = 0; i < kProjects; ++i) {
+      const auto t = at(1700000000 + i);
+      const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+      tx.insert(ProjectsTableCompanion::insert(
+          {.id = id, .name = "مشروع " + id, .type = "هيكل", .status = "نشط", .createdAt = t, .updatedAt = t}));
+      tx.insert(FunderPaymentsTableCompanion::insert(
+          {.id = "f" + id, .projectId = id, .amount = double(i + 1), .date = t, .createdAt = t, .updatedAt = t}));
+    }
+  }));
+  open();
+  CardGrid* grid = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    grid = screen->findChild<CardGrid*>("projectGrid");
+    return grid != nullptr && grid->cardAt(0) != nullptr;
+  }));
+  // Newest first: the card at index k is project 299 - k, funded with 300 - k dollars.
+  auto shows = [&](int index) {
+    auto* card = qobject_cast<ProjItemCard*>(grid->cardAt(index));
+    if (!card) return false;
+    const int project = kProjects - 1 - index;
+    const QString name = QStringLiteral("مشروع p%1").arg(project, 3, 10, QLatin1Char('0'));
+    const auto duals = card->findChildren<CurrencyDual*>();
+    auto* title = card->findChild<ElidedLabel*>("cardTitle");
+    // Received, paid and balance.
+    return card->text() == name && title && title->text() == name && duals.size() == 3 &&
+           duals[0]->usdLine()->value() == project + 1 && duals[1]->usdLine()->value() == 0 &&
+           duals[2]->usdLine()->value() == project + 1;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return shows(0) && shows(5);
+  }));
+  auto* scroll = grid->findChild<QScrollArea*>();
+  QScrollBar* bar = scroll->verticalScrollBar();
+  const int extent = scroll->widget()->height();
+  int most = 0;
+  auto alive = [&] { return int(screen->findChildren<ProjItemCard*>().size()); };
+  auto step = [&](int by) {
+    bar->setValue(bar->value() + by);
+    settle();
+    most = std::max(most, alive());
+  };
+  while (bar->value() < bar->maximum()) step(bar->pageStep() / 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return shows(kProjects - 1);
+  }));
+  EXPECT_NEAR(scroll->widget()->height(), extent, 300);
+  while (bar->value() > 0) step(-bar->pageStep() / 2);
+  // Three views' height of cards, and never the whole list.
+  const int columns = grid->metrics()->columns;
+  const int rowHeight = grid->rows().first()->height() + 16;
+  EXPECT_LE(most, (3 * scroll->viewport()->height() / rowHeight + 3) * columns);
+  EXPECT_LT(most, kProjects / 3);
+  EXPECT_EQ(grid->cardAt(kProjects - 1), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    settle();
+    return shows(0) && shows(5) && shows(int(grid->cards().size()) - 1);
+  }));
+  shot(window.get(), "dashboard_long_list_back_1280x720");
 }
 
 }  // namespace

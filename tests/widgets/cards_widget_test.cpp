@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
@@ -10,6 +12,7 @@
 #include "core/widgets/app_card.h"
 #include "core/widgets/app_skeleton.h"
 #include "core/widgets/card_grid.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/equal_height_row.h"
 #include "core/widgets/money_displays.h"
 #include "core/widgets/proj_item_card.h"
@@ -115,6 +118,112 @@ TEST(CardGrid, ALazyListBuildsWholeRowsNearTheView) {
   for (EqualHeightRow* row : grid->rows()) EXPECT_EQ(row->slotChildren().size(), 2);
   for (int i = 0; i < grid->cards().size(); ++i) {
     EXPECT_EQ(grid->cards()[i]->objectName(), QStringLiteral("card%1").arg(i));
+  }
+}
+
+// Scrolled end to end and back, wide and narrow, a long lazy list holds only
+// the rows near the view: cards that scroll away go, those that come back
+// are built again, in their places and in the tab chain's order.
+TEST(CardGrid, ALazyListHoldsOnlyTheRowsNearTheView) {
+  constexpr int kCount = 300;
+  for (const int width : {1300, 600}) {
+    auto* grid = new CardGrid;
+    int made = 0;
+    grid->setLazyCards(kCount, [&made](int index) {
+      ++made;
+      auto* card = new ProjItemCard(sampleCard(index));
+      card->setObjectName(QStringLiteral("card%1").arg(index));
+      return card;
+    });
+    auto window = hostWindow(grid, width + 32, 700);
+    auto* scroll = grid->findChild<QScrollArea*>();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int columns = grid->metrics()->columns;
+    const int rowHeight = grid->rows().first()->height();
+    const int extent = scroll->widget()->height();
+    // The rows in view and a view's height above and below, give or take one.
+    const int bound = (3 * scroll->viewport()->height() / (rowHeight + int(kCardGridGap)) + 3) * columns;
+    ASSERT_LT(bound, kCount / 2) << width;
+    int most = 0;
+    auto alive = [&] { return int(grid->findChildren<ProjItemCard*>().size()); };
+    while (bar->value() < bar->maximum()) {
+      bar->setValue(bar->value() + bar->pageStep() / 2);
+      settle();
+      most = std::max(most, alive());
+    }
+    EXPECT_LE(most, bound) << width;
+    EXPECT_EQ(int(grid->cards().size()), alive()) << width;
+    ASSERT_NE(grid->cardAt(kCount - 1), nullptr) << width;
+    EXPECT_EQ(grid->cardAt(kCount - 1)->objectName(), QStringLiteral("card%1").arg(kCount - 1));
+    EXPECT_EQ(grid->cardAt(0), nullptr) << width;
+    // The extent stays that of the whole list.
+    EXPECT_NEAR(scroll->widget()->height(), extent, rowHeight) << width;
+    shot(window.get(), QStringLiteral("cards_lazy_end_%1").arg(width));
+
+    while (bar->value() > 0) {
+      bar->setValue(bar->value() - bar->pageStep() / 2);
+      settle();
+      most = std::max(most, alive());
+    }
+    EXPECT_LE(most, bound) << width;
+    EXPECT_GT(made, kCount) << width;  // built again when they came back
+    const QList<QWidget*> shown = grid->cards();
+    ASSERT_FALSE(shown.isEmpty());
+    for (int i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i]->objectName(), QStringLiteral("card%1").arg(i)) << width;
+      EXPECT_EQ(static_cast<ProjItemCard*>(shown[i])->text(), sampleCard(i).title) << width;
+    }
+    // Rows stand one under another in order, a gap apart, from the top.
+    const QList<EqualHeightRow*> rows = grid->rows();
+    EXPECT_EQ(rows.first()->y(), 0);
+    for (int r = 1; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r]->y(), rows[r - 1]->geometry().bottom() + 1 + int(kCardGridGap)) << width << " row " << r;
+      EXPECT_EQ(rows[r]->slotChildren().first()->objectName(), QStringLiteral("card%1").arg(r * columns));
+    }
+    // Tab goes from card to card in order, the cards built again included,
+    // and past the last one built.
+    QApplication::setActiveWindow(window.get());
+    shown.first()->setFocus(Qt::TabFocusReason);
+    for (int k = 1; k < shown.size() + 2 * columns; ++k) {
+      QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+      settle();
+      ASSERT_NE(window->focusWidget(), nullptr) << width << " " << k;
+      ASSERT_EQ(window->focusWidget()->objectName(), QStringLiteral("card%1").arg(k)) << width << " " << k;
+    }
+  }
+}
+
+// A card holding the keyboard focus stays when its row scrolls out of view,
+// and a row built before it joins the tab chain before it.
+TEST(CardGrid, TheFocusedCardStaysAndTabKeepsTheOrder) {
+  constexpr int kCount = 200;
+  auto* grid = new CardGrid;
+  grid->setLazyCards(kCount, [](int index) {
+    auto* card = new ProjItemCard(sampleCard(index));
+    card->setObjectName(QStringLiteral("card%1").arg(index));
+    return card;
+  });
+  auto window = hostWindow(grid, 1300 + 32, 700);
+  QApplication::setActiveWindow(window.get());
+  QScrollBar* bar = grid->findChild<QScrollArea*>()->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  settle();
+  ASSERT_EQ(grid->cardAt(0), nullptr);
+  QWidget* middle = grid->cards().at(grid->cards().size() / 2);
+  const int index = middle->objectName().mid(4).toInt();
+  middle->setFocus(Qt::TabFocusReason);
+  bar->setValue(bar->maximum());
+  settle();
+  ASSERT_EQ(grid->cardAt(index), middle);
+  EXPECT_TRUE(middle->hasFocus());
+  // Back up: the rows before it are built anew and come before it.
+  bar->setValue(0);
+  settle();
+  for (int k = 1; k <= 3; ++k) {
+    QTest::keyClick(window->focusWidget(), Qt::Key_Backtab);
+    settle();
+    ASSERT_NE(window->focusWidget(), nullptr) << k;
+    EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("card%1").arg(index - k)) << k;
   }
 }
 
@@ -237,16 +346,24 @@ TEST(ProjItemCard, ActionsOnlyWhenGivenInEitherWidth) {
   EXPECT_EQ(chips[0]->text(), QStringLiteral("حذف"));
 }
 
-// The actions stand in the top left corner of the card, on room the title
-// row keeps for them: they cover neither the title nor a figure or badge,
-// hovered (wide chips) or always (narrow menu).
-TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
+// The actions stand in the top left corner of the card, over it: the title
+// row keeps only 32 px free at its left side, so a long title runs up to
+// there. The narrow menu, always shown, covers neither the title nor a figure
+// or badge; the wide chips, shown while hovered, cover no figure or badge.
+TEST(ProjItemCard, ActionsStandOverTheTopLeftCorner) {
   for (int width : {1000, 600}) {
     ProjItemCardConfig config = sampleCard(1, true);
-    config.title = QStringLiteral("مشروع البرج السكني الكبير في حي المزة بدمشق مع ملحقاته");
+    config.title = QStringLiteral(
+        "مشروع البرج السكني الكبير في حي المزة بدمشق مع ملحقاته وما حولها من أبنية ومواقف وحدائق ومرافق عامة للسكان");
     config.actions = RowAction::edit | RowAction::remove;
     auto* card = new ProjItemCard(config);
     auto window = hostWindow(card, width, 300);
+    auto* title = card->findChild<ElidedLabel*>(QStringLiteral("cardTitle"));
+    const QRect titleRect(title->mapTo(card, QPoint(0, 0)), title->size());
+    // Right to left the title starts 22 px from the right edge and ends
+    // 18 + 32 px from the left one.
+    EXPECT_EQ(titleRect.left(), 18 + 32) << width;
+    EXPECT_EQ(card->width() - 1 - titleRect.right(), 22) << width;
     QTest::mouseMove(card, QPoint(card->width() / 2, card->height() - 8));
     settle();
     card->revealAnimation()->setCurrentTime(ProjItemCard::kRevealMs);
@@ -257,10 +374,9 @@ TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
     const QRect actionsRect = actions->geometry();
     EXPECT_EQ(actionsRect.topLeft(), QPoint(12, 12)) << width;
     EXPECT_TRUE(card->rect().contains(actionsRect)) << width;
-    auto* title = card->findChild<QWidget*>(QStringLiteral("cardTitle"));
-    const QRect titleRect(title->mapTo(card, QPoint(0, 0)), title->size());
-    EXPECT_FALSE(actionsRect.intersects(titleRect)) << width << " title " << titleRect.x() << "," << titleRect.y()
-                                                    << " " << titleRect.width() << "x" << titleRect.height();
+    if (width < 820) {
+      EXPECT_FALSE(actionsRect.intersects(titleRect)) << width;
+    }
     // Every figure and badge below the title.
     QList<QWidget*> shown;
     for (auto* stat : card->findChildren<MiniStatView*>()) shown << stat;
@@ -270,7 +386,32 @@ TEST(ProjItemCard, ActionsCoverNeitherTheTitleNorTheFigures) {
       const QRect r(w->mapTo(card, QPoint(0, 0)), w->size());
       EXPECT_FALSE(actionsRect.intersects(r)) << width << " " << w->metaObject()->className();
     }
-    shot(window.get(), QStringLiteral("cards_actions_room_%1").arg(width));
+    shot(window.get(), QStringLiteral("cards_actions_corner_%1").arg(width));
+  }
+}
+
+// A title that fits the card's width but the 32 px at the left is shown
+// whole, with actions or without, at card widths of the grid in a wide window.
+TEST(ProjItemCard, ATitleThatFitsIsNotCut) {
+  const QString name = QStringLiteral("شركة الحديد والصلب للمقاولات");
+  for (const int width : {320, 360, 406}) {
+    for (const bool withActions : {true, false}) {
+      ProjItemCardConfig config = sampleCard(1);
+      config.title = name;
+      if (withActions) config.actions = RowAction::edit | RowAction::remove;
+      auto* card = new ProjItemCard(config);
+      card->setFixedWidth(width);
+      auto* holder = new QWidget;
+      auto* row = new QHBoxLayout(holder);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(card);
+      row->addStretch(1);
+      auto window = hostWindow(holder, 1000, 200);
+      auto* title = card->findChild<ElidedLabel*>(QStringLiteral("cardTitle"));
+      const int needed = title->sizeHint().width();
+      ASSERT_LE(needed, width - 22 - 18 - 32) << width;
+      EXPECT_EQ(title->shownText(), name) << width << " actions " << withActions;
+    }
   }
 }
 

@@ -4,7 +4,8 @@
 // skeleton cards while the list loads, nothing after a failed read (not the
 // list from before it), an empty state when there is no entity and another
 // when the search matches none, else the grid of the cards, each built when
-// it comes near the view.
+// it comes near the view and again when it comes back after scrolling away
+// (so `build` is asked again, with the state of that moment).
 
 #include <QString>
 #include <QWidget>

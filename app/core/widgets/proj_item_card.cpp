@@ -1,5 +1,6 @@
 #include "core/widgets/proj_item_card.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -32,7 +32,7 @@ constexpr int kActionsInset = 12;
 constexpr int kStartMargin = 22;
 constexpr int kEndMargin = 18;
 constexpr int kTopMargin = 16;
-// Room kept at the left of the title row when the card offers no actions.
+// Room kept free at the left of the title row, where the actions stand.
 constexpr int kTitleRowRoom = 32;
 
 QRgb toneColour(MiniStatTone tone) {
@@ -133,7 +133,10 @@ void HoverReveal::setRevealed(bool revealed) {
 // nothing.
 class ProjItemCard::Veil : public QWidget {
  public:
-  Veil(qreal radius, QWidget* parent) : QWidget(parent), m_radius(radius) {
+  // With `buttons`, only the buttons inside that widget are veiled (the
+  // widget standing where the veil does), so what lies between them shows.
+  Veil(qreal radius, QWidget* parent, QWidget* buttons = nullptr)
+      : QWidget(parent), m_radius(radius), m_buttons(buttons) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
   }
@@ -151,6 +154,15 @@ class ProjItemCard::Veil : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_alpha);
+    if (m_buttons) {
+      QPainterPath shapes;
+      for (QAbstractButton* button : m_buttons->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(m_buttons)) continue;
+        shapes.addRoundedRect(QRectF(QRect(button->mapTo(m_buttons, QPoint(0, 0)), button->size())), 6, 6);
+      }
+      p.fillPath(shapes, m_colour);
+      return;
+    }
     if (m_radius <= 0) {
       p.fillRect(rect(), m_colour);
       return;
@@ -162,6 +174,7 @@ class ProjItemCard::Veil : public QWidget {
 
  private:
   qreal m_radius;
+  QPointer<QWidget> m_buttons;
   QColor m_colour;
   qreal m_alpha = 0;
 };
@@ -172,7 +185,6 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
       m_breakpoint(new BreakpointWatcher(this)),
       m_content(new QWidget(this)),
       m_column(new QVBoxLayout(m_content)),
-      m_actionsRoom(new QSpacerItem(kTitleRowRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed)),
       m_actionsVeil(nullptr),
       m_veil(nullptr),
       m_transition(new QVariantAnimation(this)),
@@ -204,9 +216,10 @@ ProjItemCard::ProjItemCard(ProjItemCardConfig config, QWidget* parent)
       titleRow->addStretch(1);
     }
   }
-  // Room at the left side where the actions stand, as wide and as tall as
-  // they are, so that they never lie over the title or what comes below.
-  titleRow->addItem(m_actionsRoom);
+  // The left side where the actions stand keeps only this little room: the
+  // title takes the rest of the row, and the wide actions lie over the card
+  // while the pointer is on it.
+  titleRow->addSpacing(kTitleRowRoom);
   m_column->addLayout(titleRow);
 
   if (!m_config.subtitle.isEmpty()) {
@@ -297,11 +310,7 @@ void ProjItemCard::buildActions() {
   m_actions = nullptr;
   delete std::exchange(m_actionsVeil, nullptr);
   const RowActionSet offered = m_config.actions;
-  if (!offered) {
-    m_actionsRoom->changeSize(kTitleRowRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_column->invalidate();
-    return;
-  }
+  if (!offered) return;
   auto choose = [this](RowAction action) {
     if (action == RowAction::edit)
       emit editRequested();
@@ -319,19 +328,10 @@ void ProjItemCard::buildActions() {
   }
   m_actions->setObjectName(QStringLiteral("cardActions"));
   m_actions->adjustSize();
-  // The title row keeps the actions' room: their width from the inset to
-  // the content's margin and a 6 px gap, their height below the margin.
-  const QSize a = m_actions->sizeHint();
-  const int sideMargin = kEndMargin;  // the left side is the end side right to left
-  m_actionsRoom->changeSize(std::max(kTitleRowRoom, kActionsInset + a.width() + 6 - sideMargin),
-                            std::max(0, kActionsInset + a.height() - kTopMargin), QSizePolicy::Fixed,
-                            QSizePolicy::Fixed);
-  m_column->invalidate();
-  updateGeometry();
   m_actions->show();
   if (m_breakpoint->isWide()) {
     // Shown while the pointer is over the card, fading in and out.
-    m_actionsVeil = new Veil(0, this);
+    m_actionsVeil = new Veil(0, this, m_actions);
     m_reveal->stop();
     setActionsOpacity(m_hovered ? 1 : 0);
   }
@@ -357,7 +357,8 @@ void ProjItemCard::setActionsOpacity(qreal opacity) {
   // Hidden chips take neither the pointer nor the focus.
   m_actions->setVisible(opacity > 0.001);
   m_actions->setAttribute(Qt::WA_TransparentForMouseEvents, !m_hovered);
-  m_actionsVeil->set(background(), 1 - opacity);
+  // The chips lie over the title's end: at rest nothing covers it.
+  m_actionsVeil->set(background(), opacity > 0.001 ? 1 - opacity : 0);
 }
 
 QSize ProjItemCard::sizeHint() const {

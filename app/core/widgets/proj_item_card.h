@@ -21,7 +21,6 @@
 
 class QGraphicsDropShadowEffect;
 class QGraphicsOpacityEffect;
-class QSpacerItem;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -160,7 +159,6 @@ class ProjItemCard : public TableButton {
   BreakpointWatcher* m_breakpoint;
   QWidget* m_content;
   QVBoxLayout* m_column;
-  QSpacerItem* m_actionsRoom;
   QPointer<QWidget> m_actions;
   Veil* m_actionsVeil;
   Veil* m_veil;

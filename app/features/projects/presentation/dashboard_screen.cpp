@@ -133,7 +133,8 @@ void DashboardScreen::rebuild() {
     return;
   }
   m_figures.clear();
-  // A card is built, with its figures, when it comes near the view.
+  // A card is built, with its figures, when it comes near the view, and
+  // built again when it comes back after the grid let go of it.
   auto* grid = new CardGrid({}, 16, 406);
   grid->setObjectName(QStringLiteral("projectGrid"));
   grid->setLazyCards(int(shown.size()), [this, shown](int index) {
@@ -145,7 +146,16 @@ void DashboardScreen::rebuild() {
 }
 
 void DashboardScreen::showAllTotals() {
-  for (auto it = m_figures.cbegin(); it != m_figures.cend(); ++it) showTotals(it.key());
+  for (auto it = m_figures.begin(); it != m_figures.end();) {
+    const Figures& figures = **it;
+    // The grid let go of this card when it scrolled away.
+    if (!figures.received && !figures.paid && !figures.balance) {
+      it = m_figures.erase(it);
+      continue;
+    }
+    showTotals(it.key());
+    ++it;
+  }
 }
 
 QWidget* DashboardScreen::buildCard(const Project& project) {
