@@ -266,6 +266,8 @@ TEST_F(AllProjectTotalsTest, AFailedReadReadsAgainTheNewsThatCameWhileItRan) {
 
 TEST_F(AllProjectTotalsTest, AnOpenedDashboardReadsOnceAndNotAgainWhileNothingIsCommitted) {
   seedRandom(3);
+  // Opened again, as at a start: its connection has committed nothing yet.
+  closeDb();
   const qint64 before = db().workerStatistics().jobs;
   DashboardTotals dashboard(db());
   QTRY_VERIFY(dashboard.state().hasValue());
