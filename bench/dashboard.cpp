@@ -304,9 +304,34 @@ void BM_RawSumGroupByProjectAndCurrency(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
 }
 
+// A dashboard just opened and left alone for 10 s after its first figures:
+// the jobs the worker runs meanwhile (none are needed while nothing is
+// committed).
+void BM_DashboardIdle(benchmark::State& state) {
+  fixture();
+  qint64 jobs = 0;
+  double busyMs = 0;
+  for (auto _ : state) {
+    auto dashboard = std::make_unique<OpenDashboard>();
+    runEventsUntil([&] { return dashboard->allFiguresShown(); });
+    AppDatabase& db = dashboard->scope->read(databaseProvider);
+    const auto before = db.workerStatistics();
+    runEventsFor(10000);
+    const auto after = db.workerStatistics();
+    jobs += after.jobs - before.jobs;
+    busyMs += std::chrono::duration<double, std::milli>(after.busy - before.busy).count();
+    dashboard.reset();
+    waitForQuietWorker(*fixture().keeper, 50);
+  }
+  state.counters["worker_jobs"] = double(jobs) / double(state.iterations());
+  state.counters["worker_busy_ms"] = busyMs / double(state.iterations());
+}
+
 // One funder payment saved while the dashboard shows every card: the time
 // the worker then spends (the save included) until it falls quiet, and how
-// long the card took to show the new figure.
+// long the card took to show the new figure (first_card_ms for the first save
+// after opening). The saved payments are taken out again at the end, so that
+// a repetition finds the file as the fixture made it.
 void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
   auto& f = fixture();
   auto dashboard = std::make_unique<OpenDashboard>();
@@ -317,6 +342,7 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
   const QString project = dashboard->grid->cards().at(card)->objectName().mid(12);
   int n = 0;
   double reactionSeconds = 0;
+  double firstReactionSeconds = -1;
   qint64 jobs = 0;
   for (auto _ : state) {
     const auto before = db.workerStatistics();
@@ -332,7 +358,9 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
                                                       .updatedAt = OfficeFile::hour(i)}));
     }));
     runEventsUntil([&] { return !near(dashboard->received[card]->usdLine()->value(), shown); });
-    reactionSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double reaction = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (firstReactionSeconds < 0) firstReactionSeconds = reaction;
+    reactionSeconds += reaction;
     waitForQuietWorker(db);
     const auto after = db.workerStatistics();
     jobs += after.jobs - before.jobs;
@@ -340,8 +368,11 @@ void BM_WorkerBusyAfterPaymentSave(benchmark::State& state) {
   }
   state.counters["jobs"] = double(jobs) / double(state.iterations());
   state.counters["card_ms"] = 1000.0 * reactionSeconds / double(state.iterations());
+  state.counters["first_card_ms"] = 1000.0 * firstReactionSeconds;
   dashboard.reset();
-  (void)f;
+  awaitSleeping(
+      f.keeper->transaction([](Tx& tx) { tx.execute("DELETE FROM funder_payments WHERE id LIKE 'bench-save-%'"); }));
+  waitForQuietWorker(*f.keeper, 50);
 }
 
 BENCHMARK(BM_DashboardFirstData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -350,6 +381,7 @@ BENCHMARK(BM_DashboardScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_DashboardDataWithoutWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GroupedTotalsRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RawSumGroupByProjectAndCurrency)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DashboardIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WorkerBusyAfterPaymentSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A pull of 100,000 funder payments from the server stand-in into the file of
-// a large office (1,000 projects, 100,000 payments), once with the real
-// DashboardScreen open over the same file and once with nothing open, in the
-// same run: what the open dashboard costs a sync. KORVANE_BENCH_SYNC_SCALE
-// divides the pulled count, for a quick look.
+// a large office (1,000 projects, 100,000 payments), with nothing open, with
+// the real DashboardScreen open over the same file, and with it shown at an
+// office screen's size with its cards built, in the same run: what the
+// dashboard costs a sync. KORVANE_BENCH_SYNC_SCALE divides the pulled count,
+// for a quick look.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "core/network/session_storage.h"
 #include "core/state/provider_scope.h"
 #include "core/sync/sync_engine.h"
+#include "core/widgets/card_grid.h"
 #include "features/projects/presentation/dashboard_screen.h"
 #include "server_standin/standin_server.h"
 #include "server_standin/sync_records.h"
@@ -37,7 +39,9 @@ namespace {
 const int kScale = std::max(1, qEnvironmentVariableIntValue("KORVANE_BENCH_SYNC_SCALE"));
 const int kPulled = 100000 / kScale;
 
-double g_seconds[2] = {0, 0};
+enum class Dashboard { none, open, shown };
+
+double g_seconds[3] = {0, 0, 0};
 
 struct Template {
   QTemporaryDir dir;
@@ -107,16 +111,25 @@ struct Rig {
   }
 };
 
-void pull(benchmark::State& state, bool dashboardOpen) {
+void pull(benchmark::State& state, Dashboard dashboard) {
   for (auto _ : state) {
     state.PauseTiming();
     Rig rig;
     std::unique_ptr<ProviderScope> scope;
     std::unique_ptr<DashboardScreen> screen;
-    if (dashboardOpen) {
+    if (dashboard != Dashboard::none) {
       scope = std::make_unique<ProviderScope>();
       scope->overrideWithValue(databaseFilePathProvider, rig.path);
       screen = std::make_unique<DashboardScreen>(*scope);
+    }
+    if (dashboard == Dashboard::shown) {
+      screen->setAttribute(Qt::WA_DontShowOnScreen);
+      screen->resize(1400, 900);
+      screen->show();
+      runEventsUntil([&] {
+        auto* grid = screen->findChild<CardGrid*>(QStringLiteral("projectGrid"));
+        return grid && grid->cardCount() == OfficeFile::kProjects && !grid->cards().isEmpty();
+      });
     }
     waitForQuietWorker(*rig.db);
     state.ResumeTiming();
@@ -128,7 +141,7 @@ void pull(benchmark::State& state, bool dashboardOpen) {
       std::fprintf(stderr, "the cycle failed: %s\n", report ? qPrintable(report->toString()) : "busy");
       std::abort();
     }
-    g_seconds[dashboardOpen ? 1 : 0] = seconds;
+    g_seconds[int(dashboard)] = seconds;
     state.counters["records/s"] = kPulled / seconds;
     state.counters["worker jobs"] = double(rig.db->workerStatistics().jobs);
     screen.reset();
@@ -138,11 +151,13 @@ void pull(benchmark::State& state, bool dashboardOpen) {
   }
 }
 
-void BM_PullNothingOpen(benchmark::State& state) { pull(state, false); }
-void BM_PullDashboardOpen(benchmark::State& state) { pull(state, true); }
+void BM_PullNothingOpen(benchmark::State& state) { pull(state, Dashboard::none); }
+void BM_PullDashboardOpen(benchmark::State& state) { pull(state, Dashboard::open); }
+void BM_PullDashboardShown(benchmark::State& state) { pull(state, Dashboard::shown); }
 
 BENCHMARK(BM_PullNothingOpen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PullDashboardOpen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PullDashboardShown)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -153,6 +168,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\npull of %d records: nothing open %.2f s, dashboard open %.2f s (open / nothing = %.2f)\n", kPulled,
               g_seconds[0], g_seconds[1], g_seconds[1] / g_seconds[0]);
+  if (g_seconds[2] > 0)
+    std::printf("pull of %d records: dashboard shown %.2f s (shown / nothing = %.2f)\n", kPulled, g_seconds[2],
+                g_seconds[2] / g_seconds[0]);
   benchmark::Shutdown();
   g_template.reset();
   return 0;

@@ -8,8 +8,11 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFuture>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/database/reread_schedule.h"
 
 namespace korvane::bench {
 
@@ -34,11 +38,20 @@ T await(QFuture<T> future) {
 
 // Each iteration commits the body nextWrite() hands out and measures from the
 // body's last moment (the instant before COMMIT) until observed() changes on
-// the UI thread.
+// the UI thread. The commits are a quiet spell apart, as a person's saves
+// are: commits that follow each other closely are read together, spaced.
 template <typename NextWrite, typename Observed>
 void timeCommitToReaction(benchmark::State& state, AppDatabase& db, NextWrite nextWrite, Observed observed) {
   auto committed = std::make_shared<std::atomic<Clock::rep>>(0);
+  Clock::duration lastReaction{0};
   for (auto _ : state) {
+    const auto quiet =
+        std::max<Clock::duration>(RereadSchedule::kMinimumSpacing * 2, lastReaction * (RereadSchedule::kSpacing + 1));
+    {
+      QEventLoop loop;
+      QTimer::singleShot(int(std::chrono::ceil<std::chrono::milliseconds>(quiet).count()), &loop, &QEventLoop::quit);
+      loop.exec();
+    }
     const auto before = observed();
     auto done = db.transaction([body = nextWrite(), committed](Tx& tx) {
       body(tx);
@@ -48,6 +61,7 @@ void timeCommitToReaction(benchmark::State& state, AppDatabase& db, NextWrite ne
     const auto end = Clock::now();
     await(done);
     const Clock::time_point start{Clock::duration(committed->load())};
+    lastReaction = end - start;
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }

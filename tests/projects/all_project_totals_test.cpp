@@ -12,6 +12,7 @@
 #include "database/database_test_util.h"
 #include "features/projects/domain/usecases/compute_totals_usecase.h"
 #include "features/projects/presentation/dashboard_totals.h"
+#include "support/qtry.h"
 
 namespace korvane::test {
 namespace {
@@ -150,6 +151,20 @@ class AllProjectTotalsTest : public DatabaseTest {
   ProjectTotals one(const QString& id) {
     return await(db().run([id](Tx& tx) { return ComputeTotalsUsecase::compute(tx, id); }));
   }
+
+  // A dollar funder payment of `amount` to the project, committed on its own.
+  QFuture<void> pay(int p, double amount) {
+    return db().transaction([p, amount](Tx& tx) {
+      const auto t = at(1700000000);
+      tx.insert(FunderPaymentsTableCompanion::insert({.id = QStringLiteral("pay-%1").arg(p),
+                                                      .projectId = projectOf(p),
+                                                      .amount = amount,
+                                                      .currency = QStringLiteral("دولار"),
+                                                      .date = t,
+                                                      .createdAt = t,
+                                                      .updatedAt = t}));
+    });
+  }
 };
 
 TEST_F(AllProjectTotalsTest, TheGroupedReadGivesEveryProjectTheFiguresOfItsOwnComputation) {
@@ -221,6 +236,52 @@ TEST_F(AllProjectTotalsTest, TheDashboardFollowsACommitWithTheFiguresOfThatProje
   }
   EXPECT_EQ(dashboard.totalsOf(projectOf(9)).value(), untouched);
   EXPECT_EQ(dashboard.totalsOf(projectOf(4)).value()->paid.usd, one(projectOf(4)).paid.usd);
+}
+
+TEST_F(AllProjectTotalsTest, AFailedReadReadsAgainTheNewsThatCameWhileItRan) {
+  seedRandom(5);
+  DashboardTotals dashboard(db());
+  QTRY_VERIFY(dashboard.state().hasValue());
+  const double received3 = dashboard.totalsOf(projectOf(3)).value()->received.usd;
+  const double received4 = dashboard.totalsOf(projectOf(4)).value()->received.usd;
+  bool sawError = false;
+  QObject::connect(&dashboard, &NotifierBase::changed, [&] { sawError = sawError || dashboard.state().hasError(); });
+
+  // Two commits, then the next statement on the worker set to fail. The read
+  // of the first commit comes after all three and fails; the second commit's
+  // news reaches the dashboard while that read runs.
+  auto first = pay(3, 7.25);
+  auto second = pay(4, 9.5);
+  await(db().failStatementForTesting(1));
+  await(first);
+  await(second);
+
+  // No further commit: the news of both is read again, and the cards show it.
+  QTRY_VERIFY(!dashboard.state().hasError() && dashboard.totalsOf(projectOf(3)).value()->received.usd != received3 &&
+              dashboard.totalsOf(projectOf(4)).value()->received.usd != received4);
+  EXPECT_TRUE(sawError) << "the read never failed";
+  EXPECT_EQ(dashboard.totalsOf(projectOf(3)).value(), one(projectOf(3)));
+  EXPECT_EQ(dashboard.totalsOf(projectOf(4)).value(), one(projectOf(4)));
+}
+
+TEST_F(AllProjectTotalsTest, AnOpenedDashboardReadsOnceAndNotAgainWhileNothingIsCommitted) {
+  seedRandom(3);
+  // Opened again, as at a start: its connection has committed nothing yet.
+  closeDb();
+  const qint64 before = db().workerStatistics().jobs;
+  DashboardTotals dashboard(db());
+  QTRY_VERIFY(dashboard.state().hasValue());
+  QTest::qWait(400);
+  EXPECT_EQ(db().workerStatistics().jobs - before, 1);
+
+  // A commit then makes one read more, and again no read after it.
+  const double received = dashboard.totalsOf(projectOf(2)).value()->received.usd;
+  await(pay(2, 1.5));
+  const qint64 afterCommit = db().workerStatistics().jobs;
+  QTRY_VERIFY(dashboard.totalsOf(projectOf(2)).value()->received.usd != received);
+  QTest::qWait(400);
+  EXPECT_EQ(db().workerStatistics().jobs - afterCommit, 1);
+  EXPECT_EQ(dashboard.totalsOf(projectOf(2)).value(), one(projectOf(2)));
 }
 
 }  // namespace

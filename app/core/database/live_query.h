@@ -6,12 +6,11 @@
 //
 // Each read learns the number of the last commit it saw, so a change that
 // the read already saw (or that touched other tables, or other projects'
-// rows) makes no read. A change that arrives while a read runs makes one
-// more read after it, so the last emission always reflects the last commit.
-// When changes keep coming while it reads (a sync writing page after page),
-// the next read waits a few times what the last one cost on the worker: a
-// list that is dear to read takes only a small share of the worker from the
-// writes. A change after a quiet spell is read at once.
+// rows) makes no read. When the reads run is the RereadSchedule's to say: a
+// change after a quiet spell is read at once, changes that follow each other
+// closely (a sync writing page after page) are read together, spaced by a
+// few times what the last read cost on the worker, and the last emission
+// always reflects the last commit.
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -22,8 +21,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/database/database_changes.h"
+#include "core/database/reread_schedule.h"
 #include "core/state/stream.h"
 
 namespace korvane {
@@ -36,10 +37,6 @@ struct LiveRead {
   quint64 commit = 0;
   std::chrono::nanoseconds took{0};
 };
-
-// A pause between reads of at least kLiveReadSpacing times the last read's
-// cost while changes keep arriving during the reads.
-inline constexpr int kLiveReadSpacing = 4;
 
 template <typename T>
 class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
@@ -83,43 +80,38 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   void onChanged(const DatabaseChanges& changes) {
     const quint64 commit = m_relevance(changes, m_seen);
     if (commit == 0) return;
     m_wanted = std::max(m_wanted, commit);
-    // A read running or waiting reads this change too (or makes one more).
-    if (m_running || (m_timer && m_timer->isActive())) return;
-    runQuery();
+    follow(m_schedule.changed());
   }
 
-  // The next read, after a change that came while the last one ran: spaced
-  // from it, so that a stream of commits does not keep the worker reading.
-  void readAgainSpaced() {
-    if (m_stopped || m_running || (m_timer && m_timer->isActive())) return;
-    const auto due = m_lastFinished + m_lastCost * kLiveReadSpacing;
-    const auto now = Clock::now();
-    if (due <= now) {
-      runQuery();
-      return;
+  void follow(RereadSchedule::Next next) {
+    if (m_stopped) return;
+    switch (next.kind) {
+      case RereadSchedule::Next::Kind::nothing:
+        return;
+      case RereadSchedule::Next::Kind::readNow:
+        runQuery();
+        return;
+      case RereadSchedule::Next::Kind::readLater:
+        if (!m_timer) {
+          m_timer = new QTimer;
+          m_timer->setSingleShot(true);
+          std::weak_ptr<LiveQuery> weak = this->shared_from_this();
+          QObject::connect(m_timer, &QTimer::timeout, m_timer, [weak] {
+            if (auto self = weak.lock()) self->runQuery();
+          });
+        }
+        m_timer->start(int(next.wait.count()));
+        return;
     }
-    if (!m_timer) {
-      m_timer = new QTimer;
-      m_timer->setSingleShot(true);
-      std::weak_ptr<LiveQuery> weak = this->shared_from_this();
-      QObject::connect(m_timer, &QTimer::timeout, m_timer, [weak] {
-        if (auto self = weak.lock()) self->runQuery();
-      });
-    }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-    m_timer->start(int(std::max<std::chrono::milliseconds::rep>(1, wait.count())));
   }
 
   void runQuery() {
-    if (m_stopped || m_running) return;
-    m_running = true;
-    m_startedFor = m_wanted;
+    if (m_stopped || m_schedule.running()) return;
+    m_schedule.started();
     QFuture<LiveRead<T>> future = m_runner();
     if (m_watcher) m_watcher->deleteLater();
     m_watcher = new QFutureWatcher<LiveRead<T>>();
@@ -131,21 +123,24 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
   }
 
   void finished(QFuture<LiveRead<T>> future) {
-    m_running = false;
-    m_lastFinished = Clock::now();
     if (m_stopped) return;
+    std::optional<LiveRead<T>> read;
     std::exception_ptr failure;
     try {
-      LiveRead<T> read = future.result();
-      m_seen = std::max(m_seen, read.commit);
-      m_lastCost = read.took;
-      m_sink.add(read.value);
+      read = future.result();
     } catch (...) {
       failure = std::current_exception();
     }
-    if (failure) m_sink.addError(failure);
-    // A failed read is tried again only for a change that came while it ran.
-    if (failure ? m_wanted > m_startedFor : m_wanted > m_seen) readAgainSpaced();
+    if (failure) {
+      const auto next = m_schedule.failed();
+      m_sink.addError(failure);
+      follow(next);
+      return;
+    }
+    m_seen = std::max(m_seen, read->commit);
+    const auto next = m_schedule.succeeded(read->took, m_wanted > m_seen);
+    m_sink.add(read->value);
+    follow(next);
   }
 
   QPointer<QObject> m_announcer;
@@ -155,13 +150,10 @@ class LiveQuery : public std::enable_shared_from_this<LiveQuery<T>> {
   QMetaObject::Connection m_connection;
   QFutureWatcher<LiveRead<T>>* m_watcher = nullptr;
   QTimer* m_timer = nullptr;
-  bool m_running = false;
+  RereadSchedule m_schedule;
   bool m_stopped = false;
   quint64 m_seen = 0;    // the last commit a read saw
   quint64 m_wanted = 0;  // the last commit that changed what it reads
-  quint64 m_startedFor = 0;
-  Clock::time_point m_lastFinished{};
-  std::chrono::nanoseconds m_lastCost{0};
 };
 
 }  // namespace korvane

@@ -12,7 +12,6 @@ DashboardTotals::DashboardTotals(AppDatabase& db) : m_db(&db) {
   m_connection =
       connect(&db, &AppDatabase::changed, this, [this](const DatabaseChangesPtr& changes) { onChanged(*changes); });
   setState(AsyncValue<ProjectTotalsMap>::loading());
-  m_allWanted = 1;
   runRead();
 }
 
@@ -33,10 +32,6 @@ AsyncValue<ProjectTotals> DashboardTotals::totalsOf(const QString& projectId) co
 void DashboardTotals::onChanged(const DatabaseChanges& changes) {
   const TableSet tables = DatabaseChanges::projectTables();
   if (!changes.wroteAfter(tables, m_seen)) return;
-  if (m_failed) {
-    m_failed = false;
-    m_allWanted = changes.lastCommit();
-  }
   quint64 unknown = 0;
   const auto touched = changes.projectsTouchedAfter(tables, m_seen, &unknown);
   m_allWanted = std::max(m_allWanted, unknown);
@@ -44,27 +39,26 @@ void DashboardTotals::onChanged(const DatabaseChanges& changes) {
     quint64& slot = m_wanted[it.key()];
     slot = std::max(slot, it.value());
   }
-  // A read running or waiting takes this change up after it.
-  if (m_running || m_timer.isActive() || (m_allWanted == 0 && m_wanted.isEmpty())) return;
-  runRead();
+  if (wantsRead()) follow(m_schedule.changed());
 }
 
-void DashboardTotals::readAgainSpaced() {
-  if (m_running || m_timer.isActive() || (m_allWanted == 0 && m_wanted.isEmpty())) return;
-  const auto due = m_lastFinished + m_lastCost * kLiveReadSpacing;
-  const auto now = Clock::now();
-  if (due <= now) {
-    runRead();
-    return;
+void DashboardTotals::follow(RereadSchedule::Next next) {
+  switch (next.kind) {
+    case RereadSchedule::Next::Kind::nothing:
+      return;
+    case RereadSchedule::Next::Kind::readNow:
+      runRead();
+      return;
+    case RereadSchedule::Next::Kind::readLater:
+      m_timer.start(int(next.wait.count()));
+      return;
   }
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-  m_timer.start(int(std::max<std::chrono::milliseconds::rep>(1, wait.count())));
 }
 
 void DashboardTotals::runRead() {
-  if (m_running || !m_db) return;
-  m_running = true;
-  const bool all = m_allWanted != 0 || m_wanted.size() > kMostProjectsReadOneByOne;
+  if (m_schedule.running() || !m_db || !wantsRead()) return;
+  m_schedule.started();
+  const bool all = m_readAll || m_allWanted != 0 || m_wanted.size() > kMostProjectsReadOneByOne;
   const QStringList ids = all ? QStringList() : QStringList(m_wanted.keyBegin(), m_wanted.keyEnd());
   QFuture<Read> future = m_db->run([all, ids](Tx& tx) {
     const auto started = Clock::now();
@@ -82,27 +76,28 @@ void DashboardTotals::runRead() {
   auto* watcher = new QFutureWatcher<Read>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
     watcher->deleteLater();
-    m_running = false;
-    m_lastFinished = Clock::now();
+    std::optional<Read> read;
     try {
-      finished(watcher->future().result());
+      read = watcher->future().result();
     } catch (...) {
-      // The next change reads every project again.
-      m_allWanted = 0;
-      m_wanted.clear();
-      m_failed = true;
+      // What it was to read stays wanted: read again for news that came
+      // meanwhile, else with the next news.
+      const auto next = m_schedule.failed();
       setState(state().toError(std::current_exception()));
+      follow(next);
+      return;
     }
+    finished(*read);
   });
   watcher->setFuture(future);
 }
 
 void DashboardTotals::finished(const Read& read) {
   m_seen = std::max(m_seen, read.commit);
-  m_lastCost = read.took;
   ProjectTotalsMap next;
   if (read.all) {
     next = read.totals;
+    m_readAll = false;
     if (m_allWanted <= read.commit) m_allWanted = 0;
     for (auto it = m_wanted.begin(); it != m_wanted.end();) {
       it = it.value() <= read.commit ? m_wanted.erase(it) : std::next(it);
@@ -115,8 +110,9 @@ void DashboardTotals::finished(const Read& read) {
         m_wanted.erase(wanted);
     }
   }
+  const auto again = m_schedule.succeeded(read.took, wantsRead());
   setState(AsyncValue<ProjectTotalsMap>::data(std::move(next)));
-  readAgainSpaced();
+  follow(again);
 }
 
 const ProviderFamily<DashboardTotals, std::monostate> dashboardTotalsProvider{

@@ -6,9 +6,11 @@
 // them when it wrote many, or rows of no known project). The figures are
 // those that projectTotalsProvider gives each project, to the last bit.
 //
-// When commits keep coming while it reads (a sync writing page after page),
-// the next read waits a few times what the last one cost, so that the worker
-// stays free for the writes.
+// When it reads is the RereadSchedule's to say: a commit after a quiet spell
+// is read at once, commits that follow each other closely (a sync writing
+// page after page) are read together, a few times what the last read cost
+// apart, so that the worker stays free for the writes. A failed read keeps
+// what it was to read, for the read after it.
 
 #include <QHash>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include <variant>
 
 #include "core/database/app_database.h"
+#include "core/database/reread_schedule.h"
 #include "core/state/async_value.h"
 #include "core/state/notifier.h"
 #include "core/state/provider_scope.h"
@@ -51,20 +54,19 @@ class DashboardTotals : public Notifier<AsyncValue<ProjectTotalsMap>> {
   };
 
   void onChanged(const DatabaseChanges& changes);
-  void readAgainSpaced();
+  bool wantsRead() const { return m_readAll || m_allWanted != 0 || !m_wanted.isEmpty(); }
+  void follow(RereadSchedule::Next next);
   void runRead();
   void finished(const Read& read);
 
   QPointer<AppDatabase> m_db;
   QMetaObject::Connection m_connection;
   QTimer m_timer;
-  bool m_running = false;
-  bool m_failed = false;
+  RereadSchedule m_schedule;
+  bool m_readAll = true;             // no read of every project has given figures yet
   quint64 m_seen = 0;                // the last commit the figures saw
   quint64 m_allWanted = 0;           // a commit after which every project is read again
   QHash<QString, quint64> m_wanted;  // projects to read again, with the commit that changed them
-  Clock::time_point m_lastFinished{};
-  std::chrono::nanoseconds m_lastCost{0};
 };
 
 extern const ProviderFamily<DashboardTotals, std::monostate> dashboardTotalsProvider;
