@@ -2,9 +2,13 @@
 // queued operations and a pull of 100,000 records, in records per second,
 // beside raw sqlite3 inserts of the same rows on the same file in the same
 // run (prepared once, one transaction per 20 rows for the push, as its
-// batches, and per 200 rows for the pull, as its pages). The push of a
-// backlog of 10,000 and of 40,000 operations gives the cost per record of
-// each: a push that grows linearly costs the same per record for both.
+// batches, and per 200 rows for the pull, as its pages). A single raw run
+// swings by more than twice between runs on a busy machine, so the raw
+// figure is the best of five. The push of a backlog of 10,000 and of 40,000
+// operations gives the cost per record of each: a push that grows linearly
+// costs the same per record for both. The pull's apply alone (the same
+// records, read from the stand-in's answers without HTTP, written page by
+// page by the worker) is set beside the raw inserts as well.
 //
 // Every wait sleeps in an event loop: a spinning wait would take a core from
 // the threads being measured.
@@ -14,6 +18,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,7 +36,9 @@
 #include "core/database/daos/sync_dao.h"
 #include "core/network/api_client.h"
 #include "core/network/session_storage.h"
+#include "core/sync/remote_records_applier.h"
 #include "core/sync/sync_engine.h"
+#include "core/sync/sync_engine_steps.h"
 #include "server_standin/standin_server.h"
 #include "server_standin/sync_records.h"
 
@@ -46,7 +53,10 @@ const int kPushed = 10000 / kScale;
 const int kPulled = 100000 / kScale;
 constexpr int kPage = 200;
 
+constexpr int kRawRuns = 5;
+
 double g_pushPerSecond = 0, g_pullPerSecond = 0, g_rawPushPerSecond = 0, g_rawPullPerSecond = 0;
+double g_applyPerSecond = 0, g_rawApplyPerSecond = 0;
 
 // The engine over a fresh database file, signed in to a stand-in of its own.
 struct Rig {
@@ -149,8 +159,25 @@ double rawInserts(const QString& file, int count, const char* prefix, int perTra
   return count / seconds;
 }
 
+// The best of kRawRuns raw runs; each run's rows are deleted again after it
+// (untimed), so that every run meets the table the product wrote.
+double bestRawInserts(const QString& file, int count, const std::string& prefix, int perTransaction) {
+  double best = 0;
+  for (int run = 0; run < kRawRuns; ++run) {
+    const std::string runPrefix = prefix + std::to_string(run) + "-";
+    best = std::max(best, rawInserts(file, count, runPrefix.c_str(), perTransaction));
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &raw);
+    const std::string remove = "DELETE FROM projects WHERE id LIKE '" + runPrefix + "%'";
+    sqlite3_exec(raw, remove.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+  }
+  return best;
+}
+
 // Times one cycle that must move `count` records (the report's `moved`), then
-// the raw inserts of as many rows on the same file; both in records per second.
+// the raw inserts of as many rows on the same file (best of five); both in
+// records per second.
 void measureCycle(benchmark::State& state, Rig& rig, int count, int SyncCycleReport::*moved, const char* rawPrefix,
                   int perTransaction, double& perSecond, double& rawPerSecond) {
   state.ResumeTiming();
@@ -160,7 +187,7 @@ void measureCycle(benchmark::State& state, Rig& rig, int count, int SyncCycleRep
   state.PauseTiming();
   if (report.*moved != count) std::abort();
   perSecond = count / seconds;
-  rawPerSecond = rawInserts(rig.db->filePath(), count, rawPrefix, perTransaction);
+  rawPerSecond = bestRawInserts(rig.db->filePath(), count, rawPrefix, perTransaction);
   state.counters["records/s"] = perSecond;
   state.counters["raw inserts/s"] = rawPerSecond;
 }
@@ -217,32 +244,89 @@ void BM_PushBacklog(benchmark::State& state) {
   }
 }
 
+// The server's copy of the pulled projects.
+void putPulledProjects(standin::SyncRecordStore& store) {
+  for (int i = 0; i < kPulled; ++i) {
+    const QString id = projectId(i);
+    store.put("projects", id.toStdString(),
+              QJsonObject{{"id", id},
+                          {"name", QStringLiteral("مشروع %1").arg(i)},
+                          {"client_name", QJsonValue::Null},
+                          {"location", QJsonValue::Null},
+                          {"type", "هيكل"},
+                          {"status", "نشط"},
+                          {"start_date", QJsonValue::Null},
+                          {"budget_usd", 1500.5},
+                          {"budget_syp", 2500000},
+                          {"notes", QJsonValue::Null}});
+  }
+}
+
 void BM_Pull(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Rig rig;
-    for (int i = 0; i < kPulled; ++i) {
-      const QString id = projectId(i);
-      rig.server.syncRecords().put("projects", id.toStdString(),
-                                   QJsonObject{{"id", id},
-                                               {"name", QStringLiteral("مشروع %1").arg(i)},
-                                               {"client_name", QJsonValue::Null},
-                                               {"location", QJsonValue::Null},
-                                               {"type", "هيكل"},
-                                               {"status", "نشط"},
-                                               {"start_date", QJsonValue::Null},
-                                               {"budget_usd", 1500.5},
-                                               {"budget_syp", 2500000},
-                                               {"notes", QJsonValue::Null}});
-    }
+    putPulledProjects(rig.server.syncRecords());
     measureCycle(state, rig, kPulled, &SyncCycleReport::pulled, "raw-pull-", kPage, g_pullPerSecond,
                  g_rawPullPerSecond);
     state.ResumeTiming();
   }
 }
 
+// The worker's apply of the pull's pages alone: the stand-in's answers go
+// through JSON text and back as they would over HTTP (untimed), then each
+// page is written by the applier while the UI thread waits, as the engine
+// does. records/s is over the worker's busy time for the pages.
+void BM_PullApplyOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::vector<QJsonObject>> pages;
+    {
+      standin::SyncRecordStore store;
+      putPulledProjects(store);
+      std::optional<std::string> cursor;
+      for (;;) {
+        const QJsonObject answer = store.pull("1970-01-01T00:00:00.000Z", kPage, cursor);
+        const QByteArray text = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        sync_steps::PullPage page = sync_steps::readPullPage(QJsonDocument::fromJson(text).object());
+        pages.push_back(std::move(page.records));
+        if (!page.hasMore || !page.nextCursor) break;
+        cursor = page.nextCursor->toStdString();
+      }
+    }
+    QTemporaryDir dir;
+    AppDatabase db(dir.filePath("korvane.db"));
+    RemoteRecordCodec codec(db);
+    RemoteRecordsApplier applier(db, codec);
+    Rig::wait(db.run([](Tx&) {}));  // the file is open and its check done
+
+    int applied = 0;
+    const auto busyBefore = db.workerStatistics().busy;
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    for (auto& page : pages) {
+      QFuture<AppliedPage> written = applier.applyRecords(std::move(page));
+      written.waitForFinished();
+      applied += written.result().applied;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    const double busy = std::chrono::duration<double>(db.workerStatistics().busy - busyBefore).count();
+    if (applied != kPulled) std::abort();
+    g_applyPerSecond = kPulled / busy;
+    g_rawApplyPerSecond = bestRawInserts(db.filePath(), kPulled, "raw-apply-", kPage);
+    state.counters["records/s"] = g_applyPerSecond;
+    state.counters["wall records/s"] = kPulled / seconds;
+    state.counters["raw inserts/s"] = g_rawApplyPerSecond;
+    state.counters["apply / raw"] = g_applyPerSecond / g_rawApplyPerSecond;
+    db.close();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Push)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pull)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PullApplyOnly)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PushBacklog)->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -255,6 +339,10 @@ int main(int argc, char** argv) {
               kPushed, g_pushPerSecond, g_rawPushPerSecond, g_pushPerSecond / g_rawPushPerSecond);
   std::printf("pull of %d records: %.0f records/s; raw inserts of the same rows: %.0f/s (pull / raw = %.3f)\n", kPulled,
               g_pullPerSecond, g_rawPullPerSecond, g_pullPerSecond / g_rawPullPerSecond);
+  std::printf(
+      "apply of the pull's %d records alone: %.0f records/s; raw inserts of the same rows: %.0f/s (apply / raw = "
+      "%.3f)\n",
+      kPulled, g_applyPerSecond, g_rawApplyPerSecond, g_applyPerSecond / g_rawApplyPerSecond);
   if (g_backlogMicrosPerRecord.size() == 2) {
     const double small = g_backlogMicrosPerRecord.begin()->second;
     const double large = g_backlogMicrosPerRecord.rbegin()->second;

@@ -37,11 +37,30 @@ typename Companion::Schema::Row rowFromCompanion(const Companion& c) {
   return row;
 }
 
+// The row a decoding gives as text, or its refusal.
+template <typename Decode>
+std::string decodingOutcome(Decode decode) {
+  try {
+    return std::visit([](const auto& row) { return row.toString().toStdString(); }, decode());
+  } catch (const InvalidRemoteRecord& refusal) {
+    return "refused: " + refusal.message().toStdString();
+  }
+}
+
 // Empty when the outcome has every property; else what is wrong.
 inline std::string checkInboundRecord(const QByteArray& json) {
   const QDateTime now(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
   const QJsonDocument document = QJsonDocument::fromJson(json);
   if (!document.isObject()) return {};
+  // The pull's decoding, in one walk over the envelope and its payload, has
+  // the outcome of the two steps: the same row or the same refusal.
+  const std::string inTwoSteps = decodingOutcome([&] {
+    const InboundRecord read = RemoteRecordCodec::readEnvelope(document.object(), now);
+    return RemoteRecordCodec::decodeRecord(read.table, read.payload, read.meta);
+  });
+  const std::string inOne =
+      decodingOutcome([&] { return RemoteRecordCodec::decodeEnvelope(InboundEnvelope::read(document.object()), now); });
+  if (inOne != inTwoSteps) return "the pull decodes it otherwise: " + inOne + " vs " + inTwoSteps;
   InboundRecord record;
   EntityCompanion decoded;
   try {

@@ -248,6 +248,42 @@ TEST_F(PullTest, WhetherARecordHasOutboxWorkIsReadInsideThePageTransaction) {
   EXPECT_FALSE(project("p1").has_value());
 }
 
+TEST_F(PullTest, PagesInARowKeepTheirStatementsWhileASaveBetweenThemStillChecksReferences) {
+  RemoteRecordCodec codec(*db);
+  RemoteRecordsApplier applier(*db, codec);
+  const auto recompiled = [this] { return read([](Tx& tx) { return tx.connection().recompiledStatements(); }); };
+  const auto page = [&](const QString& id) {
+    const AppliedPage applied = await(applier.applyRecords({envelope("workshops", workshop(id, "p-later"))}));
+    EXPECT_TRUE(applied.failures.isEmpty()) << applied.failures.join('\n').toStdString();
+    return applied.applied;
+  };
+
+  // A child whose parent comes later is written, page after page.
+  EXPECT_EQ(page("w1"), 1);
+  const qint64 afterFirst = recompiled();
+  read([](Tx& tx) { return tx.scalar<qint64>("SELECT COUNT(*) FROM \"workshops\""); });  // a read between pages
+  EXPECT_EQ(page("w2"), 1);
+  // Switching foreign keys would have made every statement compile again.
+  EXPECT_EQ(recompiled(), afterFirst);
+
+  // A save between two pages runs with foreign keys on.
+  std::string failure;
+  try {
+    write([](Tx& tx) {
+      tx.execute(
+          "INSERT INTO \"workshops\" (\"id\", \"project_id\", \"name\", \"category\", \"created_at\", "
+          "\"updated_at\") VALUES ('w-local', 'nowhere', 'ورشة', '', 0, 0)");
+    });
+  } catch (const DatabaseException& error) {
+    failure = error.what();
+  }
+  EXPECT_NE(failure.find("FOREIGN KEY"), std::string::npos) << failure;
+  EXPECT_EQ(read([](Tx& tx) { return *tx.scalar<qint64>("PRAGMA foreign_keys"); }), 1);
+  // And the next page has them off again.
+  EXPECT_EQ(page("w3"), 1);
+  EXPECT_EQ(read([](Tx& tx) { return *tx.scalar<qint64>("SELECT COUNT(*) FROM \"workshops\""); }), 3);
+}
+
 TEST_F(PullTest, ADeletedRecordIsStoredDeleted) {
   remote().put("projects", "p1", projectPayload("p1", "م"), true);
   cycle();

@@ -95,22 +95,16 @@ class AppDatabase : public QObject {
   }
 
   // A transaction run with foreign keys switched off (they cannot be
-  // switched inside a transaction); they are switched on again afterwards,
-  // whether the body succeeded or not.
+  // switched inside a transaction). The next job that writes switches them on
+  // again, whether this body succeeded or not; until then they stay off, so
+  // that the pages of a pull, one job after the other, keep their prepared
+  // statements (see Connection::wantForeignKeys).
   template <typename F>
   auto withoutForeignKeys(F body) -> QFuture<std::invoke_result_t<F&, Tx&>> {
     using R = std::invoke_result_t<F&, Tx&>;
     return submit<R>([body = std::move(body)](Connection& c) mutable -> R {
-      struct ForeignKeysBackOn {
-        Connection& c;
-        ~ForeignKeysBackOn() {
-          try {
-            c.execInternal("PRAGMA foreign_keys = ON");
-          } catch (...) {
-          }
-        }
-      } restore{c};
-      c.execInternal("PRAGMA foreign_keys = OFF");
+      c.wantForeignKeys(false);
+      c.applyForeignKeys();
       return inTransaction<R>(c, body);
     });
   }
@@ -261,6 +255,7 @@ class AppDatabase : public QObject {
     m_worker->post([promise, work = std::move(work)](Connection* conn, std::exception_ptr openError) mutable {
       try {
         if (openError) std::rethrow_exception(openError);
+        conn->wantForeignKeys(true);
         if constexpr (std::is_void_v<R>) {
           work(*conn);
         } else {

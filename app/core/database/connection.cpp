@@ -1,5 +1,9 @@
 #include "core/database/connection.h"
 
+#include <QStringEncoder>
+
+#include <climits>
+
 #include "core/database/exact_sum.h"
 
 namespace korvane {
@@ -165,7 +169,29 @@ Connection::Lease Connection::prepare(Sql sql) {
   // Nothing is written to a file before its check has passed.
   if (m_integrity && !m_integrity->passed() && (!lease.writes().isEmpty() || sql.text().starts_with("BEGIN")))
     m_integrity->waitForVerdict();
+  if (m_wantForeignKeys != m_foreignKeysOn && sqlite3_get_autocommit(m_db)) {
+    // A plain read does not care; anything else (a write, the start of a
+    // transaction, a pragma) runs in the state the job wants. The lease's
+    // statement is compiled again on its first step.
+    const bool plainRead = lease.writes().isEmpty() && sqlite3_stmt_readonly(lease.stmt()) &&
+                           (sql.text().starts_with("SELECT") || sql.text().starts_with("WITH"));
+    if (!plainRead) applyForeignKeys();
+  }
   return lease;
+}
+
+void Connection::applyForeignKeys() {
+  if (m_wantForeignKeys == m_foreignKeysOn) return;
+  execInternal(m_wantForeignKeys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+  m_foreignKeysOn = m_wantForeignKeys;
+}
+
+qint64 Connection::recompiledStatements() const {
+  qint64 count = 0;
+  for (const auto& [key, prepared] : m_cache) {
+    if (prepared.stmt) count += sqlite3_stmt_status(prepared.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+  }
+  return count;
 }
 
 Connection::Lease Connection::lend(Sql sql) {
@@ -210,8 +236,29 @@ void check(sqlite3_stmt* s, int rc) {
 
 void bind(sqlite3_stmt* s, int i, std::monostate) { check(s, sqlite3_bind_null(s, i)); }
 void bind(sqlite3_stmt* s, int i, std::nullopt_t) { check(s, sqlite3_bind_null(s, i)); }
-void bind(sqlite3_stmt* s, int i, const QString& v) {
-  check(s, sqlite3_bind_text16(s, i, v.utf16(), int(v.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+void bind(sqlite3_stmt* s, int i, const QString& v) { sqlbind::bind(s, i, QStringView(v)); }
+
+// The file keeps its text in UTF-8: the text is converted once, here, instead
+// of being copied as UTF-16 and converted by SQLite on every step. A short
+// text goes through the stack (SQLite copies it into its own small-block
+// memory); a long one into a buffer that SQLite takes over and frees.
+void bind(sqlite3_stmt* s, int i, QStringView v) {
+  if (v.size() > (INT_MAX - 1) / 3) throw DatabaseException("bind: text too long", SQLITE_TOOBIG);
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  const qsizetype space = encoder.requiredSpace(v.size());
+  constexpr qsizetype kStackSpace = 512;
+  if (space <= kStackSpace) {
+    char buffer[kStackSpace];
+    const char* end = encoder.appendToBuffer(buffer, v);
+    check(s, sqlite3_bind_text(s, i, buffer, int(end - buffer), SQLITE_TRANSIENT));
+    return;
+  }
+  auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(space) + 1));
+  if (!buffer) throw DatabaseException("bind: out of memory", SQLITE_NOMEM);
+  char* end = encoder.appendToBuffer(buffer, v);
+  *end = '\0';
+  // SQLite frees the buffer when the value is unbound, also when binding fails.
+  check(s, sqlite3_bind_text(s, i, buffer, int(end - buffer), sqlite3_free));
 }
 void bind(sqlite3_stmt* s, int i, double v) { check(s, sqlite3_bind_double(s, i, v)); }
 void bind(sqlite3_stmt* s, int i, qint64 v) { check(s, sqlite3_bind_int64(s, i, v)); }

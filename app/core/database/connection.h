@@ -69,6 +69,21 @@ class Connection {
 
   [[noreturn]] void fail(int rc, std::string_view context) const;
 
+  // Foreign keys as the current job wants them. Switching them expires every
+  // prepared statement (each is compiled again on its next step), so the
+  // switch is made only when the state differs, and only before something
+  // that may write: consecutive pages of a pull keep them off and keep
+  // their statements, and a plain read between them switches nothing. Every
+  // job starts wanting them on; the first BEGIN, SAVEPOINT, PRAGMA or write
+  // outside a transaction puts the connection in that state.
+  void wantForeignKeys(bool on) { m_wantForeignKeys = on; }
+  // Puts the connection in the wanted state now (outside a transaction).
+  void applyForeignKeys();
+  // Records the state after the opening code switched them itself.
+  void foreignKeysSwitched(bool on) { m_foreignKeysOn = on; }
+  // Benchmarks and tests: how often cached statements were compiled again.
+  qint64 recompiledStatements() const;
+
   // Tests only: the n-th statement prepared from now on (1 = the next one)
   // fails before it runs, as a failed step would; 0 switches this off. Lets a
   // test walk every statement of a save. Unset, it costs one comparison.
@@ -118,6 +133,8 @@ class Connection {
   int m_failCountdown = 0;
   quint64 m_commitCount = 0;
   bool m_tracksProjects = false;
+  bool m_foreignKeysOn = false;  // SQLite's default until the opening code switches them
+  bool m_wantForeignKeys = true;
   // Rows written since the last commit or rollback, by table: their projects,
   // and whether one had none that could be found.
   std::array<QSet<QString>, kTableCount> m_touched;
@@ -132,6 +149,7 @@ namespace sqlbind {
 void bind(sqlite3_stmt* s, int i, std::monostate);
 void bind(sqlite3_stmt* s, int i, std::nullopt_t);
 void bind(sqlite3_stmt* s, int i, const QString& v);
+void bind(sqlite3_stmt* s, int i, QStringView v);
 void bind(sqlite3_stmt* s, int i, double v);
 void bind(sqlite3_stmt* s, int i, qint64 v);
 inline void bind(sqlite3_stmt* s, int i, int v) { bind(s, i, qint64(v)); }
@@ -150,7 +168,11 @@ void bind(sqlite3_stmt* s, int i, const std::optional<T>& v) {
 }
 template <typename T>
 void bind(sqlite3_stmt* s, int i, const Value<T>& v) {
-  sqlbind::bind(s, i, v.toSql());
+  if (v.hasValue()) {
+    sqlbind::bind(s, i, v.value());
+  } else {
+    sqlbind::bind(s, i, std::nullopt);
+  }
 }
 void bind(sqlite3_stmt* s, int i, const char*) = delete;  // make the text a QString
 

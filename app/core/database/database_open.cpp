@@ -241,6 +241,7 @@ std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
   if (stored != kSchemaVersion) {
     // Schema work never runs under foreign keys (a table rebuild drops a parent).
     conn->execInternal("PRAGMA foreign_keys = OFF");
+    conn->foreignKeysSwitched(false);
     conn->execInternal("BEGIN IMMEDIATE");
     try {
       if (stored == 0) {
@@ -260,6 +261,7 @@ std::unique_ptr<Connection> openAndPrepare(const std::string& path) {
     }
   }
   conn->execInternal("PRAGMA foreign_keys = ON");
+  conn->foreignKeysSwitched(true);
   conn->installChangeTracking();
   // The first write waits for the verdict (see IntegrityCheck).
   if (!checkNow) conn->startIntegrityCheck();

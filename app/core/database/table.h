@@ -190,11 +190,33 @@ VerificationResult validateIntegrity(const typename S::Companion& c, bool isInse
   return result;
 }
 
+// Whether validateIntegrity would find nothing, without building its texts.
+template <TableSchema S>
+bool passesIntegrity(const typename S::Companion& c, bool isInserting) {
+  bool passes = true;
+  S::forEachField([&](const ColumnSpec& spec, auto, auto member) {
+    const auto& field = c.*member;
+    if (field.isPresent()) {
+      if (field.isNull()) {
+        if (!spec.nullable) passes = false;
+      } else if constexpr (std::same_as<std::decay_t<decltype(field.value())>, QString>) {
+        if (spec.lengthRule) {
+          const auto length = field.value().size();
+          if (length < 1 || length > 200) passes = false;
+        }
+      }
+    } else if (isInserting && spec.requiredOnInsert()) {
+      passes = false;
+    }
+  });
+  return passes;
+}
+
 // Raises InvalidDataException when the companion may not be written.
 template <TableSchema S>
 void checkIntegrity(const typename S::Companion& c, bool isInserting) {
+  if (passesIntegrity<S>(c, isInserting)) return;
   auto result = validateIntegrity<S>(c, isInserting);
-  if (result.empty()) return;
   QString message =
       QStringLiteral("Sorry, ") + companionToString<S>(c) + QStringLiteral(" cannot be used for that because: \n");
   for (const auto& f : result) message += QStringLiteral("• ") + f.field + QStringLiteral(": ") + f.message + u'\n';

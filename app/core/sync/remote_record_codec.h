@@ -65,6 +65,16 @@ struct InboundRecord {
   InboundRecordMeta meta;
 };
 
+// The values of an incoming record envelope under the keys the codec reads,
+// found by one walk over the envelope. A missing key reads as undefined.
+struct InboundEnvelope {
+  QJsonValue entity, payload, record, id, createdAt, updatedAt, isDeleted, serverId, version;
+
+  static InboundEnvelope read(const QJsonObject& envelope);
+  // The payload: "payload", else "record".
+  const QJsonValue& body() const { return payload.isUndefined() || payload.isNull() ? record : payload; }
+};
+
 // A complete row of one of the twelve tables, ready to upsert.
 using EntityCompanion =
     std::variant<ProjectsTableCompanion, WorkshopsTableCompanion, ContractItemsTableCompanion,
@@ -111,6 +121,11 @@ class RemoteRecordCodec {
 
   // The complete row a payload describes, or InvalidRemoteRecord.
   static EntityCompanion decodeRecord(EntityTable table, const QJsonObject& payload, const InboundRecordMeta& meta);
+
+  // readEnvelope and decodeRecord in one, with the same outcome (the same
+  // row, or the same refusal), for the pull: the envelope was walked once
+  // already, its payload is walked once and never copied.
+  static EntityCompanion decodeEnvelope(const InboundEnvelope& envelope, const QDateTime& now);
 
   // Decodes and upserts one record (insert, or overwrite every column of the
   // row with the same id in place). A table name outside the twelve is

@@ -7,11 +7,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/constants/app_currency.h"
+#include "core/database/entity_table_access.h"
 #include "core/sync/wire_tables.h"
 #include "core/sync/wire_time.h"
 #include "core/utils/number_format.h"
@@ -37,6 +41,28 @@ void withColumn(std::string_view column, F&& f) {
     }
   });
   if (!found) descriptionDoesNotFit(column);
+}
+
+// The position of the declared column `column` among the table's columns.
+template <typename S>
+int columnIndex(std::string_view column) {
+  int index = 0, found = -1;
+  S::forEachField([&](const ColumnSpec& spec, auto, auto) {
+    if (found < 0 && column == spec.sqlName) found = index;
+    ++index;
+  });
+  if (found < 0) descriptionDoesNotFit(column);
+  return found;
+}
+
+// Calls f(spec, rowMember, companionMember) for the column at `index`: an
+// integer compared per column, not a name.
+template <typename S, typename F>
+void withColumnAt(int index, F&& f) {
+  int at = 0;
+  S::forEachField([&](const ColumnSpec& spec, auto rowMember, auto companionMember) {
+    if (at++ == index) f(spec, rowMember, companionMember);
+  });
 }
 
 // One column's value in its wire form.
@@ -102,16 +128,15 @@ void storeNull(const WireField& field, const ColumnSpec& spec, Value<V>& target)
   target = Value<V>::null();
 }
 
-// Fills one column of an incoming row from the payload by its description.
+// Fills one column of an incoming row by its description, from the
+// payload's values under its key (first) and its fallback key.
 template <typename V>
-void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& target, const QJsonObject& payload,
-                 const InboundRecordMeta& meta) {
-  const QJsonValue first = payload.value(latin1(field.inKey));
+void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& target, const QJsonValue& first,
+                 const QJsonValue& fallback, const InboundRecordMeta& meta) {
   switch (field.form) {
     case WireForm::text:
       if constexpr (std::is_same_v<V, QString>) {
-        QJsonValue value = first;
-        if (isMissing(value) && !field.inFallback.empty()) value = payload.value(latin1(field.inFallback));
+        const QJsonValue& value = isMissing(first) && !field.inFallback.empty() ? fallback : first;
         if (value.isString()) {
           target = value.toString();
           return;
@@ -145,7 +170,7 @@ void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& targe
     case WireForm::day:
       if constexpr (std::is_same_v<V, QDateTime>) {
         auto time = storedTime(first);
-        if (!time && !field.inFallback.empty()) time = storedTime(payload.value(latin1(field.inFallback)));
+        if (!time && !field.inFallback.empty()) time = storedTime(fallback);
         if (time) {
           target = *time;
           return;
@@ -168,16 +193,99 @@ void decodeField(const WireField& field, const ColumnSpec& spec, Value<V>& targe
   descriptionDoesNotFit(field.column);
 }
 
+// The keys a table's payload is read under, each once, and where each wire
+// field finds its values among them.
+struct PayloadKeys {
+  static constexpr std::size_t kMax = 24;
+  std::vector<std::string_view> keys;
+  struct Field {
+    int column = -1;  // position among the declared columns
+    int first = -1, fallback = -1;
+  };
+  std::vector<Field> fields;  // one per wire field, in their order
+  int id = -1, serverId = -1, version = -1;
+
+  int slot(std::string_view key) {
+    if (key.empty()) return -1;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return int(i);
+    }
+    keys.push_back(key);
+    if (keys.size() > kMax) throw std::logic_error("a wire description reads too many keys");
+    return int(keys.size() - 1);
+  }
+};
+
 template <typename S>
-typename S::Companion decodeAs(EntityTable table, const QJsonObject& payload, const InboundRecordMeta& meta) {
+PayloadKeys makePayloadKeys(EntityTable table) {
+  PayloadKeys made;
+  made.id = made.slot("id");
+  made.serverId = made.slot("server_id");
+  made.version = made.slot("version");
+  for (const WireField& field : wireFields(table)) {
+    PayloadKeys::Field f;
+    if (field.rule != WireRule::notRead) {
+      f.column = columnIndex<S>(field.column);
+      f.first = made.slot(field.inKey);
+      f.fallback = made.slot(field.inFallback);
+    }
+    made.fields.push_back(f);
+  }
+  return made;
+}
+
+const PayloadKeys& payloadKeys(EntityTable table) {
+  static const std::array<PayloadKeys, kEntityTableCount> kKeys = [] {
+    std::array<PayloadKeys, kEntityTableCount> all;
+    for (int i = 0; i < kEntityTableCount; ++i) {
+      const auto table = static_cast<EntityTable>(i);
+      all[std::size_t(i)] =
+          visitEntityTable(table, [&](auto tag) { return makePayloadKeys<typename decltype(tag)::Schema>(table); });
+    }
+    return all;
+  }();
+  return kKeys[static_cast<std::size_t>(table)];
+}
+
+// A payload's values under its table's keys, found by one walk over the
+// object: one search per key costs more (Qt compares the stored keys
+// through several layers for each search). A key it lacks stays undefined.
+struct PayloadValues {
+  const PayloadKeys& keys;
+  std::array<QJsonValue, PayloadKeys::kMax> values;
+
+  PayloadValues(EntityTable table, const QJsonObject& payload) : keys(payloadKeys(table)) {
+    const std::size_t count = keys.keys.size();
+    for (std::size_t i = 0; i < count; ++i) values[i] = QJsonValue(QJsonValue::Undefined);
+    for (auto it = payload.constBegin(), end = payload.constEnd(); it != end; ++it) {
+      const QString key = it.key();
+      for (std::size_t i = 0; i < count; ++i) {
+        if (key == latin1(keys.keys[i])) {
+          values[i] = it.value();
+          break;
+        }
+      }
+    }
+  }
+  const QJsonValue& at(int slot) const {
+    static const QJsonValue kUndefined(QJsonValue::Undefined);
+    return slot < 0 ? kUndefined : values[std::size_t(slot)];
+  }
+};
+
+template <typename S>
+typename S::Companion decodeAs(EntityTable table, const PayloadValues& payload, const InboundRecordMeta& meta) {
   if (!meta.createdAt.isValid() || !meta.updatedAt.isValid()) {
     throw std::invalid_argument("an incoming record needs valid creation and update times");
   }
   typename S::Companion row;
-  for (const WireField& field : wireFields(table)) {
+  const auto fields = wireFields(table);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const WireField& field = fields[i];
     if (field.rule == WireRule::notRead) continue;
-    withColumn<S>(field.column, [&](const ColumnSpec& spec, auto, auto member) {
-      decodeField(field, spec, row.*member, payload, meta);
+    const PayloadKeys::Field& at = payload.keys.fields[i];
+    withColumnAt<S>(at.column, [&](const ColumnSpec& spec, auto, auto member) {
+      decodeField(field, spec, row.*member, payload.at(at.first), payload.at(at.fallback), meta);
     });
   }
   // Without a server id the column is left out: a new row gets NULL and a
@@ -189,11 +297,17 @@ typename S::Companion decodeAs(EntityTable table, const QJsonObject& payload, co
   if (meta.version) {
     row.version = *meta.version;
   } else {
-    const auto version = truncatedInteger(coerceNumber(payload.value(QLatin1String("version"))));
+    const auto version = truncatedInteger(coerceNumber(payload.at(payload.keys.version)));
     if (!version) refuse("version", "ليس رقم إصدار صالحاً");
     row.version = *version;
   }
   return row;
+}
+
+EntityCompanion decodeValues(EntityTable table, const PayloadValues& payload, const InboundRecordMeta& meta) {
+  return visitEntityTable(table, [&](auto tag) -> EntityCompanion {
+    return decodeAs<typename decltype(tag)::Schema>(table, payload, meta);
+  });
 }
 
 QString entityText(const QJsonValue& entity) {
@@ -203,10 +317,48 @@ QString entityText(const QJsonValue& entity) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-// The envelope's value of key, else the payload's.
-QJsonValue envelopeOrPayload(const QJsonObject& envelope, const QJsonObject& payload, QLatin1String key) {
-  const QJsonValue value = envelope.value(key);
-  return isMissing(value) ? payload.value(key) : value;
+// The envelope's value, else the payload's.
+const QJsonValue& envelopeOrPayload(const QJsonValue& envelope, const QJsonValue& payload) {
+  return isMissing(envelope) ? payload : envelope;
+}
+
+// The table an envelope names, or the refusal of an invalid record.
+EntityTable tableOf(const InboundEnvelope& envelope) {
+  const auto table = envelope.entity.isString() ? entityTableFromName(envelope.entity.toString()) : std::nullopt;
+  if (!table || !envelope.body().isObject()) {
+    throw InvalidRemoteRecord(RemoteRecordCodec::invalidRecordMessage(entityText(envelope.entity)));
+  }
+  return *table;
+}
+
+// The meta of an envelope, given the payload's server id and version.
+InboundRecordMeta readMeta(const InboundEnvelope& envelope, const QJsonValue& payloadServerId,
+                           const QJsonValue& payloadVersion, const QDateTime& now) {
+  InboundRecordMeta meta;
+  meta.createdAt = storedTime(envelope.createdAt).value_or(now);
+  meta.updatedAt = storedTime(envelope.updatedAt).value_or(now);
+
+  if (envelope.isDeleted.isBool()) {
+    meta.isDeleted = envelope.isDeleted.toBool();
+  } else if (!isMissing(envelope.isDeleted)) {
+    refuse("is_deleted", "يجب أن يكون true أو false");
+  }
+
+  const QJsonValue& serverId = envelopeOrPayload(envelope.serverId, payloadServerId);
+  if (serverId.isString()) {
+    meta.serverId = serverId.toString();
+  } else if (!isMissing(serverId)) {
+    refuse("server_id", "يجب أن يكون نصاً");
+  }
+
+  const QJsonValue& version = envelopeOrPayload(envelope.version, payloadVersion);
+  if (version.isDouble()) {
+    meta.version = truncatedInteger(version.toDouble());
+    if (!meta.version) refuse("version", "ليس رقم إصدار صالحاً");
+  } else if (!isMissing(version)) {
+    refuse("version", "يجب أن يكون رقماً");
+  }
+  return meta;
 }
 
 }  // namespace
@@ -239,50 +391,50 @@ JsonObjectWriter RemoteRecordCodec::encodeDeletePayload(const QString& id) {
   return payload;
 }
 
+InboundEnvelope InboundEnvelope::read(const QJsonObject& envelope) {
+  InboundEnvelope out;
+  QJsonValue* const targets[] = {&out.entity,    &out.payload,   &out.record,   &out.id,     &out.createdAt,
+                                 &out.updatedAt, &out.isDeleted, &out.serverId, &out.version};
+  static constexpr std::string_view kKeys[] = {"entity",     "payload",    "record",    "id",     "created_at",
+                                               "updated_at", "is_deleted", "server_id", "version"};
+  static_assert(std::size(kKeys) == sizeof(targets) / sizeof(targets[0]));
+  for (QJsonValue* target : targets) *target = QJsonValue(QJsonValue::Undefined);
+  for (auto it = envelope.constBegin(), end = envelope.constEnd(); it != end; ++it) {
+    const QString key = it.key();
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+      if (key == latin1(kKeys[i])) {
+        *targets[i] = it.value();
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 InboundRecord RemoteRecordCodec::readEnvelope(const QJsonObject& envelope, const QDateTime& now) {
-  const QJsonValue entity = envelope.value(QLatin1String("entity"));
-  const auto table = entity.isString() ? entityTableFromName(entity.toString()) : std::nullopt;
-  QJsonValue payloadValue = envelope.value(QLatin1String("payload"));
-  if (isMissing(payloadValue)) payloadValue = envelope.value(QLatin1String("record"));
-  if (!table || !payloadValue.isObject()) throw InvalidRemoteRecord(invalidRecordMessage(entityText(entity)));
-
-  InboundRecord record{*table, payloadValue.toObject(), {}};
-  if (isMissing(record.payload.value(QLatin1String("id")))) {
-    record.payload.insert(QLatin1String("id"), envelope.value(QLatin1String("id")));
-  }
-  auto& meta = record.meta;
-  meta.createdAt = storedTime(envelope.value(QLatin1String("created_at"))).value_or(now);
-  meta.updatedAt = storedTime(envelope.value(QLatin1String("updated_at"))).value_or(now);
-
-  const QJsonValue deleted = envelope.value(QLatin1String("is_deleted"));
-  if (deleted.isBool()) {
-    meta.isDeleted = deleted.toBool();
-  } else if (!isMissing(deleted)) {
-    refuse("is_deleted", "يجب أن يكون true أو false");
-  }
-
-  const QJsonValue serverId = envelopeOrPayload(envelope, record.payload, QLatin1String("server_id"));
-  if (serverId.isString()) {
-    meta.serverId = serverId.toString();
-  } else if (!isMissing(serverId)) {
-    refuse("server_id", "يجب أن يكون نصاً");
-  }
-
-  const QJsonValue version = envelopeOrPayload(envelope, record.payload, QLatin1String("version"));
-  if (version.isDouble()) {
-    meta.version = truncatedInteger(version.toDouble());
-    if (!meta.version) refuse("version", "ليس رقم إصدار صالحاً");
-  } else if (!isMissing(version)) {
-    refuse("version", "يجب أن يكون رقماً");
-  }
+  const InboundEnvelope read = InboundEnvelope::read(envelope);
+  InboundRecord record{tableOf(read), read.body().toObject(), {}};
+  if (isMissing(record.payload.value(QLatin1String("id")))) record.payload.insert(QLatin1String("id"), read.id);
+  record.meta = readMeta(read, record.payload.value(QLatin1String("server_id")),
+                         record.payload.value(QLatin1String("version")), now);
   return record;
 }
 
 EntityCompanion RemoteRecordCodec::decodeRecord(EntityTable table, const QJsonObject& payload,
                                                 const InboundRecordMeta& meta) {
-  return visitEntityTable(table, [&](auto tag) -> EntityCompanion {
-    return decodeAs<typename decltype(tag)::Schema>(table, payload, meta);
-  });
+  return decodeValues(table, PayloadValues(table, payload), meta);
+}
+
+EntityCompanion RemoteRecordCodec::decodeEnvelope(const InboundEnvelope& envelope, const QDateTime& now) {
+  const EntityTable table = tableOf(envelope);
+  PayloadValues payload(table, envelope.body().toObject());
+  // The envelope's id stands in for a payload without one, as readEnvelope
+  // puts it in; the payload itself is left as it is.
+  const int id = payload.keys.id;
+  if (isMissing(payload.values[std::size_t(id)])) payload.values[std::size_t(id)] = envelope.id;
+  const InboundRecordMeta meta =
+      readMeta(envelope, payload.at(payload.keys.serverId), payload.at(payload.keys.version), now);
+  return decodeValues(table, payload, meta);
 }
 
 QString RemoteRecordCodec::invalidRecordMessage(QStringView entity) {

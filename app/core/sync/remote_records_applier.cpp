@@ -73,11 +73,14 @@ void RemoteRecordsApplier::applyRemoteRecord(Tx& tx, const QJsonObject& envelope
 }
 
 AppliedPage RemoteRecordsApplier::applyPage(Tx& tx, std::vector<QJsonObject> records, const QDateTime& now) {
-  // Each record's place in the apply order, worked out once.
+  // Each envelope walked once, and its place in the apply order worked out once.
+  std::vector<InboundEnvelope> envelopes;
+  envelopes.reserve(records.size());
   std::vector<std::pair<int, std::size_t>> order;
   order.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const QJsonValue entity = records[i].value(QLatin1String("entity"));
+    envelopes.push_back(InboundEnvelope::read(records[i]));
+    const QJsonValue& entity = envelopes.back().entity;
     if (!entity.isUndefined() && !entity.isNull() && !entity.isString()) {
       throw std::runtime_error("a pulled record's \"entity\" is neither a text nor null");
     }
@@ -93,24 +96,22 @@ AppliedPage RemoteRecordsApplier::applyPage(Tx& tx, std::vector<QJsonObject> rec
   // write itself fails is the page written again one savepoint per record,
   // so that the failure costs that record alone.
   struct Ready {
-    const QJsonObject* envelope;
+    std::size_t index;
     EntityCompanion row;
   };
   std::vector<Ready> ready;
   ready.reserve(records.size());
   AppliedPage page;
   for (const auto& [rank, index] : order) {
-    const QJsonObject& envelope = records[index];
-    const QJsonValue entity = envelope.value(QLatin1String("entity"));
-    const QJsonValue id = idOf(envelope);
-    if (entity.isString() && id.isString() && busy.contains(entity.toString() + QLatin1Char(':') + id.toString())) {
-      continue;
+    const InboundEnvelope& envelope = envelopes[index];
+    if (!busy.isEmpty() && envelope.entity.isString()) {
+      const QJsonValue id = idOf(records[index]);
+      if (id.isString() && busy.contains(envelope.entity.toString() + QLatin1Char(':') + id.toString())) continue;
     }
     try {
-      const InboundRecord record = RemoteRecordCodec::readEnvelope(envelope, now);
-      ready.push_back(Ready{&envelope, RemoteRecordCodec::decodeRecord(record.table, record.payload, record.meta)});
+      ready.push_back(Ready{index, RemoteRecordCodec::decodeEnvelope(envelope, now)});
     } catch (const std::exception& error) {
-      page.failures.append(recordLabel(envelope) + QLatin1Char(':') + failureText(error));
+      page.failures.append(recordLabel(records[index]) + QLatin1Char(':') + failureText(error));
     }
   }
   const auto write = [](Tx& inner, const Ready& r) { std::visit([&](const auto& row) { inner.upsert(row); }, r.row); };
@@ -125,7 +126,7 @@ AppliedPage RemoteRecordsApplier::applyPage(Tx& tx, std::vector<QJsonObject> rec
         tx.transaction([&](Tx& inner) { write(inner, r); });
         ++page.applied;
       } catch (const std::exception& error) {
-        page.failures.append(recordLabel(*r.envelope) + QLatin1Char(':') + failureText(error));
+        page.failures.append(recordLabel(records[r.index]) + QLatin1Char(':') + failureText(error));
       }
     }
   }

@@ -6,7 +6,9 @@
 // savepoint of its own so that one bad record costs only itself. Foreign
 // keys are off while the page is written, so that a child is written even
 // when its parent comes on a later page, or not at all: a page is never
-// thrown away for a reference that points nowhere yet.
+// thrown away for a reference that points nowhere yet. They stay off from
+// one page to the next unless another job writes in between, so that the
+// pages keep their prepared statements.
 
 #include <QDateTime>
 #include <QFuture>
