@@ -162,8 +162,10 @@ QCoro::Task<SessionStorage*> SecureSessionStorage::delegate() {
     m_resolution->promise.start();
     _resolveDelegate();
   }
+  const std::weak_ptr<bool> alive = m_alive;
   const QFuture<void> resolved = m_resolution->future;
   co_await resolved;
+  if (alive.expired()) co_return nullptr;
   co_return m_delegate;
 }
 
@@ -194,8 +196,9 @@ QCoro::Task<> SecureSessionStorage::_resolveDelegate() {
 }
 
 QCoro::Task<bool> SecureSessionStorage::onSecureStore() {
+  const std::weak_ptr<bool> alive = m_alive;
   SessionStorage* chosen = co_await delegate();
-  co_return chosen == m_secure.get();
+  co_return !alive.expired() && chosen == m_secure.get();
 }
 
 void SecureSessionStorage::fallBackToMemory(const std::exception_ptr& failure) {
@@ -216,13 +219,19 @@ void SecureSessionStorage::fallBackToMemory(const std::exception_ptr& failure) {
 
 template <typename T>
 QCoro::Task<T> SecureSessionStorage::readThrough(QCoro::Task<T> (SessionStorage::*read)()) {
-  if (co_await onSecureStore()) {
+  // The store answers from the event loop; the storage may be gone by then
+  // (the application closed meanwhile), and then nothing of it is touched.
+  const std::weak_ptr<bool> alive = m_alive;
+  const bool secure = co_await onSecureStore();
+  if (alive.expired()) co_return T{};
+  if (secure) {
     std::exception_ptr failure;
     try {
       co_return co_await (m_secure.get()->*read)();
     } catch (...) {
       failure = std::current_exception();
     }
+    if (alive.expired()) co_return T{};
     fallBackToMemory(failure);
   }
   co_return co_await (m_memory.get()->*read)();
@@ -233,6 +242,7 @@ QCoro::Task<T> SecureSessionStorage::readThrough(QCoro::Task<T> (SessionStorage:
 // captured with it.
 template <typename... Args>
 QCoro::Task<> SecureSessionStorage::writeThrough(QCoro::Task<> (SessionStorage::*write)(Args...), Args... args) {
+  const std::weak_ptr<bool> alive = m_alive;
   if (!co_await onSecureStore()) co_return;
   std::exception_ptr failure;
   try {
@@ -240,15 +250,16 @@ QCoro::Task<> SecureSessionStorage::writeThrough(QCoro::Task<> (SessionStorage::
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) fallBackToMemory(failure);
+  if (failure && !alive.expired()) fallBackToMemory(failure);
 }
 
 // Every value is also kept in memory, where a store failing later in the run
 // finds what the run already knew.
 
 QCoro::Task<std::optional<QString>> SecureSessionStorage::getAccessToken() {
+  const std::weak_ptr<bool> alive = m_alive;
   std::optional<QString> token = co_await readThrough(&SessionStorage::getAccessToken);
-  if (token) co_await m_memory->saveAccessToken(*token);
+  if (token && !alive.expired()) co_await m_memory->saveAccessToken(*token);
   co_return token;
 }
 
@@ -258,8 +269,9 @@ QCoro::Task<> SecureSessionStorage::saveAccessToken(QString token) {
 }
 
 QCoro::Task<std::optional<SessionCredentials>> SecureSessionStorage::getCredentials() {
+  const std::weak_ptr<bool> alive = m_alive;
   std::optional<SessionCredentials> credentials = co_await readThrough(&SessionStorage::getCredentials);
-  if (credentials) co_await m_memory->saveCredentials(credentials->password, credentials->username);
+  if (credentials && !alive.expired()) co_await m_memory->saveCredentials(credentials->password, credentials->username);
   co_return credentials;
 }
 
@@ -273,7 +285,9 @@ QCoro::Task<> SecureSessionStorage::saveUserJson(QString json) {
 }
 
 QCoro::Task<std::optional<QString>> SecureSessionStorage::getLastUserId() {
+  const std::weak_ptr<bool> alive = m_alive;
   std::optional<QString> stored = co_await readThrough(&SessionStorage::getLastUserId);
+  if (alive.expired()) co_return stored;
   if (stored) {
     co_await m_memory->saveLastUserId(*stored);
     co_return stored;
@@ -298,19 +312,24 @@ QCoro::Task<> SecureSessionStorage::saveLastUserId(QString id) {
 }
 
 QCoro::Task<QString> SecureSessionStorage::getSyncClientId() {
+  const std::weak_ptr<bool> alive = m_alive;
   const QString id = co_await readThrough(&SessionStorage::getSyncClientId);
-  m_memory->keepSyncClientId(id);
+  if (!alive.expired()) m_memory->keepSyncClientId(id);
   co_return id;
 }
 
 QCoro::Task<> SecureSessionStorage::clearSession() {
-  if (co_await onSecureStore()) {
+  const std::weak_ptr<bool> alive = m_alive;
+  const bool secure = co_await onSecureStore();
+  if (alive.expired()) co_return;
+  if (secure) {
     std::exception_ptr failure;
     try {
       co_await m_secure->clear();
     } catch (...) {
       failure = std::current_exception();
     }
+    if (alive.expired()) co_return;
     if (failure) fallBackToMemory(failure);
   } else if (m_secureFailed) {
     // What this run wrote before the store failed may still stand there.
@@ -321,6 +340,7 @@ QCoro::Task<> SecureSessionStorage::clearSession() {
     } catch (...) {
       qWarning().noquote() << "the session's secure-store entries could not be cleared";
     }
+    if (alive.expired()) co_return;
   }
   co_await m_memory->clear();
 }
