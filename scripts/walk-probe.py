@@ -2,10 +2,13 @@
 # Asks korvane's accessibility tree (AT-SPI on the session bus) what the
 # window shows, for scripts/check-walk.
 #   walk-probe.py wait SECONDS TEXT [TEXT ...]   exits 0 once an object that is
-#       showing has a name (or text) equal to one of the TEXTs, 1 when none came
+#       showing has a name equal to one of the TEXTs or holding one (a table
+#       row is named by its cells, joined), 1 when none came
+#   walk-probe.py exact SECONDS TEXT [TEXT ...]  the same, for a name equal to a TEXT
 #   walk-probe.py point SECONDS TEXT [TEXT ...]  prints "X Y", the centre on
 #       the screen of the first showing object named one of the TEXTs (in the
-#       order given), once one comes; exits 1 when none came
+#       order given; failing that, whose name holds it), once one comes; exits
+#       1 when none came
 #   walk-probe.py dump                           prints every showing name
 # Qt exposes its widgets on AT-SPI when QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 import sys
@@ -70,14 +73,15 @@ def main():
         for name in showing_names(app):
             print(name)
         return
-    if sys.argv[1] == "wait":
+    if sys.argv[1] in ("wait", "exact"):
         deadline = time.monotonic() + float(sys.argv[2])
-        wanted = set(sys.argv[3:])
+        wanted = sys.argv[3:]
+        exact = sys.argv[1] == "exact"
         while True:
             app = korvane()
             if app is not None:
                 names = showing_names(app)
-                if wanted.intersection(names):
+                if any(text == name if exact else text in name for name in names for text in wanted):
                     return
             if time.monotonic() > deadline:
                 sys.exit(1)
@@ -89,17 +93,16 @@ def main():
             app = korvane()
             if app is not None:
                 nodes = showing(app)
-                for text in wanted:
-                    for name, node in nodes:
-                        if name != text:
-                            continue
-                        try:
-                            point = centre(node)
-                        except Exception:
-                            point = None
-                        if point is not None:
-                            print(point[0], point[1])
-                            return
+                candidates = [node for text in wanted for name, node in nodes if name == text]
+                candidates += [node for text in wanted for name, node in nodes if text in name and name != text]
+                for node in candidates:
+                    try:
+                        point = centre(node)
+                    except Exception:
+                        point = None
+                    if point is not None:
+                        print(point[0], point[1])
+                        return
             if time.monotonic() > deadline:
                 sys.exit(1)
             time.sleep(0.5)

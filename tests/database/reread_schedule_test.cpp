@@ -52,6 +52,11 @@ struct Story {
 };
 
 TEST(RereadScheduleTest, ReadsNewsAtOnceAfterQuietAndSpacedWhenItFollowsNewsClosely) {
+  // The test run turns the spacing off for the readers; here it is the point.
+  RereadSchedule::setSpacing(true);
+  struct SpacingOff {
+    ~SpacingOff() { RereadSchedule::setSpacing(false); }
+  } restore;
   // The minimum spacing is 20 ms; a read of cost c spaces the next by 4c.
   ASSERT_EQ(RereadSchedule::kMinimumSpacing, milliseconds(20));
   ASSERT_EQ(RereadSchedule::kSpacing, 4);

@@ -1,10 +1,19 @@
 #include "core/database/reread_schedule.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace korvane {
 
+namespace {
+std::atomic<bool> g_spacing{true};
+}  // namespace
+
+void RereadSchedule::setSpacing(bool on) { g_spacing = on; }
+bool RereadSchedule::spacingOn() { return g_spacing; }
+
 std::chrono::nanoseconds RereadSchedule::spacing() const {
+  if (!g_spacing) return std::chrono::nanoseconds(0);
   return std::max<std::chrono::nanoseconds>(kMinimumSpacing, m_lastCost * kSpacing);
 }
 

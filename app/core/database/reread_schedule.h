@@ -57,6 +57,12 @@ class RereadSchedule {
 
   bool running() const { return m_running; }
 
+  // Tests of what the readers show, rather than of when they read, turn the
+  // spacing off for the whole run: then every news is read as soon as no
+  // read runs, as a single save is. On by default.
+  static void setSpacing(bool on);
+  static bool spacingOn();
+
  private:
   std::chrono::nanoseconds spacing() const;
   // A read once the spacing since the last read has passed.
