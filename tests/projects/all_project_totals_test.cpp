@@ -274,13 +274,14 @@ TEST_F(AllProjectTotalsTest, AnOpenedDashboardReadsOnceAndNotAgainWhileNothingIs
   QTest::qWait(400);
   EXPECT_EQ(db().workerStatistics().jobs - before, 1);
 
-  // A commit then makes one read more, and again no read after it.
+  // A commit (its own job) then makes one read more, and again no read after
+  // it. Counted from before the commit: the read may run while it is awaited.
   const double received = dashboard.totalsOf(projectOf(2)).value()->received.usd;
+  const qint64 beforeCommit = db().workerStatistics().jobs;
   await(pay(2, 1.5));
-  const qint64 afterCommit = db().workerStatistics().jobs;
   QTRY_VERIFY(dashboard.totalsOf(projectOf(2)).value()->received.usd != received);
   QTest::qWait(400);
-  EXPECT_EQ(db().workerStatistics().jobs - afterCommit, 1);
+  EXPECT_EQ(db().workerStatistics().jobs - beforeCommit, 2);
   EXPECT_EQ(dashboard.totalsOf(projectOf(2)).value(), one(projectOf(2)));
 }
 
