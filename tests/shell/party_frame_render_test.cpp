@@ -60,4 +60,25 @@ TEST(PartyFrameRenderTest, TheTitleIsDrawnInInk) {
   }
 }
 
+// Page and party titles are painted, not QLabels: a screen reader (and the
+// walk, through the accessibility tree) reads them from the accessible name,
+// the whole text also when the line cuts it.
+TEST(PartyFrameRenderTest, PaintedTitlesAreNamedForScreenReadersInFull) {
+  ShellHarness h({900, 720});
+  const QString longName = QStringLiteral("ورشة الحدادة والألمنيوم ") + QString(60, QChar(u'ب'));
+  h.seedProject(QStringLiteral("P"), QStringLiteral("برج الياسمين"));
+  const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+  h.seedWorkshop({.id = "W", .projectId = "P", .name = longName, .createdAt = t, .updatedAt = t});
+  h.signInUnlocked();
+  h.go(QStringLiteral("/project/P/workshop/W/contract"));
+  auto* title = h.window->findChild<ElidedLabel*>(QStringLiteral("workshopTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->accessibleName(), longName);
+
+  h.go(QStringLiteral("/project/P/statements"));
+  auto* pageTitle = h.window->findChild<ElidedLabel*>(QStringLiteral("pageTitle"));
+  ASSERT_NE(pageTitle, nullptr);
+  EXPECT_EQ(pageTitle->accessibleName(), QStringLiteral("كشوفات حساب الممول"));
+}
+
 }  // namespace

@@ -15,11 +15,15 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     : QWidget(parent), m_text(text), m_colour(AppColors::color(AppColors::ink)) {
   setFont(appFont(14));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // Painted, not a QLabel: a screen reader learns the whole text (also when
+  // it is cut on screen) from the accessible name.
+  setAccessibleName(text);
 }
 
 void ElidedLabel::setText(const QString& text) {
   if (text == m_text) return;
   m_text = text;
+  setAccessibleName(text);
   forgetMeasures();
   updateGeometry();
   update();
