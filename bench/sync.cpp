@@ -335,14 +335,18 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\npush of %d operations: %.0f records/s; raw inserts of the same rows: %.0f/s (push / raw = %.3f)\n",
-              kPushed, g_pushPerSecond, g_rawPushPerSecond, g_pushPerSecond / g_rawPushPerSecond);
-  std::printf("pull of %d records: %.0f records/s; raw inserts of the same rows: %.0f/s (pull / raw = %.3f)\n", kPulled,
-              g_pullPerSecond, g_rawPullPerSecond, g_pullPerSecond / g_rawPullPerSecond);
-  std::printf(
-      "apply of the pull's %d records alone: %.0f records/s; raw inserts of the same rows: %.0f/s (apply / raw = "
-      "%.3f)\n",
-      kPulled, g_applyPerSecond, g_rawApplyPerSecond, g_applyPerSecond / g_rawApplyPerSecond);
+  // Only what ran (a --benchmark_filter may leave some out).
+  if (g_pushPerSecond > 0)
+    std::printf("\npush of %d operations: %.0f records/s; raw inserts of the same rows: %.0f/s (push / raw = %.3f)\n",
+                kPushed, g_pushPerSecond, g_rawPushPerSecond, g_pushPerSecond / g_rawPushPerSecond);
+  if (g_pullPerSecond > 0)
+    std::printf("pull of %d records: %.0f records/s; raw inserts of the same rows: %.0f/s (pull / raw = %.3f)\n",
+                kPulled, g_pullPerSecond, g_rawPullPerSecond, g_pullPerSecond / g_rawPullPerSecond);
+  if (g_applyPerSecond > 0)
+    std::printf(
+        "apply of the pull's %d records alone: %.0f records/s; raw inserts of the same rows: %.0f/s (apply / raw = "
+        "%.3f)\n",
+        kPulled, g_applyPerSecond, g_rawApplyPerSecond, g_applyPerSecond / g_rawApplyPerSecond);
   if (g_backlogMicrosPerRecord.size() == 2) {
     const double small = g_backlogMicrosPerRecord.begin()->second;
     const double large = g_backlogMicrosPerRecord.rbegin()->second;
