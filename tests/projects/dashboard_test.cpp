@@ -84,6 +84,19 @@ class DashboardTest : public TempDirTest {
     settle();
     return screen;
   }
+  // Projects p000, p001, … each with one funder payment of its number + 1 $.
+  void seedNumberedProjects(int count) {
+    await(db().transaction([&](Tx& tx) {
+      for (int i = 0; i < count; ++i) {
+        const auto t = at(1700000000 + i);
+        const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+        tx.insert(ProjectsTableCompanion::insert(
+            {.id = id, .name = "مشروع " + id, .type = "هيكل", .status = "نشط", .createdAt = t, .updatedAt = t}));
+        tx.insert(FunderPaymentsTableCompanion::insert(
+            {.id = "f" + id, .projectId = id, .amount = double(i + 1), .date = t, .createdAt = t, .updatedAt = t}));
+      }
+    }));
+  }
   void settle() {
     for (int i = 0; i < 5; ++i) {
       QCoreApplication::processEvents();
@@ -470,16 +483,7 @@ TEST_F(DashboardTest, NarrowWindowStacksTheCards) {
 // the others, each with its own figure, in the list's order.
 TEST_F(DashboardTest, ALongListBuildsItsCardsAsTheyComeIntoView) {
   constexpr int kProjects = 150;
-  await(db().transaction([&](Tx& tx) {
-    for (int i = 0; i < kProjects; ++i) {
-      const auto t = at(1700000000 + i);
-      const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
-      tx.insert(ProjectsTableCompanion::insert(
-          {.id = id, .name = "مشروع " + id, .type = "هيكل", .status = "نشط", .createdAt = t, .updatedAt = t}));
-      tx.insert(FunderPaymentsTableCompanion::insert(
-          {.id = "f" + id, .projectId = id, .amount = double(i + 1), .date = t, .createdAt = t, .updatedAt = t}));
-    }
-  }));
+  seedNumberedProjects(kProjects);
   open();
   CardGrid* grid = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -534,16 +538,7 @@ TEST_F(DashboardTest, ALongListBuildsItsCardsAsTheyComeIntoView) {
 // view, and a card built again shows its own project's name and figures.
 TEST_F(DashboardTest, ALongListLetsGoOfTheCardsThatScrollAway) {
   constexpr int kProjects = 300;
-  await(db().transaction([&](Tx& tx) {
-    for (int i = 0; i < kProjects; ++i) {
-      const auto t = at(1700000000 + i);
-      const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
-      tx.insert(ProjectsTableCompanion::insert(
-          {.id = id, .name = "مشروع " + id, .type = "هيكل", .status = "نشط", .createdAt = t, .updatedAt = t}));
-      tx.insert(FunderPaymentsTableCompanion::insert(
-          {.id = "f" + id, .projectId = id, .amount = double(i + 1), .date = t, .createdAt = t, .updatedAt = t}));
-    }
-  }));
+  seedNumberedProjects(kProjects);
   open();
   CardGrid* grid = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] {

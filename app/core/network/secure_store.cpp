@@ -13,7 +13,9 @@ QCoro::Task<std::optional<QString>> SecureStore::read(QString key) const {
   const QFuture<QVariant> answer = call(ch::kSecureRead, arguments);
   const QVariant value = co_await answer;
   if (!value.isValid() || value.isNull()) co_return std::nullopt;
-  co_return value.toString();
+  QString text = value.toString();
+  if (text.isEmpty()) co_return std::nullopt;
+  co_return text;
 }
 
 QCoro::Task<> SecureStore::write(QString key, QString value) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Text entries of the platform's secure key-value store, reached through the
-// host's secure-storage channel. A missing entry reads as none; a store that
+// host's secure-storage channel. A missing entry reads as none, and so does
+// an empty one: it is what is left of an entry that could not be deleted and
+// was emptied instead. A store that
 // cannot be reached fails the call with the channel's error (there is no
 // fallback here: callers that may live without the store choose their own).
 

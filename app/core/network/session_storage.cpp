@@ -71,11 +71,7 @@ class SecureStoreSessionStorage final : public SessionStorage {
  public:
   explicit SecureStoreSessionStorage(host::MethodChannelRegistry* channels) : m_store(channels) {}
 
-  QCoro::Task<std::optional<QString>> read(QString key) {
-    std::optional<QString> value = co_await m_store.read(std::move(key));
-    if (value && value->isEmpty()) co_return std::nullopt;
-    co_return value;
-  }
+  QCoro::Task<std::optional<QString>> read(QString key) { return m_store.read(std::move(key)); }
   QCoro::Task<> write(QString key, QString value) { return m_store.write(std::move(key), std::move(value)); }
   QCoro::Task<> remove(QString key) { return m_store.remove(std::move(key)); }
 

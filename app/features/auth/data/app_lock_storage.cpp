@@ -96,10 +96,7 @@ QCoro::Task<std::optional<QString>> AppLockStorage::read(QString key) const {
   }
   if (backing->overlay.contains(key)) co_return std::optional<QString>(backing->overlay.value(key));
   auto answer = m_store.read(key);
-  std::optional<QString> value = co_await answer;
-  // An empty entry is what is left of one that could not be deleted.
-  if (value && value->isEmpty()) co_return std::nullopt;
-  co_return value;
+  co_return co_await answer;
 }
 
 QCoro::Task<> AppLockStorage::write(QString key, QString value) const {
